@@ -1,0 +1,42 @@
+# Resource scripts: each module keeps one ".rc"-like text (string tables, menus, accelerators,
+# dialog templates, bitmaps). The build embeds the text and every file it names into a generated
+# source that registers the module with the resource chain of platform/mfc when it is loaded.
+#
+#   qyr_add_resources(<target> <module-name> <file.rc>)
+function(qyr_add_resources target module rcfile)
+    get_filename_component(rc_abs ${rcfile} ABSOLUTE)
+    get_filename_component(rc_dir ${rc_abs} DIRECTORY)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${module}_resources.cpp)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rc_abs})
+    file(READ ${rc_abs} rc_text)
+    # Files named by BITMAP/ICON/CURSOR/AVI lines: NAME TYPE "relative/path"
+    string(REGEX MATCHALL "\n[ \t]*[A-Za-z0-9_]+[ \t]+(BITMAP|ICON|CURSOR|AVI|PNG)[ \t]+\"[^\"]+\"" file_lines "\n${rc_text}")
+    set(blobs "")
+    set(table "")
+    set(i 0)
+    foreach(line IN LISTS file_lines)
+        string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" rel "${line}")
+        set(path ${rc_dir}/${rel})
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+        file(READ ${path} hex HEX)
+        string(LENGTH "${hex}" hexlen)
+        math(EXPR size "${hexlen} / 2")
+        string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+        string(APPEND blobs "static const unsigned char kBlob${i}[] = {${bytes} 0};\n")
+        string(APPEND table "    {\"${rel}\", kBlob${i}, ${size}},\n")
+        math(EXPR i "${i} + 1")
+    endforeach()
+    if(i EQUAL 0)
+        set(table "    {nullptr, nullptr, 0},\n")
+    endif()
+    file(CONFIGURE OUTPUT ${out} CONTENT
+"// Generated from ${rcfile}; do not edit.
+#include \"mfc/ResourceModule.h\"
+static const char kText[] = R\"QYRRC(@rc_text@)QYRRC\";
+@blobs@
+static const AFX_RESOURCE_FILE kFiles[] = {
+@table@};
+static const AfxResourceRegistrar kRegistrar(\"${module}\", kText, kFiles, ${i});
+" @ONLY)
+    target_sources(${target} PRIVATE ${out})
+endfunction()
