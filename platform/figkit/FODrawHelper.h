@@ -1,0 +1,53 @@
+// Drawing and text helpers shared by the library's shapes.
+#pragma once
+
+#include "mfc/Collections.h"
+#include "mfc/Geometry.h"
+
+class CDC;
+
+// Brush types of shapes: 0 no fill, 1 solid background colour, 2 to 7 a hatch in the pattern colour
+// over the background colour (horizontal, vertical, falling, rising, cross, diagonal cross), 8 and
+// above a gradient from the background colour to the pattern colour (by (type - 8) % 4: top to
+// bottom, left to right, corner to corner, centre outward).
+enum
+{
+    FO_BRUSH_NONE = 0,
+    FO_BRUSH_SOLID = 1,
+    FO_BRUSH_HATCH_FIRST = 2,
+    FO_BRUSH_HATCH_LAST = 7,
+    FO_BRUSH_GRADIENT_FIRST = 8,
+};
+
+// Pen styles of shapes: 0 no line, 1 solid, 2 dash, 3 dot, 4 dash-dot, 5 dash-dot-dot.
+enum
+{
+    FO_PEN_NONE = 0,
+    FO_PEN_SOLID = 1,
+    FO_PEN_DASH = 2,
+    FO_PEN_DOT = 3,
+    FO_PEN_DASHDOT = 4,
+    FO_PEN_DASHDOTDOT = 5,
+};
+
+class CFODrawHelper
+{
+public:
+    // Nearest integer, halves away from zero; out-of-range values are clamped to int.
+    static int RoundValue(double value);
+
+    // Fills a polygon with a shape brush type; no outline.
+    static void FillPoly(CDC* pDC, const POINT* points, int count, COLORREF crBk, COLORREF crPattern, int nBrushType);
+    // Fills a rectangle likewise.
+    static void FillRectangle(CDC* pDC, const RECT& rc, COLORREF crBk, COLORREF crPattern, int nBrushType);
+    // Fills an ellipse likewise.
+    static void FillEllipse(CDC* pDC, const RECT& rc, COLORREF crBk, COLORREF crPattern, int nBrushType);
+    // The GDI pen style and width for a shape pen style (FO_PEN_NONE gives PS_NULL).
+    static int PenStyleToGdi(int nPenStyle);
+};
+
+// Appends to `array` the pieces of `text` between separators, in order, and returns their count;
+// an empty text gives none.
+int FOStringToStringArray(const CString& text, const CString& separator, CStringArray& array);
+// Joins the elements with the separator between them (none after the last) into `text`.
+CString& FOStringArrayToString(const CStringArray& array, const CString& separator, CString& text);
