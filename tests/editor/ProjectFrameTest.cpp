@@ -1,0 +1,643 @@
+// The project commands through the editor's real frame: menus and keys, the project tree's screens
+// (new, renamed, deleted, opened), its menus and right-button drag, a new project, Run and Build.
+#include "EditorAppSupport.h"
+#include "PlayerProcess.h"
+
+#include "editor/EditTreeCtrl.h"
+#include "editor/NewProjectWizard.h"
+#include "editor/ProjectCommands.h"
+#include "editor/ProjectDialogs.h"
+#include "mfc/CmdUI.h"
+#include "mfc/EditCtl.h"
+#include "mfc/Menu.h"
+#include "support/ModalHook.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+
+#include <deque>
+#include <set>
+
+using namespace edapp_test;
+using namespace playertest;
+
+namespace
+{
+// The editor that records the steps of its builds and saves a picture of the progress window.
+class CBuildWatchApp : public CQYRDrawApp
+{
+public:
+    void OnBuildProgress(const CString& strStep, int nDone, int nTotal) override
+    {
+        CQYRDrawApp::OnBuildProgress(strStep, nDone, nTotal);
+        steps.push_back(strStep);
+        // The project is copied by now: the watch sees the player's opening only.
+        if (strStep.Find(L"main.dat") >= 0 && !watchPath.empty())
+            watch = std::make_unique<COpenWatch>(watchPath);
+        if (GetBuildProgress().GetSafeHwnd() && GetBuildProgress().IsWindowVisible())
+        {
+            ++shown;
+            if (steps.size() == 2)
+                GetBuildProgress().GetWidget()->grab().toImage().save(QStringLiteral(QYR_BUILD_PROGRESS_PNG));
+        }
+    }
+    std::vector<CString> steps;
+    int shown = 0;
+    std::string watchPath;
+    std::unique_ptr<COpenWatch> watch;
+};
+
+// An editor started on User/Plant1 (screens Main and A) of its own install root.
+struct CProjectEditor
+{
+    InstallRoot root;
+    std::unique_ptr<DrawAppT<CBuildWatchApp>> draw;
+
+    CProjectEditor()
+    {
+        root.AddProject("Plant1", {});
+        WriteBytes(root.MainDat(), Utf16(root.ProjectFile("Plant1")));
+        draw = std::make_unique<DrawAppT<CBuildWatchApp>>(root, std::vector<std::string>{});
+    }
+    bool Start()
+    {
+        if (!draw->Start() || !draw->Frame())
+            return false;
+        for (const char* screen : {"Main", "A"})
+            if (!WriteScreen(draw->app, root.ProjectFolder("Plant1") + "/XdgFiles/" + screen + ".xdg", 2))
+                return false;
+        Bar().RefreshProjectTree();
+        draw->Frame()->ShowWindow(SW_SHOW);
+        AfxPumpMessages();
+        return true;
+    }
+    CQYRDrawApp& App() { return draw->app; }
+    CTableBar& Bar() { return draw->Frame()->GetWorkspaceBar(); }
+    CEditTreeCtrl& Tree() { return Bar().GetTree(); }
+    QString Screens() const { return root.ProjectFolder("Plant1") + "/XdgFiles/"; }
+    void Command(UINT nID) { draw->Frame()->SendMessage(WM_COMMAND, nID, 0); }
+    HTREEITEM Item(const CString& text) const
+    {
+        CTreeCtrl& tree = const_cast<CProjectEditor*>(this)->Tree();
+        std::function<HTREEITEM(HTREEITEM)> find = [&](HTREEITEM h) -> HTREEITEM
+        {
+            for (; h; h = tree.GetNextSiblingItem(h))
+            {
+                if (tree.GetItemText(h) == text)
+                    return h;
+                if (HTREEITEM f = find(tree.GetChildItem(h)))
+                    return f;
+            }
+            return nullptr;
+        };
+        return find(tree.GetRootItem());
+    }
+    std::vector<CString> ScreenLabels()
+    {
+        std::vector<CString> labels;
+        for (HTREEITEM h = Tree().GetChildItem(Bar().GetScreensItem()); h; h = Tree().GetNextSiblingItem(h))
+            labels.push_back(Tree().GetItemText(h));
+        return labels;
+    }
+};
+
+// A mouse event on the tree at a client point of the control.
+void Mouse(CTreeCtrl& tree, QEvent::Type type, CPoint pt, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(tree.GetWidget());
+    ASSERT_NE(view, nullptr);
+    QWidget* vp = view->viewport();
+    const QPoint p = QPoint(pt.x, pt.y) - vp->geometry().topLeft();
+    QMouseEvent e(type, QPointF(p), QPointF(vp->mapToGlobal(p)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(vp, &e);
+}
+
+CPoint LabelCentre(CTreeCtrl& tree, HTREEITEM h)
+{
+    CRect rc;
+    EXPECT_TRUE(tree.GetItemRect(h, &rc, TRUE));
+    return rc.CenterPoint();
+}
+
+std::vector<UINT> MenuIds(HMENU hMenu)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i)
+    {
+        if (HMENU sub = ::GetSubMenu(hMenu, i))
+            for (UINT id : MenuIds(sub))
+                ids.push_back(id);
+        else if (UINT id = ::GetMenuItemID(hMenu, i); id && id != UINT(-1))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+// What the update handlers say of a command.
+class CProbe : public CCmdUI
+{
+public:
+    explicit CProbe(UINT nID) { m_nID = nID; }
+    void Enable(BOOL bOn) override
+    {
+        m_bEnableChanged = TRUE;
+        enabled = bOn;
+    }
+    void SetCheck(int) override {}
+    void SetRadio(BOOL) override {}
+    void SetText(LPCWSTR) override {}
+    BOOL enabled = TRUE;
+};
+
+BOOL Enabled(CFrameWnd* frame, UINT nID)
+{
+    CProbe probe(nID);
+    probe.DoUpdate(frame, TRUE);
+    return probe.enabled;
+}
+
+// Answers the name box with the names in turn (Cancel when none is left); other boxes answer
+// as `other` says (OK for message boxes by default).
+struct CNameAnswers
+{
+    std::deque<CString> names;
+    std::vector<CString> messages;
+    std::function<int(const AfxModalRequest&)> other;
+    CModalHookScope scope{[this](const AfxModalRequest& r) -> int
+                          {
+                              if (r.kind == AfxModalKind::MessageBox)
+                                  messages.push_back(r.strText);
+                              if (other)
+                                  return other(r);
+                              if (r.kind == AfxModalKind::Dialog && dynamic_cast<CMyRenameDlg*>(r.pDialog))
+                              {
+                                  if (names.empty())
+                                      return IDCANCEL;
+                                  r.pDialog->SetDlgItemText(IDC_TREE_RENAME_EDIT, names.front());
+                                  names.pop_front();
+                                  return IDOK;
+                              }
+                              return r.kind == AfxModalKind::MessageBox ? IDOK : IDCANCEL;
+                          }};
+};
+
+bool Exists(const QString& path)
+{
+    return QFileInfo::exists(path);
+}
+} // namespace
+
+TEST(ProjectFrame, MenusAndKeysReachTheProjectCommandsWhichFollowTheOpenProject)
+{
+    CProjectEditor ed;
+    ASSERT_TRUE(ed.Start());
+    CDrawMainFrame* frame = ed.draw->Frame();
+    std::set<UINT> ids;
+    for (UINT id : MenuIds(frame->GetMenu()->GetSafeHmenu()))
+        ids.insert(id);
+    for (UINT id : std::initializer_list<UINT>{ID_PROJECT_NEW, ID_PROJECT_OPEN, ID_PROJECT_SAVE,
+                                               ID_PROJECT_CLOSE, ID_PROJECT_SAVE_ALL, ID_PROJECT_SETTINGS,
+                                               ID_PROJECT_TEST_SAMPLE, ID_PROJECT_NEW_SCREEN_FILE,
+                                               ID_PROJECT_OPEN_FILE, ID_PROJECT_RUN, ID_PROJECT_BUILD, 30052})
+        EXPECT_TRUE(ids.count(id)) << id;
+    // The frame trims what the editor does not offer from its menus.
+    for (UINT id : std::initializer_list<UINT>{ID_PARAMETER_MANAGER, ID_PROJECT_SAVE_TEMPLATE,
+                                               ID_PROJECT_NEW_SCRIPT_FILE})
+        EXPECT_FALSE(ids.count(id)) << id;
+
+    const UINT loaded[] = {
+        ID_PROJECT_SAVE,          ID_PROJECT_CLOSE, ID_PROJECT_SETTINGS, ID_PARAMETER_MANAGER,
+        ID_PROJECT_SAVE_TEMPLATE, ID_PROJECT_RUN,   ID_PROJECT_BUILD,    UINT(30052)};
+    for (UINT id : loaded)
+        EXPECT_TRUE(Enabled(frame, id)) << id;
+    EXPECT_TRUE(Enabled(frame, ID_PROJECT_SAVE_ALL));
+
+    // F5 and F8 save first and, without a main screen, say so and start nothing.
+    MessageLog log;
+    ed.App().GetWorkSpace()->m_strMainScreen.Empty();
+    for (WPARAM key : {WPARAM(VK_F5), WPARAM(VK_F8)})
+    {
+        MSG msg = {frame->GetSafeHwnd(), WM_KEYDOWN, key, 0, 0, {0, 0}};
+        EXPECT_TRUE(frame->PreTranslateMessage(&msg)) << key;
+    }
+    ASSERT_EQ(log.texts.size(), 2u);
+    for (const CString& text : log.texts)
+        EXPECT_NE(text.Find(L"Please set the main screen"), -1);
+    EXPECT_EQ(ed.App().GetLastPlayerPid(), 0u);
+
+    // Closing the project (nothing changed: no question) disables them; Save All has nothing left.
+    ed.App().GetWorkSpace()->SetModified(FALSE);
+    log.texts.clear();
+    ed.Command(ID_PROJECT_CLOSE);
+    EXPECT_TRUE(log.texts.empty());
+    EXPECT_FALSE(ed.App().IsProjectLoaded());
+    EXPECT_EQ(ed.Tree().GetCount(), 0u);
+    for (UINT id : loaded)
+        EXPECT_FALSE(Enabled(frame, id)) << id;
+    EXPECT_FALSE(Enabled(frame, ID_PROJECT_SAVE_ALL));
+}
+
+TEST(ProjectFrame, NewScreenRefusesNamesThatAreNoFreeFileNamesAndAddsTheScreen)
+{
+    CProjectEditor ed;
+    ASSERT_TRUE(ed.Start());
+    struct Case
+    {
+        const wchar_t* name;
+        const wchar_t* message; // empty: taken
+    };
+    const Case cases[] = {
+        {L"", L"Please enter a name for the screen."},
+        {L"   ", L"Please enter a name for the screen."},
+        {L".xdg", L"Please enter a name for the screen."},
+        {L"..", L"cannot be used"},
+        {L"../Pump", L"cannot be used"},
+        {L"a/b", L"cannot be used"},
+        {L"a\\b", L"cannot be used"},
+        {L"Main", L"already exists"},
+        {L"main.XDG", L"already exists"},
+        {L"Pump", L""},
+    };
+    CNameAnswers answers;
+    for (const Case& c : cases)
+        answers.names.push_back(c.name);
+    ed.Command(30052);
+    ASSERT_EQ(answers.messages.size(), std::size(cases) - 1);
+    for (size_t i = 0; i + 1 < std::size(cases); ++i)
+        EXPECT_NE(answers.messages[i].Find(cases[i].message), -1) << answers.messages[i].ToUtf8();
+    // The name box was asked again after every refusal, and nothing else was written.
+    EXPECT_TRUE(answers.names.empty());
+    EXPECT_EQ(QDir(ed.Screens()).entryList(QDir::Files).size(), 3);
+    EXPECT_FALSE(Exists(ed.root.ProjectFolder("Plant1") + "/Pump.xdg"));
+
+    // The new screen is a file and an item, selected and in label editing.
+    EXPECT_TRUE(Exists(ed.Screens() + "Pump.xdg"));
+    HTREEITEM pump = ed.Item(L"Pump");
+    ASSERT_NE(pump, nullptr);
+    EXPECT_EQ(ed.Tree().GetItemData(pump), DWORD_PTR(TREE_ITEM_SCREEN));
+    EXPECT_EQ(ed.Tree().GetParentItem(pump), ed.Bar().GetScreensItem());
+    EXPECT_EQ(ed.Tree().GetSelectedItem(), pump);
+    EXPECT_NE(ed.Tree().GetEditControl(), nullptr);
+    ed.Tree().EndEditLabelNow(FALSE);
+    EXPECT_TRUE(ed.App().GetWorkSpace()->IsModified());
+
+    // A name ending in ".xdg" in any case keeps it for the file and drops it from the label.
+    answers.names = {L"Gauge.XDG"};
+    ed.Command(30052);
+    ed.Tree().EndEditLabelNow(FALSE);
+    EXPECT_TRUE(QDir(ed.Screens()).entryList(QDir::Files).contains("Gauge.XDG"));
+    EXPECT_NE(ed.Item(L"Gauge"), nullptr);
+    // Cancel adds nothing.
+    const int before = QDir(ed.Screens()).entryList(QDir::Files).size();
+    ed.Command(30052);
+    EXPECT_EQ(QDir(ed.Screens()).entryList(QDir::Files).size(), before);
+
+    // The project tree with its new screens, for a look.
+    AfxPumpMessages();
+    EXPECT_TRUE(ed.Bar().GetWidget()->grab().toImage().save(QStringLiteral(QYR_PROJECT_TREE_PNG)));
+}
+
+TEST(ProjectFrame, ALabelEditRenamesTheScreensFileOrTheLabelReverts)
+{
+    CProjectEditor ed;
+    ASSERT_TRUE(ed.Start());
+    CNameAnswers answers;
+    struct Case
+    {
+        const wchar_t* from;
+        const wchar_t* typed;
+        const wchar_t* label; // the label after the edit
+        const char* file;     // the file that exists after it
+        bool message;
+    };
+    const Case cases[] = {
+        {L"A", L"", L"A", "A.xdg", true},
+        {L"A", L"..", L"A", "A.xdg", true},
+        {L"A", L"x/y", L"A", "A.xdg", true},
+        {L"A", L"x\\y", L"A", "A.xdg", true},
+        {L"A", L"Main", L"A", "A.xdg", true},
+        {L"A", L"A", L"A", "A.xdg", false},
+        {L"A", L"Valve", L"Valve", "Valve.xdg", false},
+        {L"Valve", L"Tank.XDG", L"Tank", "Tank.XDG", false},
+        // The project's start screen goes with its file.
+        {L"Main", L"Start", L"Start", "Start.xdg", false},
+    };
+    for (const Case& c : cases)
+    {
+        answers.messages.clear();
+        HTREEITEM h = ed.Item(c.from);
+        ASSERT_NE(h, nullptr) << CString(c.from).ToUtf8();
+        ed.Tree().EditLabel(h);
+        CEdit* edit = ed.Tree().GetEditControl();
+        ASSERT_NE(edit, nullptr);
+        edit->SetWindowText(c.typed);
+        ed.Tree().EndEditLabelNow(FALSE);
+        EXPECT_EQ(ed.Tree().GetItemText(h), CString(c.label)) << CString(c.typed).ToUtf8();
+        EXPECT_TRUE(QDir(ed.Screens()).entryList(QDir::Files).contains(c.file)) << c.file;
+        EXPECT_EQ(answers.messages.size(), c.message ? 1u : 0u) << CString(c.typed).ToUtf8();
+    }
+    EXPECT_FALSE(Exists(ed.Screens() + "A.xdg"));
+    EXPECT_FALSE(Exists(ed.Screens() + "Main.xdg"));
+    EXPECT_EQ(ed.App().GetWorkSpace()->m_strMainScreen, CString(L"Start.xdg"));
+    // A cancelled edit keeps the label.
+    HTREEITEM tank = ed.Item(L"Tank");
+    ed.Tree().EditLabel(tank);
+    ed.Tree().GetEditControl()->SetWindowText(L"Other");
+    ed.Tree().EndEditLabelNow(TRUE);
+    EXPECT_EQ(ed.Tree().GetItemText(tank), CString(L"Tank"));
+
+    // A double click on the renamed screen opens its file.
+    CPoint at = LabelCentre(ed.Tree(), tank);
+    Mouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Mouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    Mouse(ed.Tree(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    Mouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    AfxPumpMessages();
+    std::vector<CDocument*> docs = DrawApp::Docs(ed.App().m_pScreenTemplate);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(QFileInfo(ToQ(docs[0]->GetPathName())).fileName(), QString("Tank.XDG"));
+}
+
+TEST(ProjectFrame, DeleteAsksAndRemovesFileAndItemAndTheContextMenuNeedsAProject)
+{
+    CProjectEditor ed;
+    ASSERT_TRUE(ed.Start());
+    CNameAnswers answers;
+    int answer = IDNO;
+    std::vector<UINT> menu;
+    int settingsDialogs = 0;
+    UINT choose = 0;
+    answers.other = [&](const AfxModalRequest& r) -> int
+    {
+        if (r.kind == AfxModalKind::MessageBox)
+            return answer;
+        if (r.kind == AfxModalKind::PopupMenu)
+        {
+            menu = MenuIds(r.hMenu);
+            return int(choose);
+        }
+        if (r.kind == AfxModalKind::Dialog && dynamic_cast<CProjectSetDlg*>(r.pDialog))
+            ++settingsDialogs;
+        return IDCANCEL;
+    };
+    HTREEITEM a = ed.Item(L"A");
+    ASSERT_NE(a, nullptr);
+
+    // A right click on a screen selects it and offers the tree's commands; Delete (2) asks first.
+    CPoint at = LabelCentre(ed.Tree(), a);
+    choose = ID_TREE_DELETE;
+    Mouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    Mouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    AfxPumpMessages();
+    EXPECT_EQ(menu, (std::vector<UINT>{ID_TREE_RENAME, ID_TREE_DELETE, ID_TREE_NEW_SCREEN, ID_TREE_NEW_SCRIPT,
+                                       ID_TREE_SETTINGS, ID_TREE_EXPLORE, ID_TREE_REFRESH, ID_TREE_PUBLISH}));
+    EXPECT_EQ(ed.Tree().GetSelectedItem(), a);
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_NE(answers.messages[0].Find(L"Do you really need to delete this file from disk?"), -1);
+    // No keeps both.
+    EXPECT_TRUE(Exists(ed.Screens() + "A.xdg"));
+    EXPECT_EQ(ed.Item(L"A"), a);
+
+    answer = IDYES;
+    ed.Tree().SendMessage(WM_COMMAND, ID_TREE_DELETE, 0);
+    EXPECT_FALSE(Exists(ed.Screens() + "A.xdg"));
+    EXPECT_EQ(ed.Item(L"A"), nullptr);
+    EXPECT_TRUE(ed.App().GetWorkSpace()->IsModified());
+
+    // A screen whose file is gone stays in the tree; nothing is asked.
+    QFile::remove(ed.Screens() + "Main.xdg");
+    answers.messages.clear();
+    ed.Tree().SelectItem(ed.Item(L"Main"));
+    ed.Tree().SendMessage(WM_COMMAND, ID_TREE_DELETE, 0);
+    EXPECT_TRUE(answers.messages.empty());
+    EXPECT_NE(ed.Item(L"Main"), nullptr);
+
+    // Rename and New Script say they are not supported; Project Setting opens the settings.
+    for (UINT id : {UINT(ID_TREE_RENAME), UINT(ID_TREE_NEW_SCRIPT)})
+        ed.Tree().SendMessage(WM_COMMAND, id, 0);
+    ASSERT_EQ(answers.messages.size(), 2u);
+    EXPECT_NE(answers.messages[0].Find(L"not supported"), -1);
+    EXPECT_NE(answers.messages[1].Find(L"multiple script files"), -1);
+    ed.Tree().SendMessage(WM_COMMAND, ID_TREE_SETTINGS, 0);
+    EXPECT_EQ(settingsDialogs, 1);
+
+    // Refresh reads the folder again; without a project the menu does not appear.
+    ed.Tree().SendMessage(WM_COMMAND, ID_TREE_REFRESH, 0);
+    EXPECT_EQ(ed.Item(L"Main"), nullptr);
+    ed.App().GetWorkSpace()->SetModified(FALSE);
+    ed.Command(ID_PROJECT_CLOSE);
+    menu.clear();
+    ed.Tree().SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+    AfxPumpMessages();
+    EXPECT_TRUE(menu.empty());
+}
+
+TEST(ProjectFrame, RightDragCopiesOrMovesAfterItsDropMenuAndAHoveredNodeOpens)
+{
+    CProjectEditor ed;
+    ASSERT_TRUE(ed.Start());
+    CNameAnswers answers;
+    UINT choose = 0;
+    int menus = 0;
+    answers.other = [&](const AfxModalRequest& r) -> int
+    {
+        if (r.kind == AfxModalKind::PopupMenu)
+        {
+            ++menus;
+            EXPECT_EQ(MenuIds(r.hMenu),
+                      (std::vector<UINT>{ID_TREE_DROP_COPY, ID_TREE_DROP_MOVE, ID_TREE_DROP_NONE}));
+            return int(choose);
+        }
+        return IDCANCEL;
+    };
+    CEditTreeCtrl& tree = ed.Tree();
+    // Drags item `from` onto item `to` with `moves` moves over it, and releases there.
+    auto drag = [&](const CString& from, const CString& to, int moves)
+    {
+        const CPoint start = LabelCentre(tree, ed.Item(from));
+        Mouse(tree, QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
+        const CPoint end = LabelCentre(tree, ed.Item(to));
+        for (int i = 0; i < moves; ++i)
+            Mouse(tree, QEvent::MouseMove, CPoint(end.x, end.y - 2), Qt::NoButton, Qt::RightButton);
+    };
+    auto release = [&](const CString& at)
+    {
+        const CPoint end = LabelCentre(tree, ed.Item(at));
+        Mouse(tree, QEvent::MouseButtonRelease, CPoint(end.x, end.y - 2), Qt::RightButton, Qt::NoButton);
+        AfxPumpMessages();
+    };
+
+    // "&Add New Screen" drops a copy before the target and keeps the dragged item.
+    choose = ID_TREE_DROP_COPY;
+    drag(L"A", L"Application Publisher", 3);
+    ASSERT_NE(tree.GetDragData(), nullptr);
+    EXPECT_TRUE(tree.GetDragData()->m_bRight);
+    EXPECT_EQ(tree.GetDropHilightItem(), ed.Item(L"Application Publisher"));
+    EXPECT_TRUE(CImageList::IsDragImageVisible());
+    release(L"Application Publisher");
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(tree.GetDragData(), nullptr);
+    EXPECT_FALSE(CImageList::IsDragImageVisible());
+    EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
+    HTREEITEM publisher = ed.Item(L"Application Publisher");
+    HTREEITEM copy = tree.GetPrevSiblingItem(publisher);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(tree.GetItemText(copy), CString(L"A"));
+    EXPECT_EQ(tree.GetItemData(copy), DWORD_PTR(TREE_ITEM_SCREEN));
+    EXPECT_EQ(ed.ScreenLabels(), (std::vector<CString>{L"A", L"Main"}));
+    // The tree changes only: no file moved.
+    EXPECT_TRUE(Exists(ed.Screens() + "A.xdg"));
+
+    // "Open" changes nothing; "Add New &Script" moves.
+    choose = ID_TREE_DROP_NONE;
+    drag(L"Main", L"Project Setting", 3);
+    release(L"Project Setting");
+    EXPECT_EQ(ed.ScreenLabels(), (std::vector<CString>{L"A", L"Main"}));
+    choose = ID_TREE_DROP_MOVE;
+    drag(L"Main", L"Project Setting", 3);
+    release(L"Project Setting");
+    EXPECT_EQ(ed.ScreenLabels(), (std::vector<CString>{L"A"}));
+    EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(ed.Item(L"Main"))), CString(L"Project Setting"));
+
+    // Dropping an item into its own branch does nothing: no menu.
+    menus = 0;
+    drag(L"Screens", L"A", 3);
+    release(L"A");
+    EXPECT_EQ(menus, 0);
+    EXPECT_EQ(tree.GetDragData(), nullptr);
+
+    // Hovering over a closed node opens it after 15 reports in a row there.
+    tree.Expand(ed.Bar().GetScreensItem(), TVE_COLLAPSE);
+    drag(L"Project Setting", L"Screens", 14);
+    EXPECT_FALSE(tree.GetItemState(ed.Bar().GetScreensItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
+    for (int i = 0; i < 2; ++i)
+        Mouse(tree, QEvent::MouseMove, LabelCentre(tree, ed.Bar().GetScreensItem()), Qt::NoButton,
+              Qt::RightButton);
+    EXPECT_TRUE(tree.GetItemState(ed.Bar().GetScreensItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
+    // Escape ends the drag.
+    MSG esc = {tree.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+    EXPECT_TRUE(tree.PreTranslateMessage(&esc));
+    EXPECT_EQ(tree.GetDragData(), nullptr);
+    Mouse(tree, QEvent::MouseButtonRelease, CPoint(5, 5), Qt::RightButton, Qt::NoButton);
+}
+
+TEST(ProjectFrame, ANewProjectSavesTheOpenScreensFirstAndOpensTheNewOne)
+{
+    CProjectEditor ed;
+    ASSERT_TRUE(ed.Start());
+    CQYRDrawApp& app = ed.App();
+    const QString screenA = ed.Screens() + "A.xdg";
+    auto* doc = dynamic_cast<CQYRDrawDoc*>(app.OpenDocumentFile(ToCString(screenA)));
+    ASSERT_NE(doc, nullptr);
+    // An edit: one more shape, not saved.
+    CRect rc(300, 300, 340, 340);
+    CFOShapePtr<CFODrawShape> shape =
+        CFOShapePtr<CFODrawShape>::Adopt(doc->GetModel()->DoCreateShapeByType(FO_COMP_RECTANGLE, rc, L""));
+    doc->GetModel()->InsertShape(shape.Get());
+    doc->SetModifiedFlag(TRUE);
+    const QByteArray before = ReadBytes(screenA);
+
+    CNameAnswers answers;
+    answers.other = [&](const AfxModalRequest& r) -> int
+    {
+        if (auto* main = dynamic_cast<CNewProjectMain*>(r.pDialog))
+        {
+            main->GetPage(0)->SetDlgItemText(1234, L"Fresh");
+            main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZNEXT, BN_CLICKED), 0);
+            main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_WIZNEXT, BN_CLICKED), 0);
+            return ID_WIZFINISH;
+        }
+        return r.kind == AfxModalKind::MessageBox ? IDOK : IDCANCEL;
+    };
+    ed.Command(ID_PROJECT_NEW);
+    EXPECT_TRUE(answers.messages.empty()) << (answers.messages.empty() ? "" : answers.messages[0].ToUtf8());
+
+    // The edit reached the old project's file before its screens were closed.
+    EXPECT_NE(ReadBytes(screenA), before);
+    EXPECT_TRUE(DrawApp::Docs(app.m_pScreenTemplate).empty());
+    // The new project is open, named in "main.dat" and shown in the tree with its main screen.
+    const QString fresh = ed.root.root + "/User/fresh/fresh.dcp";
+    EXPECT_TRUE(Exists(fresh));
+    EXPECT_TRUE(app.IsProjectLoaded());
+    EXPECT_EQ(app.GetProjectTitle(), CString(L"fresh"));
+    EXPECT_EQ(ReadBytes(ed.root.MainDat()), Utf16(fresh.toLower()));
+    EXPECT_NE(ed.Item(L"Plexdraft Editor -- fresh.dcp"), nullptr);
+    EXPECT_EQ(ed.ScreenLabels(), (std::vector<CString>{L"Main"}));
+    EXPECT_EQ(app.GetRecentList()[0], ToCString(fresh.toLower()));
+}
+
+TEST(ProjectFrame, RunAndBuildStartTheRealPlayerOnTheProjectAndItsCopy)
+{
+    CProjectEditor ed;
+    // The runtime beside the editor: the player and our libraries, as links to the built ones.
+    for (const QFileInfo& f : QDir(QStringLiteral(QYR_BIN_DIR)).entryInfoList(QDir::Files))
+        if (f.fileName() == "QYRView" || f.fileName().contains(".so"))
+            QFile::link(f.absoluteFilePath(), ed.root.Bin() + "/" + f.fileName());
+    ASSERT_TRUE(ed.Start());
+    CQYRDrawApp& app = ed.App();
+    CPlayerEnv env(fs::path(ed.root.dir.path().toStdString()) / "home");
+
+    // Run (F5): the player beside the editor on the project file, lower-cased as the editor keeps it.
+    {
+        // The project's folder is watched: saving the project may give its file a new inode.
+        COpenWatch watch(ed.root.ProjectFolder("Plant1").toStdString());
+        ASSERT_TRUE(watch.Valid());
+        MessageLog log;
+        MSG f5 = {ed.draw->Frame()->GetSafeHwnd(), WM_KEYDOWN, VK_F5, 0, 0, {0, 0}};
+        ed.draw->Frame()->PreTranslateMessage(&f5);
+        // The editor saved the project first: only the player's opening counts.
+        watch.Drain();
+        CPlayerStop stop;
+        stop.pid = app.GetLastPlayerPid();
+        EXPECT_TRUE(log.texts.empty());
+        ASSERT_NE(stop.pid, 0u);
+        EXPECT_TRUE(watch.WaitOpened(30000));
+    }
+
+    // Build (F8) into a folder of our choice, with its progress window, then the built player.
+    const QString out = ed.root.dir.path() + "/Out";
+    CString location = ToCString(out);
+    MessageLog log;
+    log.answer = [&](const AfxModalRequest& r) -> int
+    {
+        if (auto* build = dynamic_cast<CMBBuildDlg*>(r.pDialog))
+        {
+            build->SetDlgItemText(1078, L"plant.exe");
+            build->SetDlgItemText(1079, location);
+            return IDOK;
+        }
+        return r.kind == AfxModalKind::MessageBox ? IDOK : IDCANCEL;
+    };
+    auto& watcher = static_cast<CBuildWatchApp&>(app);
+    {
+        // The copy keeps the project file's name as it is on disk.
+        watcher.watchPath = (out + "/User/plant1/Plant1.dcp").toStdString();
+        ed.Command(ID_PROJECT_BUILD);
+        CPlayerStop stop;
+        stop.pid = app.GetLastPlayerPid();
+        EXPECT_TRUE(log.texts.empty()) << (log.texts.empty() ? "" : log.texts[0].ToUtf8());
+        EXPECT_TRUE(Exists(out + "/Bin/plant"));
+        EXPECT_EQ(ReadBytes(out + "/Bin/main.dat"), Utf16("plant1"));
+        EXPECT_TRUE(Exists(out + "/User/plant1/XdgFiles/A.xdg"));
+        EXPECT_GE(watcher.steps.size(), 3u);
+        EXPECT_EQ(watcher.shown, int(watcher.steps.size()));
+        EXPECT_FALSE(app.GetBuildProgress().IsShowing());
+        EXPECT_TRUE(ed.draw->Frame()->IsIconic());
+        EXPECT_NE(stop.pid, 0u);
+        ASSERT_TRUE(watcher.watch && watcher.watch->Valid());
+        EXPECT_TRUE(watcher.watch->WaitOpened(30000));
+    }
+
+    // An output folder inside the project: one message, nothing built or started.
+    const DWORD last = app.GetLastPlayerPid();
+    location = ToCString(ed.root.ProjectFolder("Plant1") + "/out");
+    ed.Command(ID_PROJECT_BUILD);
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_NE(log.texts[0].Find(L"inside the project folder"), -1);
+    EXPECT_FALSE(Exists(ed.root.ProjectFolder("Plant1") + "/out"));
+    EXPECT_EQ(app.GetLastPlayerPid(), last);
+}
