@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 IMPLEMENT_SERIAL(CFOTimeChartShape, CFORectShape, 0)
@@ -39,14 +40,59 @@ CFODrawShape* CFOTimeChartShape::Copy() const
     return new CFOTimeChartShape(*this);
 }
 
-void CFOTimeChartShape::SetCurrentValue(double dValue)
+void CFOTimeChartShape::AddLine(const CString& strName, COLORREF crColor)
 {
-    CFORectShape::SetCurrentValue(dValue);
-    if (!std::isfinite(dValue) || dValue == FO_NO_VALUE)
-        return;
-    m_samples.push_back(dValue);
-    while (m_samples.size() > MAX_SAMPLES)
-        m_samples.pop_front();
+    LineAt(int(m_lines.size()), strName.GetString()).crColor = crColor;
+}
+
+CFOTimeChartShape::Line& CFOTimeChartShape::LineAt(int nIndex, const wchar_t* pszName)
+{
+    if (pszName)
+        for (Line& line : m_lines)
+            if (line.strName.CompareNoCase(pszName) == 0)
+                return line;
+    if (!pszName && nIndex < int(m_lines.size()))
+        return m_lines[size_t(nIndex)];
+    // Lines after the first take colours of their own.
+    static const COLORREF kColors[] = {RGB(255, 255, 0), RGB(0, 255, 255),   RGB(255, 0, 255),
+                                       RGB(255, 128, 0), RGB(255, 255, 255), RGB(255, 0, 0)};
+    Line line;
+    line.strName = pszName ? CString(pszName) : CString();
+    line.crColor = m_lines.empty() ? GetLineColor() : kColors[(m_lines.size() - 1) % std::size(kColors)];
+    m_lines.push_back(line);
+    return m_lines.back();
+}
+
+void CFOTimeChartShape::UpdateMultiLineData(int nCount, const wchar_t* const* names, const double* values)
+{
+    for (int i = 0; values && i < nCount; ++i)
+    {
+        const double v = values[i];
+        if (!std::isfinite(v) || v == FO_NO_VALUE)
+            continue;
+        std::deque<double>& samples = LineAt(i, names ? (names[i] ? names[i] : L"") : nullptr).samples;
+        samples.push_back(v);
+        while (samples.size() > MAX_SAMPLES)
+            samples.pop_front();
+    }
+}
+
+CString CFOTimeChartShape::GetLineName(int nLine) const
+{
+    return nLine >= 0 && nLine < int(m_lines.size()) ? m_lines[size_t(nLine)].strName : CString();
+}
+
+int CFOTimeChartShape::GetSampleCount(int nLine) const
+{
+    return nLine >= 0 && nLine < int(m_lines.size()) ? int(m_lines[size_t(nLine)].samples.size()) : 0;
+}
+
+double CFOTimeChartShape::GetSample(int nLine, int nIndex) const
+{
+    if (nLine < 0 || nLine >= int(m_lines.size()))
+        return 0.0;
+    const std::deque<double>& samples = m_lines[size_t(nLine)].samples;
+    return nIndex >= 0 && nIndex < int(samples.size()) ? samples[size_t(nIndex)] : 0.0;
 }
 
 void CFOTimeChartShape::Serialize(CArchive& ar)
@@ -54,7 +100,7 @@ void CFOTimeChartShape::Serialize(CArchive& ar)
     CFORectShape::Serialize(ar);
     FOSerializeVersion(ar, kVersion);
     if (ar.IsLoading())
-        m_samples.clear();
+        m_lines.clear();
 }
 
 void CFOTimeChartShape::OnDrawFlat(CDC* pDC)
@@ -77,20 +123,23 @@ void CFOTimeChartShape::OnDrawFlat(CDC* pDC)
     pDC->SelectObject(oldPen);
 
     const double range = GetMaxValue() - GetMinValue();
-    if (m_samples.size() >= 2 && range != 0.0 && std::isfinite(range))
+    for (const Line& line : m_lines)
     {
+        const std::deque<double>& samples = line.samples;
+        if (samples.size() < 2 || range == 0.0 || !std::isfinite(range))
+            continue;
         // One sample per pixel, newest at the right edge.
-        const int n = std::min(int(m_samples.size()), rc.Width() + 1);
+        const int n = std::min(int(samples.size()), rc.Width() + 1);
         std::vector<CPoint> pts;
         pts.reserve(size_t(n));
         for (int i = 0; i < n; ++i)
         {
-            const double v = m_samples[m_samples.size() - size_t(n) + size_t(i)];
+            const double v = samples[samples.size() - size_t(n) + size_t(i)];
             const double f = std::clamp((v - GetMinValue()) / range, 0.0, 1.0);
             pts.emplace_back(rc.right - (n - 1 - i), CFODrawHelper::RoundValue(rc.bottom - f * rc.Height()));
         }
-        CPen line(PS_SOLID, std::max(1, GetLineWidth()), GetLineColor());
-        oldPen = pDC->SelectObject(&line);
+        CPen pen(PS_SOLID, std::max(1, std::min(GetLineWidth(), 20)), line.crColor);
+        oldPen = pDC->SelectObject(&pen);
         pDC->Polyline(pts.data(), int(pts.size()));
         pDC->SelectObject(oldPen);
     }
