@@ -1,0 +1,199 @@
+// What the running player repaints: a refresh tick repaints the shapes whose values changed and
+// nothing else, and an animated symbol repaints around its moving part, not the whole symbol.
+#include "PlayerTestSupport.h"
+#include "RunningDemo.h"
+
+#include "figkit/FODrawShape.h"
+#include "opcsdk/servers/OpcStandIn.h"
+#include "player/ExtDataModel.h"
+#include "player/QYRViewView.h"
+#include "player/RunCanvas.h"
+#include "symbols/MotorShape.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+using namespace player_test;
+
+namespace
+{
+const wchar_t* const kServer = L"'Quendrel.OpcDaServer.1'";
+
+// Collects the regions the canvas paints.
+struct PaintRecorder : QObject
+{
+    QRegion painted;
+    int paints = 0;
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+        {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+    void Clear()
+    {
+        painted = QRegion();
+        paints = 0;
+    }
+};
+
+QRect ToQRect(const CRect& rc)
+{
+    return QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
+}
+
+// Where the shape shows in the canvas window, as the canvas invalidates it.
+QRect ClientRect(const RunningDemo& demo, CFODrawShape* shape)
+{
+    return ToQRect(demo.view->GetCanvas()->CanvasToClient(demo.Model()->GetShapeDirtyRect(shape)));
+}
+
+CFODrawShape* AddBound(CExtDataModel& model, UINT type, CRect rc, const CString& tag)
+{
+    CFODrawShape* shape = model.DoCreateShapeByType(type, rc, CString());
+    shape->SetKeyId2(kServer);
+    shape->SetKeyId3(tag);
+    model.InsertShape(shape);
+    shape->Release();
+    return shape;
+}
+
+// Sets a memory tag of the stand-in server: Memory.R8 and Memory.I4 take the value as they type it.
+void SetTag(const wchar_t* tag, double value)
+{
+    VARIANT v;
+    if (std::wstring(tag) == L"Memory.I4")
+    {
+        v.vt = VT_I4;
+        v.lVal = long(value);
+    }
+    else
+    {
+        v.vt = VT_R8;
+        v.dblVal = value;
+    }
+    ASSERT_TRUE(OpcStandIn::SetTagValue(CLSID_QuendrelOpcDaServer, tag, v));
+}
+} // namespace
+
+// Forty labels: twenty bound to Memory.R8, one to Memory.I4 and the rest to Memory.R4, which stays.
+// After a tag changes, the canvas repaints exactly the labels bound to it, however many they are
+// (each is told of more than once in a tick); a tick without a change repaints nothing.
+// Disabled: it still fails. Rectangles invalidated in a part of the canvas that is out of sight are
+// never painted, so the canvas's list of rectangles fills up and every later change repaints whole
+// tiles, unchanged labels among them.
+TEST(PlayerRepaint, DISABLED_ARefreshTickRepaintsOnlyTheShapesWhoseValuesChanged)
+{
+    RunningDemo demo(
+        [](const InstallRoot& root)
+        {
+            CExtDataModel model;
+            model.SetCanvasSize(CSize(640, 400));
+            for (int i = 0; i < 40; ++i)
+            {
+                const int x = 20 + (i % 5) * 120, y = 60 + (i / 5) * 36;
+                const wchar_t* tag = i % 2 == 0 ? L"Memory.R8" : i == 1 ? L"Memory.I4" : L"Memory.R4";
+                AddBound(model, FO_COMP_SIMPLELABEL, CRect(x, y, x + 100, y + 28), tag);
+            }
+            ASSERT_TRUE(model.SaveDocument(ToCString(root.root + "/Demo/demo/XdgFiles/Quiet.xdg")));
+        });
+    ASSERT_NE(demo.view, nullptr);
+    ASSERT_TRUE(demo.view->SwitchScreen(L"Quiet.xdg"));
+    QWidget* canvas = demo.view->GetCanvas()->GetClientWidget();
+    canvas->window()->show();
+    PaintRecorder recorder(canvas);
+    CFODrawShape* watched = demo.ByKey3(L"Memory.R4");
+    ASSERT_NE(watched, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return watched->GetCurrentValue() != DBL_MIN; }));
+
+    const struct
+    {
+        const wchar_t* tag; // null: nothing changes
+        double value;
+        size_t shapes;
+    } cases[] = {{nullptr, 0, 0}, {L"Memory.I4", 7, 1}, {L"Memory.R8", 12.5, 20}, {L"Memory.R8", 37.5, 20}};
+    QRegion baseline;
+    for (const auto& c : cases)
+    {
+        const std::string name = c.tag ? CString(c.tag).ToUtf8() : std::string("no change");
+        // Whatever the first ticks drew is done.
+        demo.Ticks(2);
+        PumpUntil([] { return false; }, 50);
+        recorder.Clear();
+        QRegion expected;
+        std::vector<CFODrawShape*> shapes;
+        if (c.tag)
+        {
+            for (CFODrawShape* shape : *demo.Model()->GetShapes())
+                if (shape->GetKeyId3() == c.tag)
+                {
+                    shapes.push_back(shape);
+                    expected += ClientRect(demo, shape);
+                }
+            ASSERT_EQ(shapes.size(), c.shapes) << name;
+            SetTag(c.tag, c.value);
+            ASSERT_TRUE(PumpUntil([&] { return shapes.back()->GetCurrentValue() == c.value; })) << name;
+            ASSERT_TRUE(PumpUntil([&] { return recorder.paints > 0; })) << name;
+        }
+        demo.Ticks(2);
+        PumpUntil([] { return false; }, 50);
+        // What lies outside the view's client is not painted.
+        expected &= canvas->visibleRegion();
+        const QRect box = recorder.painted.boundingRect();
+        const std::string painted = name + ": painted " + std::to_string(box.x()) + "," +
+                                    std::to_string(box.y()) + " " + std::to_string(box.width()) + " x " +
+                                    std::to_string(box.height()) + " in " +
+                                    std::to_string(recorder.painted.rectCount()) + " pieces";
+        if (!c.tag)
+        {
+            // Without a change no label is repainted; what is, is repainted on every tick.
+            for (CFODrawShape* shape : *demo.Model()->GetShapes())
+                if (!shape->GetKeyId3().IsEmpty())
+                    EXPECT_FALSE(recorder.painted.intersects(ClientRect(demo, shape))) << painted;
+            baseline = recorder.painted;
+            continue;
+        }
+        EXPECT_TRUE((expected - recorder.painted).isEmpty()) << painted;
+        EXPECT_TRUE((recorder.painted - expected - baseline).isEmpty()) << painted;
+    }
+}
+
+// A running motor moves its wheel along the band every 50 ms: what the canvas repaints over several
+// steps leaves parts of the motor alone (the whole symbol used to be repainted each step).
+TEST(PlayerRepaint, AnAnimatedSymbolRepaintsAroundItsMovingPart)
+{
+    RunningDemo demo(
+        [](const InstallRoot& root)
+        {
+            CExtDataModel model;
+            model.SetCanvasSize(CSize(640, 400));
+            AddBound(model, 608, CRect(100, 80, 300, 280), L"Memory.BOOL");
+            ASSERT_TRUE(model.SaveDocument(ToCString(root.root + "/Demo/demo/XdgFiles/Motor.xdg")));
+        });
+    ASSERT_NE(demo.view, nullptr);
+    ASSERT_TRUE(demo.view->SwitchScreen(L"Motor.xdg"));
+    QWidget* canvas = demo.view->GetCanvas()->GetClientWidget();
+    canvas->window()->show();
+    PaintRecorder recorder(canvas);
+    auto* motor = dynamic_cast<CMotorShape*>(demo.ByKey3(L"Memory.BOOL"));
+    ASSERT_NE(motor, nullptr);
+    ASSERT_TRUE(motor->GetBand() && motor->GetMotor());
+    ASSERT_TRUE(PumpUntil([&] { return motor->GetTimerId() > 0; }));
+    demo.Ticks(2);
+    PumpUntil([] { return false; }, 100);
+
+    recorder.Clear();
+    const int at = motor->GetStep();
+    ASSERT_TRUE(PumpUntil([&] { return motor->GetStep() != at && recorder.paints >= 3; }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_FALSE((QRegion(ClientRect(demo, motor)) - recorder.painted).isEmpty());
+}
