@@ -215,22 +215,27 @@ QTransform MappingOf(int mapMode, CPoint winOrg, CPoint vpOrg, CSize winExt, CSi
     }
     return QTransform(sx, 0, 0, sy, vpOrg.x - winOrg.x * sx, vpOrg.y - winOrg.y * sy);
 }
+
+// Logical to device: the world transform (advanced mode only) then the mapping mode. A template so
+// that the DC's private state needs no mention in its header.
+template <class DcState> QTransform DeviceTransform(const DcState& s)
+{
+    QTransform world;
+    if (s.nGraphicsMode == GM_ADVANCED)
+    {
+        const XFORM& x = s.xform;
+        world = QTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
+    }
+    return world * MappingOf(s.nMapMode, s.ptWindowOrg, s.ptViewportOrg, s.szWindowExt, s.szViewportExt);
+}
 } // namespace
 
 void CDC::ApplyTransform()
 {
     if (!m_pPainter)
         return;
-    QTransform world;
-    if (m_state.nGraphicsMode == GM_ADVANCED)
-    {
-        const XFORM& x = m_state.xform;
-        world = QTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
-    }
-    const QTransform map = MappingOf(m_state.nMapMode, m_state.ptWindowOrg, m_state.ptViewportOrg,
-                                     m_state.szWindowExt, m_state.szViewportExt);
     Impl& impl = *m_impl;
-    impl.transform = world * map;
+    impl.transform = DeviceTransform(m_state);
     if (m_pPainter->worldTransform() != impl.transform)
         m_pPainter->setWorldTransform(impl.transform);
     const auto whole = [](const QTransform& t)
@@ -245,14 +250,7 @@ void CDC::LPtoDP(LPPOINT lpPoints, int nCount) const
 {
     if (!lpPoints)
         return;
-    QTransform world;
-    if (m_state.nGraphicsMode == GM_ADVANCED)
-    {
-        const XFORM& x = m_state.xform;
-        world = QTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
-    }
-    const QTransform t = world * MappingOf(m_state.nMapMode, m_state.ptWindowOrg, m_state.ptViewportOrg,
-                                           m_state.szWindowExt, m_state.szViewportExt);
+    const QTransform t = DeviceTransform(m_state);
     for (int i = 0; i < nCount; ++i)
     {
         const QPointF p = t.map(QPointF(lpPoints[i].x, lpPoints[i].y));
@@ -271,16 +269,8 @@ void CDC::DPtoLP(LPPOINT lpPoints, int nCount) const
 {
     if (!lpPoints)
         return;
-    QTransform world;
-    if (m_state.nGraphicsMode == GM_ADVANCED)
-    {
-        const XFORM& x = m_state.xform;
-        world = QTransform(x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
-    }
     bool invertible = false;
-    const QTransform t = (world * MappingOf(m_state.nMapMode, m_state.ptWindowOrg, m_state.ptViewportOrg,
-                                            m_state.szWindowExt, m_state.szViewportExt))
-                             .inverted(&invertible);
+    const QTransform t = DeviceTransform(m_state).inverted(&invertible);
     if (!invertible)
         return;
     for (int i = 0; i < nCount; ++i)
