@@ -19,6 +19,7 @@
 #include <cstring>
 #include <mutex>
 #include <numbers>
+#include <unordered_map>
 #include <unordered_set>
 
 IMPLEMENT_DYNAMIC(CPen, CGdiObject)
@@ -1086,6 +1087,44 @@ BOOL CDC::TextOut(int x, int y, const CString& str)
     return TRUE;
 }
 
+namespace
+{
+// Where a text falls in a box. Laying a text out is the dearest part of drawing a caption, and a
+// running screen measures the same captions on every repaint: the answers are kept, relative to the
+// box's corner, a few hundred per thread.
+QRect MeasureText(const QFont& font, const QRect& box, int flags, const QString& text)
+{
+    struct Key
+    {
+        QFont font;
+        QString text;
+        QSize size;
+        int flags;
+        bool operator==(const Key& o) const
+        {
+            return flags == o.flags && size == o.size && text == o.text && font == o.font;
+        }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key& k) const
+        {
+            return qHashMulti(0, k.font, k.text, k.size.width(), k.size.height(), k.flags);
+        }
+    };
+    constexpr size_t kKept = 512;
+    thread_local std::unordered_map<Key, QRect, KeyHash> kept;
+    Key key{font, text, box.size(), flags};
+    if (auto it = kept.find(key); it != kept.end())
+        return it->second.translated(box.topLeft());
+    const QRect bound = QFontMetrics(font).boundingRect(box, flags, text);
+    if (kept.size() >= kKept)
+        kept.clear();
+    kept.emplace(std::move(key), bound.translated(-box.topLeft()));
+    return bound;
+}
+} // namespace
+
 int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
 {
     if (!lpRect)
@@ -1144,7 +1183,7 @@ int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
         measure.setHeight(100000);
     else if (box.isEmpty())
         measure = QRect(box.topLeft(), QSize(100000, 100000));
-    const QRect bound = fm.boundingRect(measure, flags & ~Qt::TextDontClip, text);
+    const QRect bound = MeasureText(font, measure, flags & ~Qt::TextDontClip, text);
     if (nFormat & DT_CALCRECT)
     {
         lpRect->right = lpRect->left + bound.width();

@@ -1,7 +1,6 @@
 #include "mfc/WndPrivate.h"
 
 #include <QPointer>
-#include <QVariant>
 
 #include <algorithm>
 #include <mutex>
@@ -12,8 +11,6 @@
 
 namespace
 {
-const char kHwndProperty[] = "qyr.hwnd";
-
 struct CWndEntry
 {
     CWnd* pWnd;
@@ -26,6 +23,9 @@ struct CWndTable
 {
     std::mutex mutex;
     std::unordered_map<HWND, CWndEntry> entries;
+    // Widget to handle, asked on every event a window gets. An entry whose widget has gone (its
+    // QPointer in entries is null) is stale: a new widget may have the same address.
+    std::unordered_map<const QWidget*, HWND> byWidget;
     uintptr_t nNext = 0x1000;
 };
 
@@ -50,26 +50,25 @@ void AfxBindWindow(HWND hWnd, CWnd* pWnd, QWidget* pWidget)
         std::lock_guard<std::mutex> lock(t.mutex);
         t.entries[hWnd] =
             CWndEntry{pWnd, pWidget, reinterpret_cast<uintptr_t>(hWnd), std::this_thread::get_id()};
+        if (pWidget)
+            t.byWidget[pWidget] = hWnd;
     }
-    if (pWidget)
-        pWidget->setProperty(kHwndProperty,
-                             QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(hWnd)));
 }
 
 void AfxUnbindWindow(HWND hWnd)
 {
-    QPointer<QWidget> widget;
     CWndTable& t = Table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.entries.find(hWnd);
+    if (it == t.entries.end())
+        return;
+    if (const QWidget* widget = it->second.widget.data())
     {
-        std::lock_guard<std::mutex> lock(t.mutex);
-        auto it = t.entries.find(hWnd);
-        if (it == t.entries.end())
-            return;
-        widget = it->second.widget;
-        t.entries.erase(it);
+        auto w = t.byWidget.find(widget);
+        if (w != t.byWidget.end() && w->second == hWnd)
+            t.byWidget.erase(w);
     }
-    if (widget && AfxHandleFromWidget(widget) == hWnd)
-        widget->setProperty(kHwndProperty, QVariant());
+    t.entries.erase(it);
 }
 
 CWnd* AfxRebindWindow(HWND hWnd, CWnd* pWnd)
@@ -98,8 +97,18 @@ HWND AfxHandleFromWidget(const QWidget* pWidget)
 {
     if (!pWidget)
         return nullptr;
-    const QVariant v = pWidget->property(kHwndProperty);
-    return v.isValid() ? reinterpret_cast<HWND>(uintptr_t(v.toULongLong())) : nullptr;
+    CWndTable& t = Table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto w = t.byWidget.find(pWidget);
+    if (w == t.byWidget.end())
+        return nullptr;
+    auto it = t.entries.find(w->second);
+    if (it == t.entries.end() || it->second.widget.data() != pWidget)
+    {
+        t.byWidget.erase(w);
+        return nullptr;
+    }
+    return w->second;
 }
 
 HWND AfxWindowAtOrAbove(const QWidget* pWidget)
