@@ -2,6 +2,7 @@
 
 #include "figkit/FOArchiveHelper.h"
 #include "figkit/FOPSimpleLabelShape.h"
+#include "figkit/FOShapeNotices.h"
 #include "mfc/Archive.h"
 #include "mfc/Dc.h"
 #include "mfc/ResourceModule.h"
@@ -192,6 +193,8 @@ void CFOCompositeShape::SetParentWnd(CWnd* pWnd)
 
 void CFOCompositeShape::OffsetShape(CSize offset)
 {
+    // Every part tells the model of its move; the canvas is told once, of all of them.
+    FOShapeNoticeHold hold(GetOwner(), this);
     for (CFODrawShape* child : m_children)
         child->OffsetShape(offset);
     CFODrawPortsShape::OffsetShape(offset);
@@ -205,6 +208,7 @@ void CFOCompositeShape::PositionShape(const CRect& rcTarget)
     const double sx = cur.Width() ? double(rc.Width()) / cur.Width() : 1.0;
     const double sy = cur.Height() ? double(rc.Height()) / cur.Height() : 1.0;
     const CFOMatrix t(sx, 0, 0, sy, rc.left - cur.left * sx, rc.top - cur.top * sy);
+    FOShapeNoticeHold hold(GetOwner(), this);
     for (CFODrawShape* child : m_children)
     {
         const CRect c = child->GetDrawRect();
@@ -218,6 +222,7 @@ void CFOCompositeShape::PositionShape(const CRect& rcTarget)
 void CFOCompositeShape::RotateShape(int nAngle, double x, double y)
 {
     // The children turn; the composite stays the upright box round them.
+    FOShapeNoticeHold hold(GetOwner(), this);
     for (CFODrawShape* child : m_children)
         child->RotateShape(nAngle, x, y);
     RecalcBounds();

@@ -1,4 +1,5 @@
 #include "figkit/FODataModel.h"
+#include "figkit/FOShapeNotices.h"
 
 #include "figkit/FOShapeState.h"
 #include "figkit/FOEllipseShape.h"
@@ -592,6 +593,38 @@ void CFODataModel::InvalidateShape(CFODrawShape* pShape)
         InvalidateRect(GetShapeDirtyRect(pShape));
 }
 
+namespace
+{
+// The hold that stands (one model at a time: holds nest only within one composite's move).
+struct CNoticeHold
+{
+    const CFODataModel* pModel = nullptr;
+    int nDepth = 0;
+    CRect rcGathered;
+};
+CNoticeHold g_hold;
+} // namespace
+
+FOShapeNoticeHold::FOShapeNoticeHold(IFOShapeOwner* pOwner, CFODrawShape* pShape) : m_pShape(pShape)
+{
+    auto* model = dynamic_cast<CFODataModel*>(pOwner);
+    if (!model || (g_hold.nDepth > 0 && g_hold.pModel != model))
+        return;
+    m_pModel = model;
+    g_hold.pModel = model;
+    ++g_hold.nDepth;
+}
+
+FOShapeNoticeHold::~FOShapeNoticeHold()
+{
+    if (!m_pModel || --g_hold.nDepth > 0)
+        return;
+    const CRect gathered = g_hold.rcGathered;
+    g_hold = CNoticeHold();
+    if (!gathered.IsRectEmpty() && m_pShape)
+        m_pModel->OnShapeChanged(m_pShape, &gathered);
+}
+
 void CFODataModel::OnShapeChanged(CFODrawShape* pShape, const CRect* pOldRect)
 {
     if (!pShape || m_observers.empty())
@@ -602,6 +635,11 @@ void CFODataModel::OnShapeChanged(CFODrawShape* pShape, const CRect* pOldRect)
         CRect old = *pOldRect;
         old.InflateRect(GetHandleMargin(), GetHandleMargin());
         dirty.UnionRect(&dirty, &old);
+    }
+    if (g_hold.nDepth > 0 && g_hold.pModel == this)
+    {
+        g_hold.rcGathered.UnionRect(&g_hold.rcGathered, &dirty);
+        return;
     }
     ForEachObserver([&](IFODataModelObserver* observer)
                     { observer->OnModelShapeChanged(this, pShape, dirty); });

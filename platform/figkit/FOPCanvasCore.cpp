@@ -232,8 +232,20 @@ void CFOPCanvasCore::InvalidateClientRect(const CRect& rcClient)
     constexpr size_t kMaxRects = 32;
     CRect client;
     m_pCanvasWnd->GetClientRect(&client);
+    // A canvas larger than the view that holds it (a scrolled screen) is painted only where it shows:
+    // what is invalidated out of sight would wait in the list for a paint that never comes.
+    CRect shown = client;
+    if (CWnd* parent = m_pCanvasWnd->GetParent())
+    {
+        CRect view;
+        parent->GetClientRect(&view);
+        parent->ClientToScreen(&view);
+        m_pCanvasWnd->ScreenToClient(&view);
+        if (!shown.IntersectRect(&client, &view))
+            return;
+    }
     CRect rc;
-    if (!rc.IntersectRect(&rcClient, &client))
+    if (!rc.IntersectRect(&rcClient, &shown))
         return;
     // A shape told of twice before the paint (its setter, then the redraw) is one rectangle.
     auto inside = [](const CRect& a, const CRect& b)
@@ -580,6 +592,13 @@ int CFOPCanvasCore::GetShapeTimerCount() const
 
 void CFOPCanvasCore::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == FO_SHAPE_TIMER_PULSE)
+    {
+        // A timer that an earlier one of the beat unregistered is not found and is skipped.
+        for (int id : FOTakeDueShapeTimers(m_pCanvasWnd))
+            DispatchShapeTimer(id);
+        return;
+    }
     if (nIDEvent >= FO_SHAPE_TIMER_BASE)
     {
         const int id = int(nIDEvent - FO_SHAPE_TIMER_BASE);

@@ -12,8 +12,8 @@
 // Coordinates: canvas (page) points are what shapes store. A client point is the canvas point times
 // the zoom scale, less the scroll position, plus the rulers' width when they show.
 //
-// Shape timers (FOShapeTimers.h): the canvas runs a timer as its window timer
-// FO_SHAPE_TIMER_BASE + id and calls the shape's OnTimer with the id. Canvases and timers live on
+// Shape timers (FOShapeTimers.h): the canvas runs its shapes' timers on one window timer,
+// FO_SHAPE_TIMER_PULSE, and calls each due shape's OnTimer with its id. Canvases and timers live on
 // the UI thread.
 #pragma once
 

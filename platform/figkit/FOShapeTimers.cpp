@@ -1,8 +1,11 @@
 #include "figkit/FOShapeTimers.h"
 
 #include "mfc/Wnd.h"
+#include "win32/System.h"
 
+#include <algorithm>
 #include <map>
+#include <numeric>
 
 namespace
 {
@@ -12,12 +15,54 @@ std::map<int, FOShapeTimer>& Timers()
     return timers;
 }
 
+// The period each window's pulse beats at now.
+std::map<const CWnd*, int>& Pulses()
+{
+    static std::map<const CWnd*, int> pulses;
+    return pulses;
+}
+
 int g_nNextTimerId = 1;
 
-void Kill(CWnd* pWnd, int nTimerId)
+// Finer beats than this are not worth their wake-ups: the shortest period beats instead, and the
+// other timers come due at the first beat at or after their time.
+constexpr int kFinestPulse = 20;
+
+int PulseOf(const CWnd* pWnd)
 {
-    if (pWnd->GetSafeHwnd())
-        pWnd->KillTimer(UINT_PTR(FO_SHAPE_TIMER_BASE + nTimerId));
+    int divisor = 0;
+    int shortest = 0;
+    for (const auto& [id, timer] : Timers())
+    {
+        if (timer.pWnd != pWnd)
+            continue;
+        divisor = std::gcd(divisor, timer.nPeriod);
+        shortest = shortest == 0 ? timer.nPeriod : std::min(shortest, timer.nPeriod);
+    }
+    return divisor >= std::min(shortest, kFinestPulse) ? divisor : shortest;
+}
+
+// Sets the window's pulse to what its timers need now, or stops it when they are gone.
+void Rearm(CWnd* pWnd)
+{
+    if (!pWnd)
+        return;
+    const int pulse = PulseOf(pWnd);
+    auto& pulses = Pulses();
+    auto it = pulses.find(pWnd);
+    const int now = it == pulses.end() ? 0 : it->second;
+    if (pulse == now)
+        return;
+    if (pulse == 0)
+        pulses.erase(pWnd);
+    else
+        pulses[pWnd] = pulse;
+    if (!pWnd->GetSafeHwnd())
+        return;
+    if (pulse == 0)
+        pWnd->KillTimer(FO_SHAPE_TIMER_PULSE);
+    else
+        pWnd->SetTimer(FO_SHAPE_TIMER_PULSE, UINT(pulse));
 }
 } // namespace
 
@@ -28,9 +73,8 @@ int FORegisterShapeTimer(CWnd* pWnd, CFODrawShape* pShape, int nPeriod)
     if (g_nNextTimerId >= FO_SHAPE_TIMER_BASE * 0x7F00)
         g_nNextTimerId = 1;
     const int id = g_nNextTimerId++;
-    Timers()[id] = {pWnd, pShape, nPeriod};
-    if (pWnd->GetSafeHwnd())
-        pWnd->SetTimer(UINT_PTR(FO_SHAPE_TIMER_BASE + id), UINT(nPeriod));
+    Timers()[id] = {pWnd, pShape, nPeriod, GetTickCount64() + ULONGLONG(nPeriod)};
+    Rearm(pWnd);
     return id;
 }
 
@@ -42,12 +86,13 @@ void FOUnregisterShapeTimer(int nTimerId)
         return;
     CWnd* wnd = it->second.pWnd;
     timers.erase(it);
-    Kill(wnd, nTimerId);
+    Rearm(wnd);
 }
 
 void FODropShapeTimers(const CFODrawShape* pShape)
 {
     auto& timers = Timers();
+    std::vector<CWnd*> windows;
     for (auto it = timers.begin(); it != timers.end();)
     {
         if (it->second.pShape != pShape)
@@ -55,11 +100,11 @@ void FODropShapeTimers(const CFODrawShape* pShape)
             ++it;
             continue;
         }
-        CWnd* wnd = it->second.pWnd;
-        const int id = it->first;
+        windows.push_back(it->second.pWnd);
         it = timers.erase(it);
-        Kill(wnd, id);
     }
+    for (CWnd* wnd : windows)
+        Rearm(wnd);
 }
 
 void FODropWindowTimers(const CWnd* pWnd)
@@ -72,20 +117,44 @@ void FODropWindowTimers(const CWnd* pWnd)
         else
             ++it;
     }
+    Pulses().erase(pWnd);
 }
 
 void FOStartWindowTimers(CWnd* pWnd)
 {
-    for (const auto& [id, timer] : Timers())
-        if (timer.pWnd == pWnd)
-            pWnd->SetTimer(UINT_PTR(FO_SHAPE_TIMER_BASE + id), UINT(timer.nPeriod));
+    Pulses().erase(pWnd);
+    Rearm(pWnd);
 }
 
 void FOStopWindowTimers(CWnd* pWnd)
 {
-    for (const auto& [id, timer] : Timers())
-        if (timer.pWnd == pWnd)
-            Kill(pWnd, id);
+    if (Pulses().erase(pWnd) && pWnd->GetSafeHwnd())
+        pWnd->KillTimer(FO_SHAPE_TIMER_PULSE);
+}
+
+std::vector<int> FOTakeDueShapeTimers(CWnd* pWnd)
+{
+    std::vector<int> due;
+    const ULONGLONG now = GetTickCount64();
+    // A beat may come a little early: what falls due within half a beat is taken now.
+    const ULONGLONG slack = ULONGLONG(std::max(1, FOWindowPulsePeriod(pWnd) / 2));
+    for (auto& [id, timer] : Timers())
+    {
+        if (timer.pWnd != pWnd || timer.nDue > now + slack)
+            continue;
+        due.push_back(id);
+        timer.nDue += ULONGLONG(timer.nPeriod);
+        // A window that was held up does not catch up with a burst of beats.
+        if (timer.nDue + slack <= now)
+            timer.nDue = now + ULONGLONG(timer.nPeriod);
+    }
+    return due;
+}
+
+int FOWindowPulsePeriod(const CWnd* pWnd)
+{
+    auto it = Pulses().find(pWnd);
+    return it == Pulses().end() ? 0 : it->second;
 }
 
 const FOShapeTimer* FOFindShapeTimer(int nTimerId)

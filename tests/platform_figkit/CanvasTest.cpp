@@ -6,9 +6,11 @@
 #include "figkit/FOPGaugeCircularShape.h"
 #include "figkit/FOPValueDriverShapes.h"
 #include "figkit/FORectShape.h"
+#include "figkit/FOShapeTimers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace figkit_test;
@@ -45,6 +47,25 @@ public:
     {
         drags.emplace_back(pShape, dValue);
     }
+    int beats = 0;
+    void OnTimer(UINT_PTR nIDEvent) override
+    {
+        if (nIDEvent == FO_SHAPE_TIMER_PULSE)
+            ++beats;
+        CFOPDrawWnd::OnTimer(nIDEvent);
+    }
+};
+
+// A shape that notes the canvas beat of each of its timer calls.
+class CBeatShape : public CFORectShape
+{
+public:
+    explicit CBeatShape(const CRecordingCanvas& canvas) : m_canvas(canvas) {}
+    std::vector<int> beats;
+    void OnTimer(int) override { beats.push_back(m_canvas.beats); }
+
+private:
+    const CRecordingCanvas& m_canvas;
 };
 
 } // namespace
@@ -86,6 +107,52 @@ TEST_F(FigkitCanvas, ShapeTimersRunOnTheCanvasUntilStopped)
     // Without a canvas there is no timer.
     CTickShape alone;
     EXPECT_EQ(alone.RegisterTimerEvent(&alone, 10), -1);
+}
+
+// The shape timers of a canvas share one window timer beating at the greatest common divisor of
+// their periods, so that timers whose periods are multiples of one another run in the same beat and
+// their shapes are redrawn in one repaint. A divisor too fine to be worth its wake-ups gives way to
+// the shortest period.
+TEST_F(FigkitCanvas, ShapeTimersShareOneBeat)
+{
+    CFODataModel model;
+    CRecordingCanvas canvas;
+    ASSERT_TRUE(canvas.CreateCanvas(nullptr, CRect(0, 0, 200, 200)));
+    canvas.SetCurrentModel(&model);
+    auto* fast = new CBeatShape(canvas);
+    auto* slow = new CBeatShape(canvas);
+    model.InsertShape(fast);
+    model.InsertShape(slow);
+
+    const struct
+    {
+        int a, b, pulse;
+    } periods[] = {{50, 100, 50}, {100, 250, 50}, {30, 50, 30}, {1000, 250, 250}, {40, 40, 40}, {5, 15, 5}};
+    for (const auto& p : periods)
+    {
+        const int a = fast->RegisterTimerEvent(fast, p.a);
+        const int b = slow->RegisterTimerEvent(slow, p.b);
+        EXPECT_EQ(FOWindowPulsePeriod(&canvas), p.pulse) << p.a << " and " << p.b;
+        fast->UnregisterTimerEvent(a);
+        EXPECT_EQ(FOWindowPulsePeriod(&canvas), p.b) << p.a << " and " << p.b;
+        slow->UnregisterTimerEvent(b);
+        EXPECT_EQ(FOWindowPulsePeriod(&canvas), 0) << p.a << " and " << p.b;
+    }
+
+    // Every call of the 100 ms timer comes in a beat that also runs the 50 ms one.
+    fast->RegisterTimerEvent(fast, 50);
+    slow->RegisterTimerEvent(slow, 100);
+    ASSERT_TRUE(PumpUntil([&] { return slow->beats.size() >= 4; }));
+    EXPECT_GE(fast->beats.size(), 2 * slow->beats.size() - 1);
+    for (int beat : slow->beats)
+        EXPECT_NE(std::find(fast->beats.begin(), fast->beats.end(), beat), fast->beats.end()) << beat;
+    // The beat stops with the last timer.
+    FODropShapeTimers(fast);
+    FODropShapeTimers(slow);
+    EXPECT_EQ(FOWindowPulsePeriod(&canvas), 0);
+    const int beats = canvas.beats;
+    PumpUntil([] { return false; }, 120);
+    EXPECT_EQ(canvas.beats, beats);
 }
 
 TEST_F(FigkitCanvas, RedrawsExactlyTheListedShapes)

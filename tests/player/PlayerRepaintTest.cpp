@@ -4,6 +4,7 @@
 #include "RunningDemo.h"
 
 #include "figkit/FODrawShape.h"
+#include "model/XFODemoShape.h"
 #include "opcsdk/servers/OpcStandIn.h"
 #include "player/ExtDataModel.h"
 #include "player/QYRViewView.h"
@@ -87,11 +88,10 @@ void SetTag(const wchar_t* tag, double value)
 
 // Forty labels: twenty bound to Memory.R8, one to Memory.I4 and the rest to Memory.R4, which stays.
 // After a tag changes, the canvas repaints exactly the labels bound to it, however many they are
-// (each is told of more than once in a tick); a tick without a change repaints nothing.
-// Disabled: it still fails. Rectangles invalidated in a part of the canvas that is out of sight are
-// never painted, so the canvas's list of rectangles fills up and every later change repaints whole
-// tiles, unchanged labels among them.
-TEST(PlayerRepaint, DISABLED_ARefreshTickRepaintsOnlyTheShapesWhoseValuesChanged)
+// (each is told of more than once in a tick); a tick without a change repaints nothing. Rectangles
+// invalidated where the canvas is out of sight are never painted: they must not wait in the canvas's
+// list and turn later changes into repaints of whole tiles.
+TEST(PlayerRepaint, ARefreshTickRepaintsOnlyTheShapesWhoseValuesChanged)
 {
     RunningDemo demo(
         [](const InstallRoot& root)
@@ -108,6 +108,14 @@ TEST(PlayerRepaint, DISABLED_ARefreshTickRepaintsOnlyTheShapesWhoseValuesChanged
         });
     ASSERT_NE(demo.view, nullptr);
     ASSERT_TRUE(demo.view->SwitchScreen(L"Quiet.xdg"));
+    // Every loaded screen gets a demo shape that fades on its own timer wherever it was placed at
+    // random, over labels or not: it is taken off, so that what is painted is the values' doing.
+    for (CFODrawShape* shape : *demo.Model()->GetShapes())
+        if (shape->GetType() == XFO_DEMO_SHAPE_TYPE)
+        {
+            demo.Model()->RemoveShape(shape);
+            break;
+        }
     QWidget* canvas = demo.view->GetCanvas()->GetClientWidget();
     canvas->window()->show();
     PaintRecorder recorder(canvas);
