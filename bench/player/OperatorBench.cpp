@@ -101,6 +101,13 @@ Player& ThePlayer()
     return *player;
 }
 
+// Shows the named screen: the view refuses a switch to the screen it shows, and which one that is
+// depends on the benches run before.
+bool ShowScreen(Player& p, const wchar_t* name)
+{
+    return p.view->GetCurrentScreen() == name || p.view->SwitchScreen(name);
+}
+
 void BM_ScrollLargeScreenOnePage(benchmark::State& state)
 {
     Player& p = ThePlayer();
@@ -109,8 +116,7 @@ void BM_ScrollLargeScreenOnePage(benchmark::State& state)
         state.SkipWithError("the player did not start");
         return;
     }
-    // The benchmark runs this more than once: the screen may show already.
-    if (p.view->GetCurrentScreen() != L"Large.xdg" && !p.view->SwitchScreen(L"Large.xdg"))
+    if (!ShowScreen(p, L"Large.xdg"))
     {
         state.SkipWithError("the large screen did not show");
         return;
@@ -328,11 +334,19 @@ BENCHMARK(BM_IdleCpuOfAStationScreen)->Arg(60)->Unit(benchmark::kSecond)->UseMan
 void BM_ClosePlayerByFileExit(benchmark::State& state)
 {
     Player& p = ThePlayer();
-    if (!p.view || !p.view->SwitchScreen(L"Main.xdg"))
+    if (!p.view)
     {
         state.SkipWithError("the player did not start");
         return;
     }
+    if (!ShowScreen(p, L"Main.xdg"))
+    {
+        state.SkipWithError("the main screen did not show");
+        return;
+    }
+    // Shown and settled, so that the time is the exit's alone.
+    p.app.m_pMainWnd->ShowWindow(SW_SHOW);
+    AfxPumpMessages();
     for (auto _ : state)
     {
         p.app.m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
