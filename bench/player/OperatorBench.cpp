@@ -92,13 +92,27 @@ QApplication& Qt()
     return *qt;
 }
 
-Player& ThePlayer()
+// The player of this process, made on first use. It is left to the process's end, after the
+// framework's own globals, unless the exit bench ends it as the program ends; null after that.
+Player* g_player = nullptr;
+
+// The running player, or null with the bench skipped.
+Player* RunningPlayer(benchmark::State& state)
 {
-    Qt();
-    CInfoServer::SetStatusWaitStep(20);
-    // Left to the process's end, after the framework's own globals.
-    static Player* player = new Player;
-    return *player;
+    static bool made = false;
+    if (!made)
+    {
+        made = true;
+        Qt();
+        CInfoServer::SetStatusWaitStep(20);
+        g_player = new Player;
+    }
+    if (!g_player || !g_player->view)
+    {
+        state.SkipWithError(g_player ? "the player did not start" : "the player has ended");
+        return nullptr;
+    }
+    return g_player;
 }
 
 // Shows the named screen: the view refuses a switch to the screen it shows, and which one that is
@@ -110,12 +124,10 @@ bool ShowScreen(Player& p, const wchar_t* name)
 
 void BM_ScrollLargeScreenOnePage(benchmark::State& state)
 {
-    Player& p = ThePlayer();
-    if (!p.view)
-    {
-        state.SkipWithError("the player did not start");
+    Player* player = RunningPlayer(state);
+    if (!player)
         return;
-    }
+    Player& p = *player;
     if (!ShowScreen(p, L"Large.xdg"))
     {
         state.SkipWithError("the large screen did not show");
@@ -333,12 +345,10 @@ BENCHMARK(BM_IdleCpuOfAStationScreen)->Arg(60)->Unit(benchmark::kSecond)->UseMan
 // File > Exit in this process: from the command to the main window gone.
 void BM_ClosePlayerByFileExit(benchmark::State& state)
 {
-    Player& p = ThePlayer();
-    if (!p.view)
-    {
-        state.SkipWithError("the player did not start");
+    Player* player = RunningPlayer(state);
+    if (!player)
         return;
-    }
+    Player& p = *player;
     if (!ShowScreen(p, L"Main.xdg"))
     {
         state.SkipWithError("the main screen did not show");
@@ -360,6 +370,10 @@ void BM_ClosePlayerByFileExit(benchmark::State& state)
             return;
         }
     }
+    // The rest of the program's end: the application's own (which takes the splash window down)
+    // and the framework's, while both are still there.
+    delete g_player;
+    g_player = nullptr;
 }
 // Last: it ends the player of this process.
 BENCHMARK(BM_ClosePlayerByFileExit)->Unit(benchmark::kMillisecond)->Iterations(1);
