@@ -92,25 +92,43 @@ QApplication& Qt()
     return *qt;
 }
 
-Player& ThePlayer()
+// The player of this process, made on first use. It is left to the process's end, after the
+// framework's own globals, unless the exit bench ends it as the program ends; null after that.
+Player* g_player = nullptr;
+
+// The running player, or null with the bench skipped.
+Player* RunningPlayer(benchmark::State& state)
 {
-    Qt();
-    CInfoServer::SetStatusWaitStep(20);
-    // Left to the process's end, after the framework's own globals.
-    static Player* player = new Player;
-    return *player;
+    static bool made = false;
+    if (!made)
+    {
+        made = true;
+        Qt();
+        CInfoServer::SetStatusWaitStep(20);
+        g_player = new Player;
+    }
+    if (!g_player || !g_player->view)
+    {
+        state.SkipWithError(g_player ? "the player did not start" : "the player has ended");
+        return nullptr;
+    }
+    return g_player;
+}
+
+// Shows the named screen: the view refuses a switch to the screen it shows, and which one that is
+// depends on the benches run before.
+bool ShowScreen(Player& p, const wchar_t* name)
+{
+    return p.view->GetCurrentScreen() == name || p.view->SwitchScreen(name);
 }
 
 void BM_ScrollLargeScreenOnePage(benchmark::State& state)
 {
-    Player& p = ThePlayer();
-    if (!p.view)
-    {
-        state.SkipWithError("the player did not start");
+    Player* player = RunningPlayer(state);
+    if (!player)
         return;
-    }
-    // The benchmark runs this more than once: the screen may show already.
-    if (p.view->GetCurrentScreen() != L"Large.xdg" && !p.view->SwitchScreen(L"Large.xdg"))
+    Player& p = *player;
+    if (!ShowScreen(p, L"Large.xdg"))
     {
         state.SkipWithError("the large screen did not show");
         return;
@@ -327,12 +345,18 @@ BENCHMARK(BM_IdleCpuOfAStationScreen)->Arg(60)->Unit(benchmark::kSecond)->UseMan
 // File > Exit in this process: from the command to the main window gone.
 void BM_ClosePlayerByFileExit(benchmark::State& state)
 {
-    Player& p = ThePlayer();
-    if (!p.view || !p.view->SwitchScreen(L"Main.xdg"))
+    Player* player = RunningPlayer(state);
+    if (!player)
+        return;
+    Player& p = *player;
+    if (!ShowScreen(p, L"Main.xdg"))
     {
-        state.SkipWithError("the player did not start");
+        state.SkipWithError("the main screen did not show");
         return;
     }
+    // Shown and settled, so that the time is the exit's alone.
+    p.app.m_pMainWnd->ShowWindow(SW_SHOW);
+    AfxPumpMessages();
     for (auto _ : state)
     {
         p.app.m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
@@ -346,6 +370,10 @@ void BM_ClosePlayerByFileExit(benchmark::State& state)
             return;
         }
     }
+    // The rest of the program's end: the application's own (which takes the splash window down)
+    // and the framework's, while both are still there.
+    delete g_player;
+    g_player = nullptr;
 }
 // Last: it ends the player of this process.
 BENCHMARK(BM_ClosePlayerByFileExit)->Unit(benchmark::kMillisecond)->Iterations(1);
