@@ -147,7 +147,6 @@ BOOL WriteMainScreen(const CString& strPath)
 {
     CScreenBuilder b;
     Caption(b, L"Plant overview");
-    // Rows start below the corner that every loaded screen gives to the maker's note.
     ValueRow(b, 84, L"Ramp", L"Simulation.Ramp");
     ValueRow(b, 112, L"Counter", L"Simulation.Counter");
     ValueRow(b, 140, L"Text", L"Simulation.Text");

@@ -16,6 +16,7 @@
 #include "model/ScriptObject.h"
 #include "model/SliderShapes.h"
 #include "model/WorkSpaceObj.h"
+#include "model/XFODemoShape.h"
 #include "player/PlexrunApp.h"
 #include "opc/InfoMultiServerExplorerDoc.h"
 #include "opc/InfoServer.h"
@@ -207,6 +208,55 @@ TEST(PlayerRuntime, SixteenBitEntriesAreTruncatedAndOutOfRangeOnesRefused)
     entry.text = L"Batch 7";
     demo.Click(text);
     EXPECT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue() == L"Batch 7"; }, 10000));
+}
+
+TEST(PlayerRuntime, TheMakersMarkTakesTheClicksWhereItLiesUntilItMovesOn)
+{
+    RunningDemo demo;
+    ASSERT_NE(demo.view, nullptr);
+    CFODrawShape* setpoint = demo.ByKey3(L"Memory.R8");
+    CFODrawShape* mark = demo.Model()->GetShapes()->GetTail();
+    ASSERT_TRUE(setpoint && mark);
+    ASSERT_EQ(mark->GetType(), UINT(XFO_DEMO_SHAPE_TYPE)) << "the mark lies above every other shape";
+    demo.Ticks(2);
+    CRunCanvas* canvas = demo.view->GetCanvas();
+    const CRect value = setpoint->GetSnapRect();
+    const CPoint centre = value.CenterPoint();
+
+    // Over the middle of the value: a click there goes to the mark, which carries no event; the
+    // operator's click goes to the part of the value in sight, while the mark stays where it is.
+    mark->PositionShape(CRect(centre.x - 30, value.top - 20, centre.x + 30, value.bottom + 20));
+    const CRect middle = mark->GetSnapRect();
+    ASSERT_EQ(demo.Model()->HitTest(centre), mark);
+    {
+        EntryScript entry;
+        const int writes = demo.Writes();
+        canvas->OnLButtonDown(MK_LBUTTON, canvas->CanvasToClient(centre));
+        canvas->OnLButtonUp(0, canvas->CanvasToClient(centre));
+        EXPECT_TRUE(entry.dialogs.empty());
+        EXPECT_EQ(demo.Writes(), writes);
+
+        entry.keys = {1199}; // "1"
+        demo.Click(setpoint);
+        EXPECT_EQ(entry.dialogs, (std::vector<CString>{L"Enter new value"}));
+        EXPECT_EQ(demo.Writes(), writes + 1);
+        EXPECT_EQ(mark->GetSnapRect(), middle);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return setpoint->GetCurrentValue() == 1.0; }, 10000));
+
+    // Over all of it: the click waits for the mark to jump elsewhere.
+    mark->PositionShape(CRect(value.left - 10, value.top - 20, value.left + 130, value.top + 56));
+    ASSERT_TRUE(mark->GetSnapRect().PtInRect(value.TopLeft()) &&
+                mark->GetSnapRect().PtInRect(value.BottomRight() - CSize(1, 1)));
+    {
+        EntryScript entry;
+        entry.keys = {1200}; // "2"
+        const int writes = demo.Writes();
+        demo.Click(setpoint);
+        EXPECT_EQ(entry.dialogs, (std::vector<CString>{L"Enter new value"}));
+        EXPECT_EQ(demo.Writes(), writes + 1);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return setpoint->GetCurrentValue() == 2.0; }, 10000));
 }
 
 TEST(PlayerRuntime, BadQualityBlinksAndRecoversAndADroppedServerComesBack)

@@ -15,6 +15,8 @@
 #include "player/QYRViewView.h"
 #include "player/RunCanvas.h"
 
+#include <gtest/gtest.h>
+
 #include <cfloat>
 
 namespace player_test
@@ -62,12 +64,34 @@ struct RunningDemo
         CParamObj* param = WorkSpace()->FindParamByName(name);
         return param ? param->GetValue().GetAsDouble() : -1.0;
     }
-    // A click on the shape through the canvas, as the mouse gives it.
+    // A click on the shape through the canvas, as the mouse gives it. Every loaded screen carries
+    // the maker's mark above all its shapes, at a random place that changes every five seconds, and
+    // a click where the mark lies goes to the mark. So the click goes where the canvas finds the
+    // shape, at its centre when that is in sight, and waits while the mark hides all of it.
     void Click(CFODrawShape* shape) const
     {
-        const CPoint centre = shape->GetSnapRect().CenterPoint();
-        view->GetCanvas()->OnLButtonDown(MK_LBUTTON, centre);
-        view->GetCanvas()->OnLButtonUp(0, centre);
+        CPoint at;
+        if (!PumpUntil([&] { return PointInSight(shape, at); }, 20000))
+        {
+            ADD_FAILURE() << "the shape stays hidden";
+            return;
+        }
+        CRunCanvas* canvas = view->GetCanvas();
+        canvas->OnLButtonDown(MK_LBUTTON, canvas->CanvasToClient(at));
+        canvas->OnLButtonUp(0, canvas->CanvasToClient(at));
+    }
+    // A point of the shape (canvas coordinates) where the canvas's hit test finds the shape itself.
+    bool PointInSight(CFODrawShape* shape, CPoint& at) const
+    {
+        const CRect rc = shape->GetSnapRect();
+        at = rc.CenterPoint();
+        if (Model()->HitTest(at) == shape)
+            return true;
+        for (at.y = rc.top + 1; at.y < rc.bottom - 1; at.y += 4)
+            for (at.x = rc.left + 1; at.x < rc.right - 1; at.x += 4)
+                if (Model()->HitTest(at) == shape)
+                    return true;
+        return false;
     }
     int Ticks(int n) const
     {
