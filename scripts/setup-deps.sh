@@ -2,7 +2,7 @@
 # Installs the Debian packages the suite builds and tests with. Safe to run again.
 set -euo pipefail
 pkgs=(qt6-base-dev qt6-declarative-dev libxml2-dev libgtest-dev libgmock-dev libbenchmark-dev
-      cmake ninja-build pkg-config g++ clang libclang-rt-14-dev ccache clang-format
+      cmake ninja-build pkg-config g++ clang libclang-rt-14-dev lld ccache clang-format
       qt6-svg-dev fonts-nanum adwaita-icon-theme)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -37,11 +37,18 @@ if [ -f "$root/.format-enforced" ]; then
     "$root/scripts/format.sh" --check
 fi
 
+# lld links the many test, bench and fuzz programs about three times faster than the default linker.
+link=()
+if command -v ld.lld >/dev/null; then
+    link=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+          -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld)
+fi
+
 # Sanitizer trees: -O1 and line tables only, which is all a sanitizer report needs.
 next_stage build
 echo "ASan/UBSan tree: tests, benchmarks, fuzz targets"
 # Warnings are errors here, so that the count stays at zero.
-asan=(-DQYR_SANITIZE=ON -DQYR_BENCH=ON -DQYR_WERROR=ON)
+asan=(-DQYR_SANITIZE=ON -DQYR_BENCH=ON -DQYR_WERROR=ON "${link[@]}")
 if command -v clang >/dev/null && command -v clang++ >/dev/null; then
     asan+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQYR_FUZZ=ON
            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
@@ -76,7 +83,7 @@ fi
 
 # ThreadSanitizer: only the tests labelled "tsan" and the layers they link are built.
 next_stage "tsan build"
-"$root/scripts/build.sh" build-tsan -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DQYR_TSAN=ON -DQYR_BENCH=OFF \
+"$root/scripts/build.sh" build-tsan -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DQYR_TSAN=ON -DQYR_BENCH=OFF "${link[@]}" \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -- --target qyr_tsan_tests
 next_stage "tsan tests"
