@@ -680,7 +680,9 @@ TEST(ProjectFrame, TheWizardsColourReachesTheNewProjectsScreensAndEveryListedTem
         CParamObj* from = ws->FindParamByName(L"#from");
         EXPECT_EQ(from != nullptr, c.from != nullptr) << c.name;
         if (from && c.from)
+        {
             EXPECT_EQ(from->m_value.m_strValue, CString::FromUtf8(c.from));
+        }
 
         // A screen added to the new project takes the colour, as the empty project's first does.
         answers.other = nullptr;
