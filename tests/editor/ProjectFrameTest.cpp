@@ -689,9 +689,9 @@ TEST(ProjectFrame, TheWizardsColourReachesTheNewProjectsScreensAndEveryListedTem
         answers.names = {L"Added"};
         ed.Command(30052);
         ed.Tree().EndEditLabelNow(FALSE);
-        std::vector<QString> screens = {folder + "XdgFiles/Added.xdg"};
+        QStringList screens = {folder + "XdgFiles/Added.xdg"};
         if (!c.from)
-            screens.push_back(folder + "XdgFiles/Main.xdg");
+            screens.append(folder + "XdgFiles/Main.xdg");
         for (const QString& screen : screens)
         {
             CMyExtDataModel model;
