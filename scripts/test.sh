@@ -81,9 +81,11 @@ if [ ${#fuzzers[@]} -gt 0 ]; then
     "$root/scripts/fuzz.sh" --no-merge -s "$FUZZ_SECONDS" -j "$jobs" "${chosen[@]}"
 fi
 
-# ThreadSanitizer: only the tests labelled "tsan" and the layers they link are built.
+# ThreadSanitizer: only the tests labelled "tsan" and the layers they link are built. Warnings are
+# errors here too: g++ at -O1 may warn where the clang tree does not.
 next_stage "tsan build"
-"$root/scripts/build.sh" build-tsan -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DQYR_TSAN=ON -DQYR_BENCH=OFF "${link[@]}" \
+"$root/scripts/build.sh" build-tsan -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DQYR_TSAN=ON -DQYR_BENCH=OFF -DQYR_WERROR=ON \
+    "${link[@]}" \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -- --target qyr_tsan_tests
 next_stage "tsan tests"

@@ -36,22 +36,24 @@ bool SameNoCase(const std::string& a, const std::string& b)
                .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
 }
 
-// The entry of dir whose name matches name without regard to case (the first in name order).
+// The entry of dir whose name matches name without regard to case (the first in name order). The
+// least match is kept as the entries are read, with no list of them to sort.
 bool FindNoCase(const std::string& dir, const std::string& name, std::string& found)
 {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
         return false;
-    std::vector<std::string> matches;
+    bool any = false;
     while (dirent* e = readdir(d))
-        if (SameNoCase(e->d_name, name))
-            matches.emplace_back(e->d_name);
+    {
+        if (!SameNoCase(e->d_name, name))
+            continue;
+        if (!any || found > e->d_name)
+            found = e->d_name;
+        any = true;
+    }
     closedir(d);
-    if (matches.empty())
-        return false;
-    std::sort(matches.begin(), matches.end());
-    found = matches.front();
-    return true;
+    return any;
 }
 
 std::wstring Slashes(std::wstring s)

@@ -241,7 +241,9 @@ TEST_F(CActionItemTest, StateChooserListsRecordNamesAndPreselectsExactly)
         EXPECT_EQ(c.result != nullptr, bool(RunActionItemEditor(nullptr, request)));
         EXPECT_EQ(c.result == nullptr, stayed);
         if (c.result)
+        {
             EXPECT_EQ(CString(c.result), request.strValue);
+        }
         EXPECT_EQ(CString(L"Which states"), script.titles.at(0));
     }
 }

@@ -337,7 +337,9 @@ TEST_F(CEndToEndTest, BehaviourMadeInTheDesignViewIsSavedAndReadBackWithTheSameT
     hidden->SetBkColor(RGB(255, 255, 0));
     comp->FindShapeWithKey1(L"B")->SetBkColor(RGB(255, 255, 0));
     if (const char* forPlayer = std::getenv("QYR_STATES_SCREEN"))
+    {
         ASSERT_TRUE(view->GetDocument()->DoSave(CString::FromUtf8(forPlayer)));
+    }
 
     // The screen settings.
     {

@@ -134,7 +134,9 @@ TEST(ToolboxRun, EveryToolboxItemBoundInTheEditorShowsItsValueInThePlayer)
         SCOPED_TRACE(testing::Message() << name << " bound to " << shape->GetKeyId2().ToUtf8() << " "
                                         << shape->GetKeyId3().ToUtf8());
         if (LookFollowsValue(shape))
+        {
             EXPECT_TRUE(changed[name]) << "its look does not follow its value";
+        }
         const double value = shape->GetCurrentValue();
         switch (type)
         {

@@ -439,6 +439,8 @@ TEST_F(CDesignTest, OutOfDesignModeTheExportEventWritesThePageAsAPicture)
         const QImage picture(QString::fromStdString(path.ToUtf8()));
         EXPECT_EQ(cancel, picture.isNull()) << name;
         if (!cancel)
+        {
             EXPECT_EQ(QColor(255, 0, 0), picture.pixelColor(80, 70));
+        }
     }
 }

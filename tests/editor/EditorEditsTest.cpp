@@ -483,7 +483,9 @@ TEST(EditorEdits, TheCanvasTakesItsEditKeysBackAfterAFontWasChosen)
         Key(s.key, s.mods);
         EXPECT_EQ(model->GetShapeCount(), s.nShapes);
         if (s.key == Qt::Key_A)
+        {
             EXPECT_EQ(view->GetSelectShapes().GetCount(), n + 1);
+        }
     }
     doc->SetModifiedFlag(FALSE);
 }

@@ -377,7 +377,9 @@ TEST_F(CProjectTest, ProjectSettingsAndTheWizardTakeTheirColoursFromTheColourDia
             auto* page1 = dynamic_cast<CNewProjectPage1*>(static_cast<CNewProjectMain&>(dlg).GetPage(1));
             EXPECT_NE(page1, nullptr);
             if (page1)
+            {
                 EXPECT_TRUE(ChooseMoreColors(page1->m_btnColor));
+            }
             Click(dlg, ID_WIZNEXT);
             return ID_WIZFINISH;
         });

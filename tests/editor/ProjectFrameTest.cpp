@@ -680,16 +680,18 @@ TEST(ProjectFrame, TheWizardsColourReachesTheNewProjectsScreensAndEveryListedTem
         CParamObj* from = ws->FindParamByName(L"#from");
         EXPECT_EQ(from != nullptr, c.from != nullptr) << c.name;
         if (from && c.from)
+        {
             EXPECT_EQ(from->m_value.m_strValue, CString::FromUtf8(c.from));
+        }
 
         // A screen added to the new project takes the colour, as the empty project's first does.
         answers.other = nullptr;
         answers.names = {L"Added"};
         ed.Command(30052);
         ed.Tree().EndEditLabelNow(FALSE);
-        std::vector<QString> screens = {folder + "XdgFiles/Added.xdg"};
+        QStringList screens = {folder + "XdgFiles/Added.xdg"};
         if (!c.from)
-            screens.push_back(folder + "XdgFiles/Main.xdg");
+            screens.append(folder + "XdgFiles/Main.xdg");
         for (const QString& screen : screens)
         {
             CMyExtDataModel model;

@@ -508,8 +508,10 @@ TEST_F(CPropertyDialogsTest, TheShapeCommandsOpenTheirDialogOrAreDisabledForPlai
         ASSERT_FALSE(offered.empty()) << i;
         for (const auto& row : table)
             if (offered.count(row.command))
+            {
                 EXPECT_EQ(CString(row.opens[i]) != L"-", offered[row.command])
                     << CString(row.name).ToUtf8() << " " << i;
+            }
         EXPECT_EQ(0u, offered.count(32837));
     }
     std::printf("%-36s | %-20s | %-28s | %s\n", "command", "plain shape", "composite", "no selection");

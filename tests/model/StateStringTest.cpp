@@ -36,7 +36,9 @@ TEST(StateString, RecordsCutAtTheFirstDollarAndJoinBack)
         }
         // Records that had a key join back to the same text.
         if (!records.empty() && !records[0].strKey.IsEmpty())
+        {
             EXPECT_EQ(JoinRecords(records), CString(c.text));
+        }
     }
     EXPECT_EQ(JoinRecords({{L"S", L"C_C,A,FF0000"}}), CString(L"S$C_C,A,FF0000"));
     EXPECT_EQ(JoinRecords({}), CString());

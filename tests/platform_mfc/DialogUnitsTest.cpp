@@ -89,7 +89,9 @@ TEST(DialogUnitsTest, LayoutFollowsTheTemplatesFont)
         EXPECT_EQ(lf.lfHeight, -pixels);
         // A larger font makes a larger dialog of the same template.
         if (c.points > 8)
+        {
             EXPECT_GT(client.Height(), lastHeight);
+        }
         lastHeight = client.Height();
         dlg.DestroyWindow();
     }

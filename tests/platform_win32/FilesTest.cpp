@@ -31,6 +31,9 @@ TEST(FilesTest, ResolvePathMatchesComponentsWithoutCase)
     CTestDir dir;
     std::filesystem::create_directories(dir.Path() / "Plant1" / "XdgFiles");
     Touch(dir.Path() / "Plant1" / "XdgFiles" / "Main.xdg");
+    // Two names that differ only in case: the first in byte order is taken, whatever the folder's order.
+    std::filesystem::create_directories(dir.Path() / "plantB");
+    std::filesystem::create_directories(dir.Path() / "PlantB");
     const std::wstring base = dir.WPath();
 
     struct Case
@@ -44,6 +47,7 @@ TEST(FilesTest, ResolvePathMatchesComponentsWithoutCase)
         {base + L"/plant1/nothing/here", base + L"/Plant1/nothing/here"},
         {base + L"/Plant1/XdgFiles/Main.xdg", base + L"/Plant1/XdgFiles/Main.xdg"},
         {base + L"/plant1/", base + L"/Plant1/"},
+        {base + L"/PLANTB/x", base + L"/PlantB/x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.out, Win32ResolvePath(c.in));

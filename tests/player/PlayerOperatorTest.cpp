@@ -332,9 +332,13 @@ TEST(PlayerOperator, ScrollBarsShowOnlyWhereTheScreenIsLargerThanTheView)
         view->GetClientRect(&client);
         // A shown bar leaves the client smaller than the screen in its direction; none, the whole.
         if (!c.hbar && !c.vbar)
+        {
             EXPECT_EQ(client, whole) << name;
+        }
         if (c.hbar)
+        {
             EXPECT_LT(client.Width(), c.size.cx) << name;
+        }
     }
 }
 

@@ -111,7 +111,9 @@ TEST(PlayerPopup, TheCheckCommandShowsHmicheckCentredWhileTheMainScreenGoesOn)
     EXPECT_EQ(rect.TopLeft(), corner);
     EXPECT_EQ(size, QSize(800, 600));
     if (width == 1920 && height == 1080)
+    {
         EXPECT_EQ(corner, CPoint(560, 240));
+    }
     EXPECT_EQ(screen, CString(L"hmicheck.xdg"));
     EXPECT_GT(shapes, 0);
     EXPECT_GE(steps, 2);

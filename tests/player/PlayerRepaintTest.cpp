@@ -166,7 +166,9 @@ TEST(PlayerRepaint, ARefreshTickRepaintsOnlyTheShapesWhoseValuesChanged)
             // Without a change no label is repainted; what is, is repainted on every tick.
             for (CFODrawShape* shape : *demo.Model()->GetShapes())
                 if (!shape->GetKeyId3().IsEmpty())
+                {
                     EXPECT_FALSE(recorder.painted.intersects(ClientRect(demo, shape))) << painted;
+                }
             baseline = recorder.painted;
             continue;
         }

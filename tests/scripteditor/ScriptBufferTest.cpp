@@ -259,10 +259,14 @@ TEST(ScriptTextBuffer, ModifiedFlagFollowsTheSavedState)
         CScriptTextBuffer d;
         d.InitEmpty();
         if (savedFirst)
+        {
             ASSERT_TRUE(d.SaveFile(path.c_str()));
+        }
         d.InsertText(nullptr, 0, 0, L"z", l, c);
         if (!savedFirst)
+        {
             ASSERT_TRUE(d.SaveFile(path.c_str()));
+        }
         for (int i = 0; i < CScriptTextBuffer::UNDO_BUF_SIZE; ++i)
             d.InsertText(nullptr, 0, 0, L"y", l, c);
         while (d.CanUndo())

@@ -20,7 +20,9 @@ std::vector<int> Colours(const std::wstring& line, DWORD cookie = 0, DWORD* next
     for (size_t b = 0; b < blocks.size(); ++b)
     {
         if (b > 0)
+        {
             EXPECT_GE(blocks[b].m_nCharPos, blocks[b - 1].m_nCharPos);
+        }
         EXPECT_LT(blocks[b].m_nCharPos, int(line.size()));
         EXPECT_EQ(blocks[b].m_nBgColorIndex, COLORINDEX_BKGND);
         for (size_t i = size_t(blocks[b].m_nCharPos); i < line.size(); ++i)

@@ -35,6 +35,16 @@ struct Imported
 };
 
 const char* kNs = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+
+// A document of the body given in the namespaced root, after the prolog given. Built by appending:
+// g++ 12 takes "+" on a temporary string for a copy out of bounds, which this is not.
+std::string Svg(const char* body, const char* prolog = "")
+{
+    std::string text = prolog;
+    text += kNs;
+    text += body;
+    return text;
+}
 } // namespace
 
 TEST(SvgImport, BrokenFilesImportThroughTheRepairThatMendsThem)
@@ -45,21 +55,19 @@ TEST(SvgImport, BrokenFilesImportThroughTheRepairThatMendsThem)
         std::string text;
         const wchar_t* repair;
     } cases[] = {
-        {"good", std::string(kNs) + "<rect width='10' height='10'/></svg>", L"RewriteXmlFile"},
-        {"bare ampersand", std::string(kNs) + "<text x='5' y='20'>A & B</text></svg>", L"RewriteXmlFile"},
-        {"missing end tag", std::string(kNs) + "<g><rect width='10' height='10'/></svg>", L"RewriteXmlFile"},
+        {"good", Svg("<rect width='10' height='10'/></svg>"), L"RewriteXmlFile"},
+        {"bare ampersand", Svg("<text x='5' y='20'>A & B</text></svg>"), L"RewriteXmlFile"},
+        {"missing end tag", Svg("<g><rect width='10' height='10'/></svg>"), L"RewriteXmlFile"},
         {"undeclared xlink",
-         std::string(kNs) +
-             "<image xlink:href='none.png' width='4' height='4'/><rect width='3' height='3'/></svg>",
+         Svg("<image xlink:href='none.png' width='4' height='4'/><rect width='3' height='3'/></svg>"),
          L"RemoveDoctype"},
         {"multi-line doctype",
-         "<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\"\n"
-         "  \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\n <!ENTITY a \"b\">\n]>\n" +
-             std::string(kNs) + "\n<rect width='10' height='10'/>\n</svg>\n",
+         Svg("\n<rect width='10' height='10'/>\n</svg>\n",
+             "<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\"\n"
+             "  \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\n <!ENTITY a \"b\">\n]>\n"),
          L"RewriteXmlFile"},
         {"stray declarations",
-         std::string(kNs) +
-             "\n<!ELEMENT foo>\n<rect width='10' height='10'/><!-- a comment\n spanning lines -->\n</svg>",
+         Svg("\n<!ELEMENT foo>\n<rect width='10' height='10'/><!-- a comment\n spanning lines -->\n</svg>"),
          L"RewriteXmlFile"},
     };
     for (const auto& c : cases)
@@ -92,8 +100,8 @@ TEST(SvgImport, AHopelessFileShowsOneMessageAndChangesNothing)
     } cases[] = {
         {"this is not svg <<<!", CFOPSvgConvert::FailureMessage()},
         {"<svg><!-- never closed", CFOPSvgConvert::FailureMessage()},
-        {std::string(kNs) + "<foo/></svg>", CFOPSvgConvert::NothingMessage()},
-        {std::string(kNs) + "<g><title>empty</title></g><defs><rect width='5' height='5'/></defs></svg>",
+        {Svg("<foo/></svg>"), CFOPSvgConvert::NothingMessage()},
+        {Svg("<g><title>empty</title></g><defs><rect width='5' height='5'/></defs></svg>"),
          CFOPSvgConvert::NothingMessage()},
     };
     for (const auto& [text, message] : cases)
@@ -124,9 +132,8 @@ TEST(SvgImport, TheDrawingLandsAtTwentyTwentyAndOldShapesStayPut)
     model.InsertShape(own);
     Imported imp(
         dir, "far.svg",
-        std::string(kNs) +
-            "<rect x='300' y='150' width='50' height='20'/>"
-            "<g><circle cx='400' cy='200' r='10'/><line x1='320' y1='160' x2='330' y2='400'/></g></svg>",
+        Svg("<rect x='300' y='150' width='50' height='20'/>"
+            "<g><circle cx='400' cy='200' r='10'/><line x1='320' y1='160' x2='330' y2='400'/></g></svg>"),
         model);
     ASSERT_EQ(imp.added, 2);
     ASSERT_EQ(model.GetShapeCount(), 3);

@@ -132,7 +132,9 @@ TEST(SvgPathData, CommandsBuildSubpathsAndCurves)
         EXPECT_EQ(r.polygons, c.polygons) << CString(c.d).ToUtf8();
         EXPECT_EQ(r.closed, c.closed) << CString(c.d).ToUtf8();
         if (r.polygons == c.polygons)
+        {
             EXPECT_EQ(r.counts, c.counts) << CString(c.d).ToUtf8();
+        }
         EXPECT_EQ(r.curves, c.curves) << CString(c.d).ToUtf8();
     }
 }

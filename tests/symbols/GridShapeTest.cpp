@@ -115,7 +115,9 @@ TEST_F(GridShape, ASavedScreenReloadsANewGridAndADamagedOneFailsCleanly)
         CFODataModel damaged;
         const BOOL ok = damaged.OpenDocument(cutPath);
         if (!ok)
+        {
             EXPECT_EQ(0, damaged.GetShapeCount()) << what << " " << at;
+        }
     };
     // Cut short anywhere, the load fails and leaves nothing behind.
     for (qsizetype len = 1; len < bytes.size(); len += 11)

@@ -152,7 +152,9 @@ TEST_F(Grid, MetricsAndHitTestsFollowTheFontAndStyle)
             const int want = bit ? b.with : b.without;
             EXPECT_EQ(want >= 0, hit != FALSE) << "x " << b.x << " bit " << bit;
             if (want >= 0)
+            {
                 EXPECT_EQ(want, col) << b.x;
+            }
         }
     }
 
