@@ -28,9 +28,10 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs=$(nproc)
-# Seconds of each fuzz target, and how many rounds of one target per core a run takes.
+# Seconds of each fuzz target, and how many rounds of one target per core a run takes: on 2 cores
+# a run fuzzes 6 of the targets, and every target comes round within 4 commits.
 FUZZ_SECONDS=30
-FUZZ_ROUNDS=4
+FUZZ_ROUNDS=3
 
 if [ -f "$root/.format-enforced" ]; then
     next_stage format
