@@ -226,26 +226,34 @@ void CFOPCanvasCore::InvalidateCanvasRect(const CRect& rc)
     InvalidateClientRect(CanvasToClient(rc));
 }
 
+namespace
+{
+// The part of a window's client that its parent shows.
+CRect ShownClientRect(CWnd* pWnd)
+{
+    CRect client;
+    pWnd->GetClientRect(&client);
+    CWnd* parent = pWnd->GetParent();
+    if (!parent)
+        return client;
+    CRect view;
+    parent->GetClientRect(&view);
+    parent->ClientToScreen(&view);
+    pWnd->ScreenToClient(&view);
+    CRect shown;
+    shown.IntersectRect(&client, &view);
+    return shown;
+}
+} // namespace
+
 void CFOPCanvasCore::InvalidateClientRect(const CRect& rcClient)
 {
     constexpr int kTiles = 8;
     constexpr size_t kMaxRects = 32;
     CRect client;
     m_pCanvasWnd->GetClientRect(&client);
-    // A canvas larger than the view that holds it (a scrolled screen) is painted only where it shows:
-    // what is invalidated out of sight would wait in the list for a paint that never comes.
-    CRect shown = client;
-    if (CWnd* parent = m_pCanvasWnd->GetParent())
-    {
-        CRect view;
-        parent->GetClientRect(&view);
-        parent->ClientToScreen(&view);
-        m_pCanvasWnd->ScreenToClient(&view);
-        if (!shown.IntersectRect(&client, &view))
-            return;
-    }
     CRect rc;
-    if (!rc.IntersectRect(&rcClient, &shown))
+    if (!rc.IntersectRect(&rcClient, &client))
         return;
     // A shape told of twice before the paint (its setter, then the redraw) is one rectangle.
     auto inside = [](const CRect& a, const CRect& b)
@@ -256,6 +264,23 @@ void CFOPCanvasCore::InvalidateClientRect(const CRect& rcClient)
     m_dirtyRects.erase(std::remove_if(m_dirtyRects.begin(), m_dirtyRects.end(),
                                       [&](const CRect& r) { return inside(r, rc); }),
                        m_dirtyRects.end());
+    if (m_dirtyTiles == 0 && m_dirtyRects.size() >= kMaxRects)
+    {
+        // A canvas larger than the view that holds it (a scrolled screen) is painted only where it
+        // shows: what was invalidated out of sight waits for a paint that never comes. Before the
+        // list gives way to tiles, it keeps only what shows (asked here, not on every call: it
+        // maps through the screen).
+        const CRect shown = ShownClientRect(m_pCanvasWnd);
+        m_dirtyRects.erase(std::remove_if(m_dirtyRects.begin(), m_dirtyRects.end(),
+                                          [&](const CRect& r)
+                                          {
+                                              CRect part;
+                                              return !part.IntersectRect(&r, &shown);
+                                          }),
+                           m_dirtyRects.end());
+        if (!rc.IntersectRect(&rc, &shown))
+            return;
+    }
     if (m_dirtyTiles == 0 && m_dirtyRects.size() < kMaxRects)
     {
         m_dirtyRects.push_back(rc);
