@@ -1,15 +1,13 @@
 #include "mfc/File.h"
 
+#include "win32/Files.h"
 #include "win32/Utf.h"
-
-#include <QString>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -31,79 +29,11 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The entry of the folder whose name matches without regard to case; the first in byte order when
-// several do, so the choice does not depend on the directory's order.
-bool FindNoCase(const std::string& folder, const std::string& name, std::string& found)
-{
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return false;
-    const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
-    bool any = false;
-    while (const dirent* e = ::readdir(dir))
-    {
-        const std::string entry(e->d_name);
-        if (entry == "." || entry == "..")
-            continue;
-        if (wanted.compare(QString::fromUtf8(entry.data(), qsizetype(entry.size())), Qt::CaseInsensitive) !=
-            0)
-            continue;
-        if (!any || entry < found)
-            found = entry;
-        any = true;
-    }
-    ::closedir(dir);
-    return any;
-}
-
 std::string ToNativePath(const CString& path)
 {
     std::string p = path.ToUtf8();
     std::replace(p.begin(), p.end(), '\\', '/');
     return p;
-}
-
-std::string ResolveNative(const std::string& p)
-{
-    if (p.empty() || Exists(p))
-        return p;
-    std::vector<std::string> parts;
-    size_t i = 0;
-    while (i < p.size())
-    {
-        size_t j = p.find('/', i);
-        if (j == std::string::npos)
-            j = p.size();
-        if (j > i)
-            parts.push_back(p.substr(i, j - i));
-        i = j + 1;
-    }
-    std::string cur = p[0] == '/' ? "/" : "";
-    for (size_t k = 0; k < parts.size(); ++k)
-    {
-        const std::string& comp = parts[k];
-        const std::string exact = JoinPath(cur, comp);
-        std::string match;
-        if (comp == "." || comp == ".." || Exists(exact))
-            cur = exact;
-        else if (FindNoCase(cur, comp, match))
-            cur = JoinPath(cur, match);
-        else
-        {
-            for (; k < parts.size(); ++k)
-                cur = JoinPath(cur, parts[k]);
-            break;
-        }
-    }
-    if (p.back() == '/' && (cur.empty() || cur.back() != '/'))
-        cur += '/';
-    return cur;
 }
 
 std::string AbsolutePath(const std::string& p)
@@ -177,7 +107,7 @@ int GetWideChar(FILE* f, wchar_t& out)
 
 CString AfxResolvePathCase(const CString& path)
 {
-    return CString::FromUtf8(ResolveNative(ToNativePath(path)));
+    return CString::FromUtf8(Win32ResolveNative(ToNativePath(path)));
 }
 
 // CFile
@@ -233,7 +163,7 @@ int CFile::OpenDescriptor(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException*
         if (!(nOpenFlags & modeNoTruncate))
             oflags |= O_TRUNC;
     }
-    const std::string path = ResolveNative(ToNativePath(lpszFileName));
+    const std::string path = Win32ResolveNative(ToNativePath(lpszFileName));
     int fd;
     do
         fd = ::open(path.c_str(), oflags, 0666);
@@ -409,7 +339,7 @@ BOOL CFile::GetStatus(LPCWSTR lpszFileName, CFileStatus& rStatus)
 {
     if (!lpszFileName)
         return FALSE;
-    const std::string path = ResolveNative(ToNativePath(lpszFileName));
+    const std::string path = Win32ResolveNative(ToNativePath(lpszFileName));
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)
         return FALSE;
@@ -421,7 +351,7 @@ void CFile::Remove(LPCWSTR lpszFileName)
 {
     if (!lpszFileName)
         AfxThrowInvalidArgException();
-    const std::string path = ResolveNative(ToNativePath(lpszFileName));
+    const std::string path = Win32ResolveNative(ToNativePath(lpszFileName));
     if (::unlink(path.c_str()) != 0)
         CFileException::ThrowErrno(errno, lpszFileName);
 }
@@ -430,12 +360,13 @@ void CFile::Rename(LPCWSTR lpszOldName, LPCWSTR lpszNewName)
 {
     if (!lpszOldName || !lpszNewName)
         AfxThrowInvalidArgException();
-    const std::string from = ResolveNative(ToNativePath(lpszOldName));
+    const std::string from = Win32ResolveNative(ToNativePath(lpszOldName));
     // The new name keeps its own case; only its folder is looked up.
     const std::filesystem::path given(ToNativePath(lpszNewName));
-    const std::string folder = given.has_parent_path() ? ResolveNative(given.parent_path().string()) : "";
+    const std::string folder =
+        given.has_parent_path() ? Win32ResolveNative(given.parent_path().string()) : "";
     const std::string to = JoinPath(folder, given.filename().string());
-    const std::string existing = ResolveNative(to);
+    const std::string existing = Win32ResolveNative(to);
     struct stat a, b;
     if (::lstat(from.c_str(), &a) != 0)
         CFileException::ThrowErrno(errno, lpszOldName);

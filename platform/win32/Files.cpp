@@ -139,12 +139,11 @@ struct ITEMIDLIST
     uint32_t length; // characters of the path that follows the header, without its terminator
 };
 
-std::wstring Win32ResolvePath(const std::wstring& path)
+std::string Win32ResolveNative(std::string native)
 {
-    const std::wstring given = Slashes(path);
-    const std::string native = WideToUtf8(given);
+    std::replace(native.begin(), native.end(), '\\', '/');
     if (native.empty() || Exists(native))
-        return given;
+        return native;
     const bool absolute = native[0] == '/';
     std::vector<std::string> parts;
     size_t pos = 0;
@@ -185,7 +184,16 @@ std::wstring Win32ResolvePath(const std::wstring& path)
     }
     if (native.back() == '/' && (out.empty() || out.back() != '/'))
         out += '/';
-    return Utf8ToWide(out);
+    return out;
+}
+
+std::wstring Win32ResolvePath(const std::wstring& path)
+{
+    const std::wstring given = Slashes(path);
+    const std::string native = WideToUtf8(given);
+    if (native.empty() || Exists(native))
+        return given;
+    return Utf8ToWide(Win32ResolveNative(native));
 }
 
 std::string Win32NativePath(const std::wstring& path)

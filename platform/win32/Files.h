@@ -12,6 +12,8 @@
 // '\' to '/', then the case-insensitive component match for parts that do not exist as written.
 // The part that matches nothing is kept as given, so a path to a new file resolves its folder.
 std::wstring Win32ResolvePath(const std::wstring& path);
+// The same over a UTF-8 path.
+std::string Win32ResolveNative(std::string path);
 // The resolved path as UTF-8 for the C and POSIX calls.
 std::string Win32NativePath(const std::wstring& path);
 
