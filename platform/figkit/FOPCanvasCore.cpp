@@ -617,19 +617,11 @@ int CFOPCanvasCore::GetShapeTimerCount() const
 
 void CFOPCanvasCore::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == FO_SHAPE_TIMER_PULSE)
-    {
-        // A timer that an earlier one of the beat unregistered is not found and is skipped.
-        for (int id : FOTakeDueShapeTimers(m_pCanvasWnd))
-            DispatchShapeTimer(id);
+    if (nIDEvent != FO_SHAPE_TIMER_PULSE)
         return;
-    }
-    if (nIDEvent >= FO_SHAPE_TIMER_BASE)
-    {
-        const int id = int(nIDEvent - FO_SHAPE_TIMER_BASE);
-        if (!DispatchShapeTimer(id))
-            m_pCanvasWnd->KillTimer(nIDEvent);
-    }
+    // A timer that an earlier one of the beat unregistered is not found and is skipped.
+    for (int id : FOTakeDueShapeTimers(m_pCanvasWnd))
+        DispatchShapeTimer(id);
 }
 
 // Coordinates
