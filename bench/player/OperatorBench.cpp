@@ -115,24 +115,27 @@ Player* RunningPlayer(benchmark::State& state)
     return g_player;
 }
 
-// Shows the named screen: the view refuses a switch to the screen it shows, and which one that is
-// depends on the benches run before.
-bool ShowScreen(Player& p, const wchar_t* name)
+// The running player, showing the named screen; null, with the bench skipped, when it cannot. The
+// view refuses a switch to the screen it shows, and which one that is depends on the benches run
+// before.
+Player* PlayerShowing(benchmark::State& state, const wchar_t* name)
 {
-    return p.view->GetCurrentScreen() == name || p.view->SwitchScreen(name);
+    Player* player = RunningPlayer(state);
+    if (player && player->view->GetCurrentScreen() != name && !player->view->SwitchScreen(name))
+    {
+        const std::string message = "screen " + QString::fromWCharArray(name).toStdString() + " did not show";
+        state.SkipWithError(message.c_str());
+        return nullptr;
+    }
+    return player;
 }
 
 void BM_ScrollLargeScreenOnePage(benchmark::State& state)
 {
-    Player* player = RunningPlayer(state);
+    Player* player = PlayerShowing(state, L"Large.xdg");
     if (!player)
         return;
     Player& p = *player;
-    if (!ShowScreen(p, L"Large.xdg"))
-    {
-        state.SkipWithError("the large screen did not show");
-        return;
-    }
     QWidget* widget = p.view->GetWidget();
     widget->window()->show();
     AfxPumpMessages();
@@ -345,15 +348,10 @@ BENCHMARK(BM_IdleCpuOfAStationScreen)->Arg(60)->Unit(benchmark::kSecond)->UseMan
 // File > Exit in this process: from the command to the main window gone.
 void BM_ClosePlayerByFileExit(benchmark::State& state)
 {
-    Player* player = RunningPlayer(state);
+    Player* player = PlayerShowing(state, L"Main.xdg");
     if (!player)
         return;
     Player& p = *player;
-    if (!ShowScreen(p, L"Main.xdg"))
-    {
-        state.SkipWithError("the main screen did not show");
-        return;
-    }
     // Shown and settled, so that the time is the exit's alone.
     p.app.m_pMainWnd->ShowWindow(SW_SHOW);
     AfxPumpMessages();
