@@ -1,8 +1,11 @@
 #include "behaviour/KeyValueDlg.h"
 
 #include "behaviour/BehaviourCommon.h"
+#include "behaviour/BindingKeys.h"
+#include "model/ServerKey.h"
 #include "mfc/ModalHook.h"
 #include "opc/AddItemDlg.h"
+#include "opc/ComputerBrowseDlg.h"
 #include "opc/IOPCBrowseWrapper.h"
 #include "opc/InfoServer.h"
 #include "opc/TagBrowseDlg.h"
@@ -23,15 +26,18 @@ BOOL BrowseServerItem(CInfoServer* pServer, CString& strKey1, CString& strKey2, 
         if (!bChooseWhenNone || !pServer->ChooseServer())
             return FALSE;
         strKey1 = pServer->GetOPCServerComputer();
-        strKey2 = pServer->GetOPCServerNameOnly();
+        strKey2 = ServerKeyFor(pServer->GetOPCServerNameOnly());
         if (strKey2.IsEmpty())
             return FALSE;
     }
-    // Browsing a server connected before would offer that server's tags.
-    if (pServer->IsConnected() &&
-        (pServer->GetOPCServerComputer() != strKey1 || pServer->GetOPCServerNameOnly() != strKey2))
-        pServer->Disconnect();
-    pServer->SetServer(strKey1, strKey2);
+    // Key 2 in any form the players read (quoted, with a description) names the server by its
+    // ProgID; a connection to another server is dropped by the renaming.
+    const CString progId = ServerKeyProgID(strKey2);
+    CString computer = strKey1;
+    computer.Trim(L" \t");
+    if (progId.IsEmpty())
+        return FALSE;
+    pServer->SetServer(computer, progId);
     if (!pServer->IsConnected() && !pServer->Connect())
         return FALSE;
     int organisation = nUnanswered;
@@ -44,7 +50,7 @@ BOOL BrowseServerItem(CInfoServer* pServer, CString& strKey1, CString& strKey2, 
     }
     if (organisation == 1)
     {
-        CTagBrowseDlg dlg(strKey2, strKey1, pParent);
+        CTagBrowseDlg dlg(progId, computer, pParent);
         if (dlg.DoModal() != IDOK)
             return FALSE;
         strKey3 = dlg.m_strItemName;
@@ -53,7 +59,7 @@ BOOL BrowseServerItem(CInfoServer* pServer, CString& strKey1, CString& strKey2, 
     if (organisation == 2)
     {
         CAddItemDlg dlg(nullptr, pParent);
-        dlg.SetServer(strKey1, strKey2);
+        dlg.SetServer(computer, progId);
         if (dlg.DoModal() != IDOK)
             return FALSE;
         strKey3 = dlg.m_strTag;
@@ -102,19 +108,32 @@ void CQYRKeyValueDlg::EnableItemBrowse()
 
 void CQYRKeyValueDlg::OnBrowseServer()
 {
-    if (!m_pServer || !m_pServer->ChooseServer())
+    if (!m_pServer)
         return;
     UpdateData(TRUE);
+    // The chooser lists the servers of the computer that key 1 names.
+    if (m_pServer->GetOPCServerComputer() != m_strKey1)
+    {
+        m_pServer->Disconnect();
+        m_pServer->SetOPCServerComputer(m_strKey1);
+    }
+    if (!m_pServer->ChooseServer())
+        return;
     m_strKey1 = m_pServer->GetOPCServerComputer();
-    m_strKey2 = m_pServer->GetOPCServerNameOnly();
+    m_strKey2 = ServerKeyFor(m_pServer->GetOPCServerNameOnly());
     UpdateData(FALSE);
     EnableItemBrowse();
 }
 
-// The chooser browses a computer's servers: its "&Find" lists those of the computer typed there.
 void CQYRKeyValueDlg::OnBrowseComputer()
 {
-    OnBrowseServer();
+    UpdateData(TRUE);
+    CComputerBrowseDlg dlg(this);
+    dlg.m_strComputer = m_strKey1;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_strKey1 = dlg.m_strComputer;
+    UpdateData(FALSE);
 }
 
 void CQYRKeyValueDlg::OnBrowseItem()
@@ -135,6 +154,9 @@ void CQYRKeyValueDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
+    if (!CheckBindingKeys(m_strKey1, m_strKey2, m_strKey3))
+        return;
+    UpdateData(FALSE);
     m_bModified = m_strObjectName != m_strFirstName || m_strKey1 != m_strFirstKey1 ||
                   m_strKey2 != m_strFirstKey2 || m_strKey3 != m_strFirstKey3;
     EndDialog(IDOK);

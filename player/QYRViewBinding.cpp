@@ -7,6 +7,8 @@
 #include "model/ChartPointList.h"
 #include "model/MyPushChartShape.h"
 #include "model/MyRealTimeChartShape.h"
+#include "model/OwnServer.h"
+#include "model/ServerKey.h"
 #include "model/WorkSpaceObj.h"
 #include "opc/Group.h"
 #include "opc/IOPCItemMgtWrapper.h"
@@ -96,29 +98,17 @@ void CQYRViewView::TakeServerDocumentUse()
 
 CString CQYRViewView::ServerNameFromKey(const CString& strKey)
 {
-    CString name = strKey;
-    name.Trim(L'\'');
-    if (name.IsEmpty())
-        return name;
-    const int blank = name.Find(L' ');
-    if (blank > 0)
-        name = name.Left(blank);
-    return name;
+    return ServerKeyProgID(strKey);
 }
 
 BOOL CQYRViewView::IsOwnServer(const CString& strKey)
 {
-    return strKey == L"this" || strKey.Find(L"Quendrel.OpcDaServer.") == 0;
+    return IsOwnServerName(strKey);
 }
 
 BOOL CQYRViewView::IsTagBound(const CFODrawShape* pShape)
 {
-    const CString& key2 = pShape->GetKeyId2();
-    if (key2.IsEmpty() || pShape->GetKeyId3().IsEmpty())
-        return FALSE;
-    if (key2 != L"this" && key2.Find(L'.') < 1)
-        return FALSE;
-    return !IsOwnServer(key2);
+    return IsServerKeyBound(pShape->GetKeyId2(), pShape->GetKeyId3());
 }
 
 BOOL CQYRViewView::HasTagList(const CFODrawShape* pShape)

@@ -22,6 +22,9 @@
 #include "opc/TagBrowseDlg.h"
 #include "opcsdk/Opc.h"
 #include "opcsdk/servers/OpcStandIn.h"
+#include "support/LeftClick.h"
+
+#include <QListWidget>
 
 #include <fstream>
 
@@ -177,20 +180,18 @@ TEST_F(CDesignBehaviourTest, ConnectParameterWithNoServerInTheKeysBrowsesTheServ
             [&](CDialog& d)
             {
                 auto* chooser = dynamic_cast<CConnectDlg*>(&d);
-                if (!chooser)
+                auto* list = chooser ? qobject_cast<QListWidget*>(d.GetDlgItem(12546)->GetWidget()) : nullptr;
+                if (!list)
                     return IDCANCEL;
-                for (int i = 0; i < chooser->m_listServers.GetCount(); ++i)
-                {
-                    CString row;
-                    chooser->m_listServers.GetText(i, row);
-                    if (row.Find(QUENDREL_OPCTESTDA10_PROGID) == 0)
+                // One click on the flat server's row and OK: key 2 takes its ProgID alone.
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->text().startsWith(QString::fromWCharArray(QUENDREL_OPCTESTDA10_PROGID)))
                     {
-                        chosen = row;
-                        chooser->m_listServers.SetCurSel(i);
-                        chooser->OnSelchangeServerList();
+                        chosen = QUENDREL_OPCTESTDA10_PROGID;
+                        LeftClick(list->viewport(), list->visualItemRect(list->item(i)).center());
                     }
-                }
-                return IDOK;
+                behaviourtest::Click(d, IDOK);
+                return IDCANCEL;
             })
         .Then(
             [&](CDialog& d)
