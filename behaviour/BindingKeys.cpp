@@ -8,7 +8,6 @@
 #include "opc/InfoServer.h"
 #include "opcsdk/OpcDa.h"
 
-
 namespace
 {
 const wchar_t kBlanks[] = L" \t";
@@ -16,8 +15,7 @@ const wchar_t kOwnProgID[] = L"Quendrel.OpcDaServer.1";
 
 CString ComputerText(const CString& computer)
 {
-    return computer.IsEmpty() || computer.CompareNoCase(L"Local") == 0 ? CString(L"this computer")
-                                                                       : computer;
+    return computer.IsEmpty() || computer.CompareNoCase(L"Local") == 0 ? CString(L"this computer") : computer;
 }
 
 bool KeepAllTheSame(const CString& what)

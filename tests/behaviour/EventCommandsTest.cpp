@@ -432,7 +432,8 @@ TEST_F(CEventsTest, KeyValuesChooseAServerAndTheItemBrowseGoesToThatServer)
                     // One click on the flat server's row, then OK.
                     auto* list = Widget<QListWidget>(d, 12546);
                     for (int i = 0; list && i < list->count(); ++i)
-                        if (list->item(i)->text().startsWith(QString::fromWCharArray(QUENDREL_OPCTESTDA10_PROGID)))
+                        if (list->item(i)->text().startsWith(
+                                QString::fromWCharArray(QUENDREL_OPCTESTDA10_PROGID)))
                             LeftClick(list->viewport(), list->visualItemRect(list->item(i)).center());
                     Press(d, IDOK);
                     return IDCANCEL;

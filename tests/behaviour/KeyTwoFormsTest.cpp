@@ -17,7 +17,6 @@
 #include "opcsdk/servers/OpcStandIn.h"
 #include "support/LeftClick.h"
 
-#include <QTest>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -43,12 +42,9 @@ const BindingDialog kDialogs[] = {
 };
 
 // A click on a list row as a person makes it.
-void ClickRow(QListWidget* list, QListWidgetItem* row, bool twice = false)
+void ClickRow(QListWidget* list, QListWidgetItem* row)
 {
-    const QRect rect = list->visualItemRect(row);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    if (twice)
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    LeftClick(list->viewport(), list->visualItemRect(row).center());
 }
 
 class CKeyTwoTest : public CEventsTest
@@ -84,9 +80,10 @@ TEST_F(CKeyTwoTest, KeyTwoFormsTypedInTheBindingDialogsAreSavedInTheFormThePlaye
             SCOPED_TRACE(testing::Message() << dialog.name << ": " << form.what);
             CString name;
             name.Format(L"%s%d", dialog.prefix, row);
-            CFODrawShape* shape = AddShape(view, name, L"", FO_COMP_SIMPLELABEL,
-                                           CRect(20 + 130 * (row % 6), 20 + 40 * (row / 6) + (dialog.prefix[0] == L'P' ? 400 : 0),
-                                                 140 + 130 * (row % 6), 50 + 40 * (row / 6) + (dialog.prefix[0] == L'P' ? 400 : 0)));
+            CFODrawShape* shape = AddShape(
+                view, name, L"", FO_COMP_SIMPLELABEL,
+                CRect(20 + 130 * (row % 6), 20 + 40 * (row / 6) + (dialog.prefix[0] == L'P' ? 400 : 0),
+                      140 + 130 * (row % 6), 50 + 40 * (row / 6) + (dialog.prefix[0] == L'P' ? 400 : 0)));
             ASSERT_NE(shape, nullptr);
             view->ClearSelection();
             view->SelectShape(shape);
@@ -126,8 +123,8 @@ TEST_F(CKeyTwoTest, KeyTwoFormsTypedInTheBindingDialogsAreSavedInTheFormThePlaye
             EXPECT_EQ(shape->GetKeyId2(), CString(form.savedKey2 ? form.savedKey2 : L""));
             EXPECT_EQ(shape->GetKeyId3(), CString(form.savedKey3 ? form.savedKey3 : L""));
             // The players' own rule on what was saved.
-            const bool bound = IsServerKeyBound(shape->GetKeyId2(), shape->GetKeyId3()) &&
-                               shape->GetKeyId3()[0] != L'#';
+            const bool bound =
+                IsServerKeyBound(shape->GetKeyId2(), shape->GetKeyId3()) && shape->GetKeyId3()[0] != L'#';
             EXPECT_EQ(bound, form.boundServer != nullptr || CString(form.what).Find(L"kept") >= 0);
             if (form.boundServer)
             {
@@ -138,7 +135,8 @@ TEST_F(CKeyTwoTest, KeyTwoFormsTypedInTheBindingDialogsAreSavedInTheFormThePlaye
     }
 
     const char* wanted = std::getenv("QYR_KEY2_SCREEN");
-    const CString path = wanted ? CString::FromUtf8(wanted) : CString::FromUtf8(m_project + "XdgFiles/Key2.xdg");
+    const CString path =
+        wanted ? CString::FromUtf8(wanted) : CString::FromUtf8(m_project + "XdgFiles/Key2.xdg");
     ASSERT_TRUE(view->GetDocument()->DoSave(path));
     view->GetDocument()->OnCloseDocument();
     AfxPumpMessages();
@@ -167,22 +165,23 @@ TEST_F(CKeyTwoTest, TheItemBrowseGoesToTheServerOfTheShapesKeysAfterAnotherServe
         return IDOK;
     };
     // The flat server's picker: a click on its "Ramp" row, then OK.
-    modal.Then(browseItem).Then(
-        [&](CDialog& d)
-        {
-            browsers.push_back(dynamic_cast<CAddItemDlg*>(&d) ? "picker" : "other");
-            QListWidget* list = Widget<QListWidget>(d, 12502);
-            if (!list)
-                return IDCANCEL;
-            for (int i = 0; i < list->count(); ++i)
-                pickerRows << list->item(i)->text();
-            const auto found = list->findItems("Ramp", Qt::MatchExactly);
-            if (found.size() != 1)
-                return IDCANCEL;
-            ClickRow(list, found.front());
-            Press(d, IDOK);
-            return IDOK;
-        });
+    modal.Then(browseItem)
+        .Then(
+            [&](CDialog& d)
+            {
+                browsers.push_back(dynamic_cast<CAddItemDlg*>(&d) ? "picker" : "other");
+                QListWidget* list = Widget<QListWidget>(d, 12502);
+                if (!list)
+                    return IDCANCEL;
+                for (int i = 0; i < list->count(); ++i)
+                    pickerRows << list->item(i)->text();
+                const auto found = list->findItems("Ramp", Qt::MatchExactly);
+                if (found.size() != 1)
+                    return IDCANCEL;
+                ClickRow(list, found.front());
+                Press(d, IDOK);
+                return IDOK;
+            });
     view->ClearSelection();
     view->SelectShape(flat);
     Command(view, ID_KEY_VALUE);
@@ -190,33 +189,34 @@ TEST_F(CKeyTwoTest, TheItemBrowseGoesToTheServerOfTheShapesKeysAfterAnotherServe
     EXPECT_TRUE(pickerRows.contains("Ramp"));
 
     // The hierarchical server's tree: the "Simulation" branch, then its "Sine" leaf, then OK.
-    modal.Then(browseItem).Then(
-        [&](CDialog& d)
-        {
-            browsers.push_back(dynamic_cast<CTagBrowseDlg*>(&d) ? "tree" : "other");
-            auto* treeView = Widget<QTreeWidget>(d, 11012);
-            QListWidget* leaves = Widget<QListWidget>(d, 11010);
-            if (!treeView || !leaves || !treeView->topLevelItem(0))
-                return IDCANCEL;
-            QTreeWidgetItem* root = treeView->topLevelItem(0);
-            QTreeWidgetItem* simulation = nullptr;
-            for (int i = 0; i < root->childCount(); ++i)
+    modal.Then(browseItem)
+        .Then(
+            [&](CDialog& d)
             {
-                treeTop << root->child(i)->text(0);
-                if (root->child(i)->text(0) == "Simulation")
-                    simulation = root->child(i);
-            }
-            if (!simulation)
-                return IDCANCEL;
-            treeView->scrollToItem(simulation);
-            QTest::mouseClick(treeView->viewport(), Qt::LeftButton, {}, treeView->visualItemRect(simulation).center());
-            const auto found = leaves->findItems("Sine", Qt::MatchExactly);
-            if (found.size() != 1)
-                return IDCANCEL;
-            ClickRow(leaves, found.front());
-            Press(d, IDOK);
-            return IDOK;
-        });
+                browsers.push_back(dynamic_cast<CTagBrowseDlg*>(&d) ? "tree" : "other");
+                auto* treeView = Widget<QTreeWidget>(d, 11012);
+                QListWidget* leaves = Widget<QListWidget>(d, 11010);
+                if (!treeView || !leaves || !treeView->topLevelItem(0))
+                    return IDCANCEL;
+                QTreeWidgetItem* root = treeView->topLevelItem(0);
+                QTreeWidgetItem* simulation = nullptr;
+                for (int i = 0; i < root->childCount(); ++i)
+                {
+                    treeTop << root->child(i)->text(0);
+                    if (root->child(i)->text(0) == "Simulation")
+                        simulation = root->child(i);
+                }
+                if (!simulation)
+                    return IDCANCEL;
+                treeView->scrollToItem(simulation);
+                LeftClick(treeView->viewport(), treeView->visualItemRect(simulation).center());
+                const auto found = leaves->findItems("Sine", Qt::MatchExactly);
+                if (found.size() != 1)
+                    return IDCANCEL;
+                ClickRow(leaves, found.front());
+                Press(d, IDOK);
+                return IDOK;
+            });
     view->ClearSelection();
     view->SelectShape(tree);
     Command(view, ID_KEY_VALUE);
@@ -268,8 +268,8 @@ TEST_F(CKeyTwoTest, ServerAndComputerButtonsTakeTheRowClickedAndOk)
                 QListWidget* list = Widget<QListWidget>(d, 12546);
                 if (!list)
                     return IDCANCEL;
-                const auto found =
-                    list->findItems(QString::fromWCharArray(QUENDREL_OPCDASERVER_PROGID) + "  (", Qt::MatchStartsWith);
+                const auto found = list->findItems(
+                    QString::fromWCharArray(QUENDREL_OPCDASERVER_PROGID) + "  (", Qt::MatchStartsWith);
                 if (found.size() != 1)
                     return IDCANCEL;
                 // The first row is selected on opening: a click on it changes nothing, OK takes it.

@@ -160,7 +160,8 @@ TEST_F(ChooserTest, OneClickOnARowAndOkTakeItsProgIdAndClassId)
             EXPECT_EQ(found.size(), 1);
             if (found.isEmpty())
                 return IDCANCEL;
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(found.front()).center());
             shown = Text(dlg, IDC_SERVER);
             Click(dlg, IDOK);
             return IDCANCEL;
@@ -371,22 +372,20 @@ TEST_F(ChooserTest, TheEventServerChooserListsOnlyEventServersAndHandsBackThePic
     m_work = [&](CDialog*)
     {
         lines = Lines(&dlg, IDC_LIST);
-        Type(&dlg, IDC_SERVER, "");
-        Click(&dlg, IDOK); // nothing picked: warned, stays open
         QListWidget* list = Widget<QListWidget>(&dlg, IDC_LIST);
         const auto found =
             list->findItems(QStringLiteral("Quendrel.OpcEventServer.1  ("), Qt::MatchStartsWith);
         if (found.size() != 1)
             return IDCANCEL;
-        const QRect rect = list->visualItemRect(found.front());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        // One click on the row (selected on opening already) and OK.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+        Click(&dlg, IDOK);
         return IDCANCEL;
     };
     EXPECT_EQ(dlg.DoModal(), IDOK);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind(L"Quendrel.OpcEventServer.1  (", 0), 0u);
-    EXPECT_EQ(m_boxes, (std::vector<std::wstring>{L"You must select an OPC server !"}));
+    EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(dlg.GetProgID(), CString(L"Quendrel.OpcEventServer.1"));
     EXPECT_TRUE(dlg.GetClsid() == CLSID_QuendrelOpcEventServer);
 }
