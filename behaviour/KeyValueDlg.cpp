@@ -16,6 +16,25 @@ ON_BN_CLICKED(IDC_KEY_BROWSE_ITEM, &CQYRKeyValueDlg::OnBrowseItem)
 ON_BN_CLICKED(IDC_KEY_BROWSE_COMPUTER, &CQYRKeyValueDlg::OnBrowseComputer)
 END_MESSAGE_MAP()
 
+namespace
+{
+// The server chooser, opened on the computer that key 1 names; keys 1 and 2 take the pick, key 2
+// in the form the players bind.
+BOOL ChooseServerOf(CInfoServer* pServer, CString& strKey1, CString& strKey2)
+{
+    if (pServer->GetOPCServerComputer() != strKey1)
+    {
+        pServer->Disconnect();
+        pServer->SetOPCServerComputer(strKey1);
+    }
+    if (!pServer->ChooseServer())
+        return FALSE;
+    strKey1 = pServer->GetOPCServerComputer();
+    strKey2 = ServerKeyFor(pServer->GetOPCServerNameOnly());
+    return TRUE;
+}
+} // namespace
+
 BOOL BrowseServerItem(CInfoServer* pServer, CString& strKey1, CString& strKey2, CString& strKey3,
                       CWnd* pParent, BOOL bChooseWhenNone, int nUnanswered)
 {
@@ -23,11 +42,7 @@ BOOL BrowseServerItem(CInfoServer* pServer, CString& strKey1, CString& strKey2, 
         return FALSE;
     if (strKey2.IsEmpty())
     {
-        if (!bChooseWhenNone || !pServer->ChooseServer())
-            return FALSE;
-        strKey1 = pServer->GetOPCServerComputer();
-        strKey2 = ServerKeyFor(pServer->GetOPCServerNameOnly());
-        if (strKey2.IsEmpty())
+        if (!bChooseWhenNone || !ChooseServerOf(pServer, strKey1, strKey2) || strKey2.IsEmpty())
             return FALSE;
     }
     // Key 2 in any form the players read (quoted, with a description) names the server by its
@@ -111,16 +126,8 @@ void CQYRKeyValueDlg::OnBrowseServer()
     if (!m_pServer)
         return;
     UpdateData(TRUE);
-    // The chooser lists the servers of the computer that key 1 names.
-    if (m_pServer->GetOPCServerComputer() != m_strKey1)
-    {
-        m_pServer->Disconnect();
-        m_pServer->SetOPCServerComputer(m_strKey1);
-    }
-    if (!m_pServer->ChooseServer())
+    if (!ChooseServerOf(m_pServer, m_strKey1, m_strKey2))
         return;
-    m_strKey1 = m_pServer->GetOPCServerComputer();
-    m_strKey2 = ServerKeyFor(m_pServer->GetOPCServerNameOnly());
     UpdateData(FALSE);
     EnableItemBrowse();
 }

@@ -4,6 +4,7 @@
 #include "figkit/FODrawShape.h"
 #include "figkit/FOTimeChartShape.h"
 #include "figkit/FOValueProperties.h"
+#include "logvane/Logvane.h"
 #include "model/ChartPointList.h"
 #include "model/MyPushChartShape.h"
 #include "model/MyRealTimeChartShape.h"
@@ -65,6 +66,15 @@ void DropItem(CItem* pItem)
     else if (auto* shape = dynamic_cast<CFODrawShape*>(owner); shape && ItemDataOf(shape) == pItem)
         shape->SetItemData(nullptr);
     delete pItem;
+}
+
+// The shape that an item was made for (through its item set for a chart's tags).
+CFODrawShape* OwnerShapeOf(CItem* pItem)
+{
+    CObject* owner = pItem->GetUserData();
+    if (auto* set = dynamic_cast<CItemSet*>(owner))
+        owner = set->GetUserData();
+    return dynamic_cast<CFODrawShape*>(owner);
 }
 
 void AddBlinkingProperty(CFODrawShape* pShape)
@@ -276,6 +286,11 @@ void CQYRViewView::CreateShapeItems(CGroup* pGroup, const CString& strServerName
         {
             if (server)
                 server->DisplayError(itemError);
+            // Which shape stays unbound, so that a tag the server does not know can be found.
+            const CFODrawShape* shape = OwnerShapeOf(item);
+            XVKLOG_ERROR(L"Shape \"%s\" is not bound: the OPC server %s refused the item \"%s\".",
+                         shape ? shape->GetObjectName().GetString() : L"", strServerName.GetString(),
+                         item->GetName().GetString());
             DropItem(item);
         }
         else

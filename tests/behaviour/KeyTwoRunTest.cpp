@@ -5,6 +5,7 @@
 #include "KeyTwoForms.h"
 #include "RunningDemo.h"
 
+#include "logvane/Logvane.h"
 #include "opc/Item.h"
 
 #include <vector>
@@ -19,6 +20,7 @@ TEST(KeyTwoRun, TheKeyTwoFormsTheEditorSavedBindInThePlayerToTheServerTheyName)
         QStringLiteral("CKeyTwoTest.KeyTwoFormsTypedInTheBindingDialogsAreSavedInTheFormThePlayerBinds"),
         "QYR_KEY2_SCREEN", screen));
 
+    Logvane_ClearCaptured();
     RunningDemo demo([&](const InstallRoot& root)
                      { QFile::copy(screen, root.root + "/Demo/demo/XdgFiles/Key2.xdg"); });
     ASSERT_NE(demo.view, nullptr);
@@ -37,6 +39,15 @@ TEST(KeyTwoRun, TheKeyTwoFormsTheEditorSavedBindInThePlayerToTheServerTheyName)
             SCOPED_TRACE(testing::Message() << name.ToUtf8() << " " << form.what);
             CFODrawShape* shape = demo.Model()->FindCompWithName(name);
             ASSERT_NE(shape, nullptr);
+            // A tag the server does not know leaves the shape unbound, and the player says which.
+            if (form.savedKey3 && form.boundServer == nullptr && CString(form.what).Find(L"tag unknown") == 0)
+            {
+                const std::wstring said = L"Shape \"" + name.str() + L"\" is not bound";
+                bool told = false;
+                for (const std::wstring& line : Logvane_GetCapturedLines())
+                    told = told || line.find(said) != std::wstring::npos;
+                EXPECT_TRUE(told);
+            }
             auto* item = static_cast<CObject*>(shape->GetItemData());
             auto* opcItem = dynamic_cast<CItem*>(item);
             EXPECT_EQ(opcItem != nullptr, form.boundServer != nullptr);
