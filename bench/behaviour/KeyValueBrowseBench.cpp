@@ -1,6 +1,7 @@
 // Key Values' item "..." on the stand-in server of 10,033 tags (offscreen): from the click until the
-// tag browser is open (goal: under 200 ms), and until it also lists the 10,000 leaves of its "Bulk"
-// branch. The server connection is made once before the timing, as after the first browse.
+// tag browser is open (goal: under 200 ms), with the editor's server connected by an earlier browse
+// and with it connecting first; and until the browser also lists the 10,000 leaves of its "Bulk"
+// branch.
 #include "behaviour/KeyValueDlg.h"
 #include "opc/InfoServer.h"
 #include "opc/InfoServerExplorerDoc.h"
@@ -29,7 +30,7 @@ HTREEITEM FindChild(CTreeCtrl& tree, HTREEITEM parent, LPCWSTR text)
     return nullptr;
 }
 
-void Browse(benchmark::State& state, bool bulk)
+void Browse(benchmark::State& state, bool bulk, bool connected)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -65,6 +66,8 @@ void Browse(benchmark::State& state, bool bulk)
     button->click();
     for (auto _ : state)
     {
+        if (!connected)
+            server->Disconnect();
         const Clock::time_point start = Clock::now();
         button->click();
         state.SetIterationTime(std::chrono::duration<double>(opened - start).count());
@@ -81,13 +84,22 @@ void Browse(benchmark::State& state, bool bulk)
 
 void BM_KeyValuesItemBrowseOpens(benchmark::State& state)
 {
-    Browse(state, false);
+    Browse(state, false, true);
 }
 BENCHMARK(BM_KeyValuesItemBrowseOpens)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
+void BM_KeyValuesItemBrowseConnectsAndOpens(benchmark::State& state)
+{
+    Browse(state, false, false);
+}
+BENCHMARK(BM_KeyValuesItemBrowseConnectsAndOpens)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+
 void BM_KeyValuesItemBrowseListsBulk(benchmark::State& state)
 {
-    Browse(state, true);
+    Browse(state, true, true);
 }
 BENCHMARK(BM_KeyValuesItemBrowseListsBulk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 } // namespace
