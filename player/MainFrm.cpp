@@ -147,10 +147,12 @@ void CMainFrame::WriteWindowReport()
     GetWindowRect(&frame);
     CRect client;
     CSize screen(0, 0);
+    QPoint viewAt;
     bool hbar = false, vbar = false;
     if (CView* view = GetActiveView())
     {
         view->GetClientRect(&client);
+        viewAt = view->GetClientWidget()->mapToGlobal(QPoint(0, 0));
         if (auto* scroll = dynamic_cast<CScrollView*>(view))
             screen = scroll->GetTotalSize();
         for (const QScrollBar* bar : view->GetWidget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
@@ -160,7 +162,7 @@ void CMainFrame::WriteWindowReport()
     // The picture first: the report's presence says both are there.
     GetWidget()->grab().save(path + ".png");
     const QString text =
-        QStringLiteral("caption=%1\nframe=%2x%3\nview=%4x%5\nhbar=%6\nvbar=%7\nscreen=%8x%9\n")
+        QStringLiteral("caption=%1\nframe=%2x%3\nview=%4x%5\nhbar=%6\nvbar=%7\nscreen=%8x%9\nviewat=%10,%11\n")
             .arg(QString::fromStdWString(std::wstring(caption.GetString())))
             .arg(frame.Width())
             .arg(frame.Height())
@@ -169,7 +171,9 @@ void CMainFrame::WriteWindowReport()
             .arg(hbar ? 1 : 0)
             .arg(vbar ? 1 : 0)
             .arg(screen.cx)
-            .arg(screen.cy);
+            .arg(screen.cy)
+            .arg(viewAt.x())
+            .arg(viewAt.y());
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly))
     {

@@ -1,0 +1,724 @@
+// The engineer's journey through the editor's own windows on a real X server, then the real player.
+// The editor runs in this process under the xcb platform: the new-project wizard, the project's
+// screen, every display dragged from the toolbox and bound through "Key Values" (its "..." buttons,
+// the chooser's rows, typed text, OK), a value range, a hide rule and chart lines through their
+// dialogs, Ctrl+S and F5. The modal hook only hands over each dialog as it opens; its controls are
+// clicked and typed into. F5 starts QYRView on the same display; the whole screen is photographed
+// in two series, the slider dragged between them with the X server's own mouse (xdotool), and a pair
+// of pictures, one of each series, must show every display changed. tests/journey/run.sh starts the
+// X server and runs this program; the pictures and the verdict go to QYR_JOURNEY_DIR.
+#include "EditorAppSupport.h"
+#include "PlayerProcess.h"
+
+#include "behaviour/KeyValueDlg.h"
+#include "behaviour/RealTimeDlgs.h"
+#include "behaviour/StateColorDlg.h"
+#include "behaviour/StateItemDlgs.h"
+#include "behaviour/StateSetDlgs.h"
+#include "behaviour/VisibleExpertDlg.h"
+#include "editor/MyToolBoxWnd.h"
+#include "editor/NewProjectWizard.h"
+#include "editor/ProjectCommands.h"
+#include "editor/ToolBoxDefaults.h"
+#include "figkit/FOToolBoxPage.h"
+#include "figkit/FOToolBoxWnd.h"
+#include "mfc/Menu.h"
+#include "mfc/OleDragDrop.h"
+#include "opc/ConnectDlg.h"
+#include "opc/TagBrowseDlg.h"
+#include "support/ColourPicker.h"
+#include "support/ModalHook.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QThread>
+#include <QTreeWidget>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace edapp_test;
+using namespace playertest;
+
+namespace
+{
+const UINT ID_KEY_VALUE = 41300;
+const UINT ID_VISIBLE_SET = 30089;
+const UINT ID_VALUE_ANIMATE = 32856;
+const UINT ID_CUSTOM = 41031;
+const wchar_t kOwnServer[] = L"Quendrel.OpcDaServer.1";
+
+// What a display must show between the two pictures: a change of its look, the range's green in
+// one and not the other, or the shape there in one and gone in the other.
+enum class Check
+{
+    Changes,
+    TurnsGreen,
+    Hides,
+};
+
+struct Shown
+{
+    const char* name;
+    UINT type;
+    CPoint at;               // the drop point on the screen (canvas pixels)
+    const wchar_t* tag;      // key 3 as browsed ("Simulation.X") or typed ("#Level")
+    Check check;
+};
+
+// --- The toolkit's own events -------------------------------------------------------------------
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void Click(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+{
+    Mouse(w, QEvent::MouseButtonPress, at, button, button);
+    Mouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    AfxPumpMessages();
+}
+
+void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+QWidget* Control(CWnd& dlg, int nID)
+{
+    CWnd* p = dlg.GetDlgItem(nID);
+    return p ? p->GetWidget() : nullptr;
+}
+
+// A button of the dialog clicked; FALSE when the dialog has no such button.
+bool Press(CWnd& dlg, int nID)
+{
+    auto* button = qobject_cast<QAbstractButton*>(Control(dlg, nID));
+    if (!button)
+        return false;
+    Click(button, button->rect().center());
+    return true;
+}
+
+// The edit's text replaced as a person types it: everything selected, then one key per character.
+bool TypeInto(CWnd& dlg, int nID, const CString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(Control(dlg, nID));
+    if (!edit)
+        return false;
+    edit->setFocus();
+    Key(edit, Qt::Key_A, Qt::ControlModifier);
+    Key(edit, Qt::Key_Delete);
+    for (QChar c : QString::fromStdWString(text.GetString()))
+        Key(edit, 0, Qt::NoModifier, QString(c));
+    AfxPumpMessages();
+    return edit->text() == QString::fromStdWString(text.GetString());
+}
+
+void ClickRow(QListWidget* list, QListWidgetItem* row)
+{
+    list->scrollToItem(row);
+    Click(list->viewport(), list->visualItemRect(row).center());
+}
+
+// --- The journey --------------------------------------------------------------------------------
+
+// Every failure of a step, for the end.
+std::vector<std::string> g_faults;
+void Fault(const std::string& what)
+{
+    g_faults.push_back(what);
+    ADD_FAILURE() << what;
+}
+
+// The dialogs as they open, answered by their kind: each is worked through its controls and
+// closed by its own OK button.
+struct Journey
+{
+    InstallRoot root;
+    std::unique_ptr<DrawApp> draw;
+    std::vector<CString> messages;
+    std::unique_ptr<CModalHookScope> hook;
+
+    // What the next dialogs are for.
+    CString tag;            // key 3: browsed when it names a server's item, typed otherwise
+    CString name;           // the shape's name
+    std::function<int(CDialog&)> custom; // the dialog of the command being run (range, hide, lines)
+    UINT popupChoice = 0;   // the context menu's entry to take
+    bool popupHad = false;
+    COLORREF colour = RGB(0, 255, 0);
+
+    Journey()
+    {
+        hook = std::make_unique<CModalHookScope>([this](const AfxModalRequest& r) { return Answer(r); });
+    }
+
+    int Answer(const AfxModalRequest& r)
+    {
+        switch (r.kind)
+        {
+        case AfxModalKind::MessageBox:
+            messages.push_back(r.strText);
+            Fault("message box: " + r.strText.ToUtf8());
+            return IDOK;
+        case AfxModalKind::PopupMenu:
+        {
+            popupHad = false;
+            CMenu* menu = CMenu::FromHandle(r.hMenu);
+            for (UINT i = 0; menu && i < menu->GetMenuItemCount(); ++i)
+                popupHad = popupHad || menu->GetMenuItemID(int(i)) == popupChoice;
+            return popupHad ? int(popupChoice) : 0;
+        }
+        case AfxModalKind::ColorDialog:
+            r.crColor = colour;
+            return IDOK;
+        case AfxModalKind::Dialog:
+            break;
+        default:
+            return IDCANCEL;
+        }
+        if (!r.pDialog)
+            return IDCANCEL;
+        CDialog& d = *r.pDialog;
+        if (auto* wizard = dynamic_cast<CNewProjectMain*>(&d))
+            return Wizard(*wizard);
+        if (dynamic_cast<CQYRKeyValueDlg*>(&d))
+            return KeyValues(d);
+        if (dynamic_cast<CConnectDlg*>(&d))
+            return ChooseServer(d);
+        if (dynamic_cast<CTagBrowseDlg*>(&d))
+            return BrowseTag(d);
+        if (custom)
+            return custom(d);
+        Fault("an unexpected dialog: " + r.strCaption.ToUtf8());
+        return IDCANCEL;
+    }
+
+    // The wizard: the project's name typed, Next, Next, Finish.
+    int Wizard(CNewProjectMain& wizard)
+    {
+        CWnd* page0 = wizard.GetPage(0);
+        if (!page0 || !TypeInto(*page0, 1234, L"Journey"))
+            Fault("the wizard's name field did not take the name");
+        for (int id : {ID_WIZNEXT, ID_WIZNEXT, ID_WIZFINISH})
+            if (!Press(wizard, id))
+                Fault("the wizard has no button " + std::to_string(id));
+        return IDCANCEL;
+    }
+
+    // Key Values: the name typed; the server's "..." and the item's "..." for a server's item, or
+    // the variable typed; OK.
+    int KeyValues(CDialog& d)
+    {
+        if (!TypeInto(d, IDC_KEY_NAME, name))
+            Fault(name.ToUtf8() + ": the name field did not take the name");
+        if (tag.Left(1) == L"#")
+        {
+            if (!TypeInto(d, IDC_KEY_SERVER, L"") || !TypeInto(d, IDC_KEY_ITEM, tag))
+                Fault(name.ToUtf8() + ": the item field did not take " + tag.ToUtf8());
+        }
+        else
+        {
+            Press(d, IDC_KEY_BROWSE_SERVER);
+            Press(d, IDC_KEY_BROWSE_ITEM);
+        }
+        Press(d, IDOK);
+        return IDCANCEL;
+    }
+
+    // The server chooser: a click on the own server's row, OK.
+    int ChooseServer(CDialog& d)
+    {
+        auto* list = qobject_cast<QListWidget*>(Control(d, 12546));
+        const auto found = list ? list->findItems(QString::fromWCharArray(kOwnServer), Qt::MatchStartsWith)
+                                : QList<QListWidgetItem*>();
+        if (found.size() != 1)
+        {
+            Fault(name.ToUtf8() + ": the server chooser does not list the own server once");
+            return IDCANCEL;
+        }
+        ClickRow(list, found.front());
+        Press(d, IDOK);
+        return IDCANCEL;
+    }
+
+    // The item browse: the branch clicked in the tree, the leaf in the list, OK.
+    int BrowseTag(CDialog& d)
+    {
+        auto* tree = qobject_cast<QTreeWidget*>(Control(d, 11012));
+        auto* leaves = qobject_cast<QListWidget*>(Control(d, 11010));
+        const QString path = QString::fromStdWString(tag.GetString());
+        const QString branch = path.section('.', 0, 0), leaf = path.section('.', 1);
+        QTreeWidgetItem* at = nullptr;
+        for (QTreeWidgetItem* top = tree ? tree->topLevelItem(0) : nullptr; top && !at;)
+        {
+            for (int i = 0; i < top->childCount() && !at; ++i)
+                if (top->child(i)->text(0) == branch)
+                    at = top->child(i);
+            break;
+        }
+        if (!at || !leaves)
+        {
+            Fault(name.ToUtf8() + ": the item browse shows no branch " + branch.toStdString());
+            return IDCANCEL;
+        }
+        tree->scrollToItem(at);
+        Click(tree->viewport(), tree->visualItemRect(at).center());
+        const auto found = leaves->findItems(leaf, Qt::MatchExactly);
+        if (found.size() != 1)
+        {
+            Fault(name.ToUtf8() + ": the item browse does not list " + leaf.toStdString());
+            return IDCANCEL;
+        }
+        ClickRow(leaves, found.front());
+        Press(d, IDOK);
+        return IDCANCEL;
+    }
+
+    CDrawMainFrame* Frame() const { return draw->Frame(); }
+};
+
+// The view's widget under a canvas point and the point in it (instruments have windows of their
+// own, which hand design-mode input on).
+QWidget* At(CQYRDrawView* view, CPoint canvas, QPoint& local)
+{
+    QWidget* client = view->GetClientWidget();
+    const CPoint c = view->CanvasToClient(canvas);
+    QWidget* target = client->childAt(c.x, c.y);
+    if (!target)
+        target = client;
+    local = target->mapFrom(client, QPoint(c.x, c.y));
+    return target;
+}
+
+// The shape chosen alone by a click on it; then the command taken from its context menu.
+void Command(Journey& j, CQYRDrawView* view, CFODrawShape* shape, UINT nID, const std::string& what)
+{
+    QPoint local;
+    QWidget* w = At(view, shape->GetDrawRect().CenterPoint(), local);
+    Click(w, local);
+    if (view->GetSelectCount() != 1 || view->GetFirstSelectShape() != shape)
+    {
+        Fault(what + ": a click on the shape did not select it alone");
+        view->ClearSelection();
+        view->SelectShape(shape);
+    }
+    j.popupChoice = nID;
+    j.popupHad = false;
+    Click(w, local, Qt::RightButton);
+    if (!j.popupHad)
+    {
+        // Not on the context menu: the menu bar's entry, routed to the active view.
+        j.Frame()->SendMessage(WM_COMMAND, nID, 0);
+    }
+    AfxPumpMessages();
+}
+
+// The toolbox item dragged from its page onto the screen at a canvas point.
+CFODrawShape* Drop(Journey& j, CQYRDrawView* view, UINT type, CPoint canvas)
+{
+    CMyToolBoxWnd& box = j.Frame()->GetToolBox();
+    for (int page = 0; page < box.GetPageCount(); ++page)
+    {
+        CFOToolBoxPage* items = box.GetPage(page);
+        int index = -1;
+        for (int i = 0; i < items->GetItemCount() && index < 0; ++i)
+            if (items->GetItem(i)->GetType() == type)
+                index = i;
+        if (index < 0)
+            continue;
+        const CPoint caption = box.GetCaptionRect(page).CenterPoint();
+        Click(box.GetClientWidget(), QPoint(caption.x, caption.y));
+        CFOToolBoxPageWnd* pageWnd = box.GetToolBoxWnd();
+        const CRect shown(CPoint(0, 0), CSize(pageWnd->GetWidget()->width(), pageWnd->GetWidget()->height()));
+        for (int row = 0; row < items->GetItemCount() && !shown.PtInRect(pageWnd->GetItemRect(index).BottomRight());
+             ++row)
+            pageWnd->SetTopRow(row);
+        const CPoint from = pageWnd->GetItemRect(index).CenterPoint();
+        const CPoint dropAt = view->CanvasToClient(canvas);
+        const int before = view->GetCurrentModel()->GetShapes()->GetCount();
+        AfxDragDropHookFn old = AfxSetDragDropHook([&](COleDataSource& source, DWORD allowed)
+                                                   { return AfxDragOverWindow(view, dropAt, source, allowed, 0, TRUE); });
+        QWidget* pw = pageWnd->GetClientWidget();
+        Mouse(pw, QEvent::MouseButtonPress, QPoint(from.x, from.y), Qt::LeftButton, Qt::LeftButton);
+        Mouse(pw, QEvent::MouseMove, QPoint(from.x + 12, from.y + 12), Qt::NoButton, Qt::LeftButton);
+        Mouse(pw, QEvent::MouseButtonRelease, QPoint(from.x + 12, from.y + 12), Qt::LeftButton, Qt::NoButton);
+        AfxSetDragDropHook(old);
+        AfxPumpMessages();
+        const CFODrawShapeSet* shapes = view->GetCurrentModel()->GetShapes();
+        if (shapes->GetCount() != before + 1)
+            return nullptr;
+        return shapes->GetTail();
+    }
+    return nullptr;
+}
+
+// --- The pictures -------------------------------------------------------------------------------
+
+QImage Shoot(const QString& path)
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    import.waitForFinished(20000);
+    return QImage(path);
+}
+
+double Distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// The share of the region's pixels that differ clearly between the pictures (drawn text moves
+// by whole glyphs, so a tolerance of a few pixels' antialiasing is enough).
+double Changed(const QImage& a, const QImage& b, const QRect& r)
+{
+    int changed = 0, all = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x, ++all)
+            if (Distance(a.pixel(x, y), b.pixel(x, y)) > 60)
+                ++changed;
+    return all ? double(changed) / all : 0.0;
+}
+
+double Share(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& pred)
+{
+    int hit = 0, all = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x, ++all)
+            if (pred(img.pixel(x, y)))
+                ++hit;
+    return all ? double(hit) / all : 0.0;
+}
+
+bool Green(QRgb c)
+{
+    return qGreen(c) > 150 && qRed(c) < 110 && qBlue(c) < 110;
+}
+
+struct Verdict
+{
+    bool ok = false;
+    std::string why;
+};
+
+Verdict Judge(const Shown& d, const QImage& a, const QImage& b, const QRect& r, QRgb background)
+{
+    switch (d.check)
+    {
+    case Check::Changes:
+    {
+        const double share = Changed(a, b, r);
+        return {share > 0.004, "changed " + std::to_string(int(share * 1000)) + " per mille"};
+    }
+    case Check::TurnsGreen:
+    {
+        const QRect inner = r.adjusted(3, 3, -3, -3);
+        const double ga = Share(a, inner, Green), gb = Share(b, inner, Green);
+        return {(ga > 0.5) != (gb > 0.5),
+                "green " + std::to_string(int(ga * 100)) + "% then " + std::to_string(int(gb * 100)) + "%"};
+    }
+    case Check::Hides:
+    {
+        const auto bare = [&](QRgb c) { return Distance(c, background) < 30; };
+        const double ba = Share(a, r, bare), bb = Share(b, r, bare);
+        return {(ba > 0.97) != (bb > 0.97),
+                "bare " + std::to_string(int(ba * 100)) + "% then " + std::to_string(int(bb * 100)) + "%"};
+    }
+    }
+    return {};
+}
+
+std::map<QString, QString> ReadReport(const QString& path)
+{
+    std::map<QString, QString> fields;
+    for (const QString& line : QString::fromUtf8(ReadBytes(path)).split('\n', Qt::SkipEmptyParts))
+        fields[line.section('=', 0, 0)] = line.section('=', 1);
+    return fields;
+}
+} // namespace
+
+TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer)
+{
+    ASSERT_EQ(qEnvironmentVariable("QT_QPA_PLATFORM"), QStringLiteral("xcb")) << "run me through tests/journey/run.sh";
+    const QString out = qEnvironmentVariable("QYR_JOURNEY_OUT", QStringLiteral(QYR_JOURNEY_DIR));
+    QDir().mkpath(out);
+
+    Journey j;
+    ASSERT_TRUE(WriteDefaultToolBoxPages(ToCString(j.root.root + "/Shapes/")));
+    for (const QFileInfo& f : QDir(QStringLiteral(QYR_BIN_DIR)).entryInfoList(QDir::Files))
+        if (f.fileName() == "QYRView" || f.fileName().contains(".so"))
+            QFile::link(f.absoluteFilePath(), j.root.Bin() + "/" + f.fileName());
+    j.draw = std::make_unique<DrawApp>(j.root, std::vector<std::string>{});
+    ASSERT_TRUE(j.draw->Start());
+    ASSERT_NE(j.Frame(), nullptr);
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    j.Frame()->MoveWindow(0, 0, 1380, 980);
+    j.Frame()->ShowWindow(SW_SHOW);
+    AfxPumpMessages();
+
+    // The wizard makes the project "Journey" with its screen Main.
+    j.Frame()->SendMessage(WM_COMMAND, ID_PROJECT_NEW, 0);
+    ASSERT_TRUE(j.draw->app.IsProjectLoaded()) << "the wizard made no project";
+    const QString folder = j.root.root + "/User/journey/";
+    auto* doc = dynamic_cast<CQYRDrawDoc*>(j.draw->app.OpenDocumentFile(ToCString(folder + "XdgFiles/Main.xdg")));
+    ASSERT_NE(doc, nullptr) << "the new project has no screen Main";
+    auto* view = dynamic_cast<CQYRDrawView*>(DrawApp::FirstView(doc));
+    ASSERT_NE(view, nullptr);
+    view->GetParentFrame()->ShowWindow(SW_SHOWMAXIMIZED);
+    AfxPumpMessages();
+
+    std::vector<Shown> displays = {
+        {"Dial on the ramp", 607, {90, 90}, L"Simulation.Ramp", Check::Changes},
+        {"Round gauge on the sine", 618, {270, 90}, L"Simulation.Sine", Check::Changes},
+        {"Instrument on the ramp", 642, {450, 90}, L"Simulation.Ramp", Check::Changes},
+        {"Tank on the ramp", 610, {610, 90}, L"Simulation.Ramp", Check::Changes},
+        {"Motor hidden above 50", 608, {720, 80}, L"Simulation.Ramp", Check::Hides},
+        {"Label on the counter", FO_COMP_SIMPLELABEL, {90, 210}, L"Simulation.Counter", Check::Changes},
+        {"Bar gauge on the ramp", 619, {290, 210}, L"Simulation.Ramp", Check::Changes},
+        {"Switch on the boolean", 609, {480, 215}, L"Simulation.Bool", Check::Changes},
+        {"Rectangle green from 25 to 75", 601, {620, 215}, L"Simulation.Ramp", Check::TurnsGreen},
+        {"Push chart on the ramp", 615, {170, 380}, L"Simulation.Ramp", Check::Changes},
+        {"Time chart of three lines", FO_COMP_TIMECHART, {500, 380}, L"Simulation.Ramp", Check::Changes},
+        {"Slider writing #Level", 624, {130, 520}, L"#Level", Check::Changes},
+        {"Label showing #Level", FO_COMP_SIMPLELABEL, {330, 520}, L"#Level", Check::Changes},
+    };
+    std::vector<CFODrawShape*> shapes;
+    int n = 0;
+    for (Shown& d : displays)
+    {
+        CFODrawShape* shape = Drop(j, view, d.type, d.at);
+        ASSERT_NE(shape, nullptr) << d.name << ": the toolbox item did not drop";
+        shapes.push_back(shape);
+        j.tag = d.tag;
+        j.name.Format(L"D%d", ++n);
+        Command(j, view, shape, ID_KEY_VALUE, d.name);
+        if (shape->GetKeyId3() != CString(d.tag))
+            Fault(std::string(d.name) + ": Key Values left key 3 " + shape->GetKeyId3().ToUtf8());
+    }
+
+    // The rectangle's value range 25 to 75, its fill green.
+    {
+        CFODrawShape* rect = shapes[8];
+        int step = 0;
+        j.custom = [&](CDialog& d) -> int
+        {
+            ++step;
+            if (dynamic_cast<CValueStateMgrDlg*>(&d))
+                Press(d, 1041);
+            else if (dynamic_cast<CValueSubStateDlg*>(&d))
+            {
+                CString bounds;
+                d.GetDlgItemText(1035, bounds);
+                if (bounds != L"25,75")
+                    Fault("the range dialog opened on " + bounds.ToUtf8() + ", not 25,75");
+                Press(d, 1056);
+            }
+            else if (auto* colour = dynamic_cast<CStateColorDlg*>(&d))
+            {
+                auto* combo = qobject_cast<QComboBox*>(Control(d, IDC_ITEM_SHAPE));
+                if (combo && combo->count() > 0 && combo->currentIndex() < 0)
+                    combo->setCurrentIndex(0);
+                if (!ChooseMoreColors(colour->m_btnColor))
+                    Fault("the colour button shows no More Colors...");
+            }
+            else
+                Fault("an unexpected dialog in the value range");
+            Press(d, IDOK);
+            return IDCANCEL;
+        };
+        Command(j, view, rect, ID_VALUE_ANIMATE, "value range");
+        CString script;
+        rect->GetValueChangeScript(script);
+        if (script.Find(L"25,75$") != 0 || script.Find(L"00FF00") < 0)
+            Fault("the rectangle's value range is " + script.ToUtf8());
+    }
+
+    // The motor hidden while the ramp is above 50.
+    {
+        CFODrawShape* motor = shapes[4];
+        j.custom = [&](CDialog& d) -> int
+        {
+            if (!dynamic_cast<CVisibleExpertDlg*>(&d))
+            {
+                Fault("an unexpected dialog for the hide rule");
+                return IDCANCEL;
+            }
+            auto* ops = qobject_cast<QComboBox*>(Control(d, IDC_VISIBLE_OPERATOR));
+            if (ops)
+            {
+                // Chosen from the drop-down as a person does: the list opened, the ">" row taken.
+                const int at = ops->findText(QStringLiteral(">"));
+                ops->showPopup();
+                ops->setCurrentIndex(at);
+                ops->hidePopup();
+                AfxPumpMessages();
+            }
+            TypeInto(d, IDC_VISIBLE_VALUE, L"50");
+            auto* enable = qobject_cast<QAbstractButton*>(Control(d, IDC_VISIBLE_ENABLE));
+            if (enable && !enable->isChecked())
+                Press(d, IDC_VISIBLE_ENABLE);
+            Press(d, IDOK);
+            return IDCANCEL;
+        };
+        Command(j, view, motor, ID_VISIBLE_SET, "hide rule");
+        CString cond;
+        motor->GetPropStringValue(cond, FO_PROP_VISIBLE_COND);
+        if (cond != L"1,50")
+            Fault("the motor's hide rule is " + cond.ToUtf8());
+    }
+
+    // The time chart's three lines: the ramp, the sine and #Level.
+    {
+        CFODrawShape* chart = shapes[10];
+        const wchar_t* lines[][3] = {{L"Ramp", L"Simulation.Ramp", L"FF0000"},
+                                     {L"Sine", L"Simulation.Sine", L"0000FF"},
+                                     {L"Level", L"#Level", L"00A000"}};
+        int line = 0;
+        j.custom = [&](CDialog& d) -> int
+        {
+            if (dynamic_cast<CRealTimeSetDlg*>(&d))
+            {
+                for (int i = 0; i < 3; ++i)
+                    Press(d, 1041);
+            }
+            else if (auto* sub = dynamic_cast<CRealTimeSubDlg*>(&d))
+            {
+                if (line < 3)
+                {
+                    TypeInto(d, 1035, lines[line][0]);
+                    TypeInto(d, 1025, lines[line][1]);
+                    COLORREF cr = 0;
+                    ParseStateColor(lines[line][2], cr);
+                    j.colour = cr;
+                    ChooseMoreColors(sub->m_btnColor);
+                    ++line;
+                }
+            }
+            else
+                Fault("an unexpected dialog for the chart lines");
+            Press(d, IDOK);
+            return IDCANCEL;
+        };
+        Command(j, view, chart, ID_CUSTOM, "chart lines");
+        CString text;
+        chart->GetPropStringValue(text, 15009);
+        if (line != 3 || text.Find(L"#Level") < 0)
+            Fault("the time chart's lines are " + text.ToUtf8());
+    }
+    j.custom = nullptr;
+
+    // Where each shape lies on the screen.
+    std::vector<CRect> rects;
+    for (CFODrawShape* shape : shapes)
+        rects.push_back(shape->GetMaxRect());
+
+    // Ctrl+S on the screen, F5 on the frame.
+    Key(view->GetClientWidget(), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    AfxPumpMessages();
+    {
+        CMyExtDataModel saved;
+        ASSERT_TRUE(saved.OpenDocument(ToCString(folder + "XdgFiles/Main.xdg")));
+        ASSERT_EQ(saved.GetShapes()->GetCount(), view->GetCurrentModel()->GetShapes()->GetCount())
+            << "Ctrl+S did not save the screen";
+        ASSERT_FALSE(doc->IsModified()) << "Ctrl+S left the screen changed";
+    }
+    const QString report = out + "/window.txt";
+    QFile::remove(report);
+    qputenv("QYRVIEW_WINDOW_REPORT", report.toUtf8());
+    Key(view->GetClientWidget(), Qt::Key_F5);
+    qunsetenv("QYRVIEW_WINDOW_REPORT");
+    CPlayerStop stop;
+    stop.pid = j.draw->app.GetLastPlayerPid();
+    ASSERT_NE(stop.pid, 0u) << "F5 started no player";
+    ASSERT_TRUE(PumpUntil([&] { return QFile::exists(report); }, 60000)) << "the player did not show";
+    const std::map<QString, QString> shown = ReadReport(report);
+    const QStringList at = shown.count("viewat") ? shown.at("viewat").split(',') : QStringList();
+    ASSERT_EQ(at.size(), 2) << "the player's report names no view position";
+    const QPoint origin(at[0].toInt(), at[1].toInt());
+    // The editor out of the way of the pictures.
+    j.Frame()->ShowWindow(SW_MINIMIZE);
+    AfxPumpMessages();
+
+    // Two series of pictures a ramp's period long, the slider dragged between them.
+    const auto series = [&](const QString& prefix)
+    {
+        std::vector<QImage> shots;
+        for (int i = 0; i < 14; ++i)
+        {
+            shots.push_back(Shoot(out + QString("/%1-%2.png").arg(prefix).arg(i, 2, 10, QChar('0'))));
+            PumpUntil([] { return false; }, 800);
+        }
+        return shots;
+    };
+    PumpUntil([] { return false; }, 3000);
+    const std::vector<QImage> before = series("before");
+    {
+        const CRect s = rects[11];
+        const QPoint from = origin + QPoint(s.left + 6, s.CenterPoint().y);
+        const QPoint to = origin + QPoint(s.left + s.Width() * 3 / 4, s.CenterPoint().y);
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1",
+                           "mousemove", QString::number((from.x() + to.x()) / 2), QString::number(to.y()),
+                           "mousemove", QString::number(to.x()), QString::number(to.y()), "mouseup", "1",
+                           "mousemove", "1390", "990"});
+    }
+    PumpUntil([] { return false; }, 1500);
+    const std::vector<QImage> after = series("after");
+
+    // The background where nothing lies: the screen's top left corner.
+    const QImage& first = before.front();
+    ASSERT_FALSE(first.isNull()) << "import took no picture";
+    const QRgb background = first.pixel(origin + QPoint(3, 3));
+    const auto Region = [&](size_t i)
+    {
+        const CRect& rc = rects[i];
+        return QRect(origin.x() + rc.left, origin.y() + rc.top, rc.Width(), rc.Height()).intersected(first.rect());
+    };
+    size_t bestPassed = 0, bestI = 0, bestJ = 0;
+    for (size_t a = 0; a < before.size(); ++a)
+        for (size_t b = 0; b < after.size(); ++b)
+        {
+            size_t passed = 0;
+            for (size_t i = 0; i < displays.size(); ++i)
+            {
+                const QRect r = Region(i);
+                passed += Judge(displays[i], before[a], after[b], r, background).ok ? 1 : 0;
+            }
+            if (passed > bestPassed)
+                std::tie(bestPassed, bestI, bestJ) = std::tuple(passed, a, b);
+        }
+    before[bestI].save(out + "/shot-1.png");
+    after[bestJ].save(out + "/shot-2.png");
+    QString verdict;
+    for (size_t i = 0; i < displays.size(); ++i)
+    {
+        const Shown& d = displays[i];
+        const QRect r = Region(i);
+        const Verdict v = Judge(d, before[bestI], after[bestJ], r, background);
+        verdict += QString("%1  %2  (%3)\n").arg(v.ok ? "moved    " : "STILL    ", d.name, QString::fromStdString(v.why));
+        EXPECT_TRUE(v.ok) << d.name << " did not change between the pictures: " << v.why;
+    }
+    for (const std::string& f : g_faults)
+        verdict += QString("fault: %1\n").arg(QString::fromStdString(f));
+    WriteBytes(out + "/verdict.txt", verdict.toUtf8());
+    std::printf("%s", verdict.toUtf8().constData());
+}
