@@ -19,6 +19,7 @@
 #include "editor/MyToolBoxWnd.h"
 #include "editor/NewProjectWizard.h"
 #include "editor/ProjectCommands.h"
+#include "editor/ProjectDialogs.h"
 #include "editor/ToolBoxDefaults.h"
 #include "figkit/FOToolBoxPage.h"
 #include "figkit/FOToolBoxWnd.h"
@@ -44,6 +45,7 @@
 #include <QThread>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -61,6 +63,11 @@ const UINT ID_VISIBLE_SET = 30089;
 const UINT ID_VALUE_ANIMATE = 32856;
 const UINT ID_CUSTOM = 41031;
 const wchar_t kOwnServer[] = L"Quendrel.OpcDaServer.1";
+// The screen is much larger than its displays, so that the maker's mark, which jumps about the whole
+// screen, mostly lies clear of them (a picture where it covers one is not judged).
+const int kScreenWidth = 2400;
+const int kScreenHeight = 1700;
+const int kShotsPerSeries = 16;
 
 // What a display must show between the two pictures: a change of its look, the range's green in
 // one and not the other, or the shape there in one and gone in the other.
@@ -69,6 +76,7 @@ enum class Check
     Changes,
     TurnsGreen,
     Hides,
+    ThreeLines, // changes, and draws its red, blue and yellow lines
 };
 
 struct Shown
@@ -219,9 +227,15 @@ struct Journey
         CWnd* page0 = wizard.GetPage(0);
         if (!page0 || !TypeInto(*page0, 1234, L"Journey"))
             Fault("the wizard's name field did not take the name");
-        for (int id : {ID_WIZNEXT, ID_WIZNEXT, ID_WIZFINISH})
-            if (!Press(wizard, id))
-                Fault("the wizard has no button " + std::to_string(id));
+        if (!Press(wizard, ID_WIZNEXT))
+            Fault("the wizard has no Next button");
+        // The screen's size: as wide as the player's window will be.
+        CWnd* page1 = wizard.GetPage(1);
+        if (!page1 || !TypeInto(*page1, 1108, CString(std::to_wstring(kScreenWidth).c_str())) ||
+            !TypeInto(*page1, 1104, CString(std::to_wstring(kScreenHeight).c_str())))
+            Fault("the wizard's screen size fields did not take the size");
+        if (!Press(wizard, ID_WIZNEXT) || !Press(wizard, ID_WIZFINISH))
+            Fault("the wizard has no Next or Finish button");
         return IDCANCEL;
     }
 
@@ -379,7 +393,7 @@ QImage Shoot(const QString& path)
     QProcess import;
     import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
     import.waitForFinished(20000);
-    return QImage(path);
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
 double Distance(QRgb a, QRgb b)
@@ -429,6 +443,20 @@ Verdict Judge(const Shown& d, const QImage& a, const QImage& b, const QRect& r, 
         const double share = Changed(a, b, r);
         return {share > 0.004, "changed " + std::to_string(int(share * 1000)) + " per mille"};
     }
+    case Check::ThreeLines:
+    {
+        const double share = Changed(a, b, r);
+        // The lines as chosen in their dialogs: red, orange and cyan.
+        const auto near = [](QRgb want) { return [want](QRgb c) { return Distance(c, want) < 90; }; };
+        const double red = Share(b, r, near(qRgb(255, 0, 0))), orange = Share(b, r, near(qRgb(255, 153, 51))),
+                     cyan = Share(b, r, near(qRgb(0, 255, 255)));
+        const double line = 20.0 / (r.width() * r.height() + 1);
+        return {share > 0.004 && red > line && orange > line && cyan > line,
+                "changed " + std::to_string(int(share * 1000)) + " per mille; line pixels red " +
+                    std::to_string(int(red * r.width() * r.height())) + ", orange " +
+                    std::to_string(int(orange * r.width() * r.height())) + ", cyan " +
+                    std::to_string(int(cyan * r.width() * r.height()))};
+    }
     case Check::TurnsGreen:
     {
         const QRect inner = r.adjusted(3, 3, -3, -3);
@@ -445,6 +473,59 @@ Verdict Judge(const Shown& d, const QImage& a, const QImage& b, const QRect& r, 
     }
     }
     return {};
+}
+
+// The maker's mark (two labels, 140 by 76 pixels together) is what the page shows outside the
+// displays: clear when those pixels make one box of its size away from every display. A mark faded
+// out, cut by the page's edge or touching a display does not count as clear.
+bool MarkClear(const QImage& img, const QRect& page, const std::vector<QRect>& regions, QRgb background)
+{
+    std::vector<QRect> near;
+    for (const QRect& r : regions)
+        near.push_back(r.adjusted(-4, -4, 4, 4));
+    // The pixels near a display, once per page.
+    std::vector<char> covered(size_t(page.width()) * size_t(page.height()), 0);
+    for (const QRect& r : near)
+        for (int y = std::max(r.top(), page.top()); y <= std::min(r.bottom(), page.bottom()); ++y)
+            for (int x = std::max(r.left(), page.left()); x <= std::min(r.right(), page.right()); ++x)
+                covered[size_t(y - page.top()) * size_t(page.width()) + size_t(x - page.left())] = 1;
+    // Counted in cells of 8 by 8 pixels, so that a stray glyph does not make a box: the mark's
+    // fill covers its cells.
+    const int cw = (page.width() + 7) / 8, ch = (page.height() + 7) / 8;
+    std::vector<int> ink(size_t(cw) * size_t(ch), 0);
+    for (int y = page.top(); y <= page.bottom(); ++y)
+    {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        const char* cover = covered.data() + size_t(y - page.top()) * size_t(page.width()) - page.left();
+        for (int x = page.left(); x <= page.right(); ++x)
+            if (!cover[x] && Distance(line[x], background) >= 30)
+                ++ink[size_t((y - page.top()) / 8) * size_t(cw) + size_t((x - page.left()) / 8)];
+    }
+    int left = cw, right = -1, top = ch, bottom = -1;
+    for (int cy = 0; cy < ch; ++cy)
+        for (int cx = 0; cx < cw; ++cx)
+            if (ink[size_t(cy) * size_t(cw) + size_t(cx)] >= 24)
+            {
+                left = std::min(left, cx);
+                right = std::max(right, cx);
+                top = std::min(top, cy);
+                bottom = std::max(bottom, cy);
+            }
+    if (right < 0)
+        return false;
+    // The title's fill (full red, no blue) always shows; the link's may be near the background, so
+    // the box reaches the mark's full height below the title.
+    const QRect box(page.left() + left * 8, page.top() + top * 8, (right - left + 1) * 8,
+                    std::max(bottom - top + 1, 11) * 8);
+    if (qEnvironmentVariableIsSet("QYR_JOURNEY_DEBUG"))
+        std::printf("mark box %d,%d %dx%d background %06x\n", box.x(), box.y(), box.width(), box.height(),
+                    unsigned(background & 0xFFFFFF));
+    if (box.width() < 112 || box.width() > 168 || box.height() > 96)
+        return false;
+    for (const QRect& r : near)
+        if (r.intersects(box.adjusted(-2, -2, 2, 2)))
+            return false;
+    return true;
 }
 
 std::map<QString, QString> ReadReport(const QString& path)
@@ -478,6 +559,23 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
     // The wizard makes the project "Journey" with its screen Main.
     j.Frame()->SendMessage(WM_COMMAND, ID_PROJECT_NEW, 0);
     ASSERT_TRUE(j.draw->app.IsProjectLoaded()) << "the wizard made no project";
+    // Project Setting: the player's window large enough for the whole screen (and its menu bar).
+    j.custom = [&](CDialog& d) -> int
+    {
+        if (!dynamic_cast<CProjectSetDlg*>(&d))
+        {
+            Fault("an unexpected dialog for Project Setting");
+            return IDCANCEL;
+        }
+        if (!TypeInto(d, 1077, L"Journey") || !TypeInto(d, 1005, CString(std::to_wstring(kScreenWidth).c_str())) ||
+            !TypeInto(d, 1007, CString(std::to_wstring(kScreenHeight + 20).c_str())))
+            Fault("Project Setting did not take the caption and the window's size");
+        Press(d, IDOK);
+        return IDCANCEL;
+    };
+    j.Frame()->SendMessage(WM_COMMAND, ID_PROJECT_SETTINGS, 0);
+    j.custom = nullptr;
+    EXPECT_EQ(j.draw->app.GetWorkSpace()->m_nWindowWidth, kScreenWidth);
     const QString folder = j.root.root + "/User/journey/";
     auto* doc = dynamic_cast<CQYRDrawDoc*>(j.draw->app.OpenDocumentFile(ToCString(folder + "XdgFiles/Main.xdg")));
     ASSERT_NE(doc, nullptr) << "the new project has no screen Main";
@@ -488,18 +586,18 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
 
     std::vector<Shown> displays = {
         {"Dial on the ramp", 607, {90, 90}, L"Simulation.Ramp", Check::Changes},
-        {"Round gauge on the sine", 618, {270, 90}, L"Simulation.Sine", Check::Changes},
-        {"Instrument on the ramp", 642, {450, 90}, L"Simulation.Ramp", Check::Changes},
-        {"Tank on the ramp", 610, {610, 90}, L"Simulation.Ramp", Check::Changes},
-        {"Motor hidden above 50", 608, {720, 80}, L"Simulation.Ramp", Check::Hides},
-        {"Label on the counter", FO_COMP_SIMPLELABEL, {90, 210}, L"Simulation.Counter", Check::Changes},
-        {"Bar gauge on the ramp", 619, {290, 210}, L"Simulation.Ramp", Check::Changes},
-        {"Switch on the boolean", 609, {480, 215}, L"Simulation.Bool", Check::Changes},
-        {"Rectangle green from 25 to 75", 601, {620, 215}, L"Simulation.Ramp", Check::TurnsGreen},
-        {"Push chart on the ramp", 615, {170, 380}, L"Simulation.Ramp", Check::Changes},
-        {"Time chart of three lines", FO_COMP_TIMECHART, {500, 380}, L"Simulation.Ramp", Check::Changes},
-        {"Slider writing #Level", 624, {130, 520}, L"#Level", Check::Changes},
-        {"Label showing #Level", FO_COMP_SIMPLELABEL, {330, 520}, L"#Level", Check::Changes},
+        {"Round gauge on the sine", 618, {310, 130}, L"Simulation.Sine", Check::Changes},
+        {"Instrument on the ramp", 642, {540, 90}, L"Simulation.Ramp", Check::Changes},
+        {"Tank on the ramp", 610, {690, 80}, L"Simulation.Ramp", Check::Changes},
+        {"Motor hidden above 50", 608, {800, 60}, L"Simulation.Ramp", Check::Hides},
+        {"Label on the counter", FO_COMP_SIMPLELABEL, {90, 220}, L"Simulation.Counter", Check::Changes},
+        {"Bar gauge on the ramp", 619, {920, 150}, L"Simulation.Ramp", Check::Changes},
+        {"Switch on the boolean", 609, {540, 220}, L"Simulation.Bool", Check::Changes},
+        {"Rectangle green from 25 to 75", 601, {690, 220}, L"Simulation.Ramp", Check::TurnsGreen},
+        {"Push chart on the ramp", 615, {260, 500}, L"Simulation.Ramp", Check::Changes},
+        {"Time chart of three lines", FO_COMP_TIMECHART, {790, 500}, L"Simulation.Ramp", Check::ThreeLines},
+        {"Slider writing #Level", 624, {1100, 60}, L"#Level", Check::Changes},
+        {"Label showing #Level", FO_COMP_SIMPLELABEL, {1100, 130}, L"#Level", Check::Changes},
     };
     std::vector<CFODrawShape*> shapes;
     int n = 0;
@@ -589,9 +687,10 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
     // The time chart's three lines: the ramp, the sine and #Level.
     {
         CFODrawShape* chart = shapes[10];
+        // Colours apart from the chart's green grid.
         const wchar_t* lines[][3] = {{L"Ramp", L"Simulation.Ramp", L"FF0000"},
-                                     {L"Sine", L"Simulation.Sine", L"0000FF"},
-                                     {L"Level", L"#Level", L"00A000"}};
+                                     {L"Sine", L"Simulation.Sine", L"FF9933"},
+                                     {L"Level", L"#Level", L"00FFFF"}};
         int line = 0;
         j.custom = [&](CDialog& d) -> int
         {
@@ -628,8 +727,13 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
 
     // Where each shape lies on the screen.
     std::vector<CRect> rects;
-    for (CFODrawShape* shape : shapes)
-        rects.push_back(shape->GetMaxRect());
+    for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        rects.push_back(shapes[i]->GetMaxRect());
+        const CRect& rc = rects.back();
+        std::printf("%-32s %4ld,%4ld %4ldx%ld\n", displays[i].name, long(rc.left), long(rc.top), long(rc.Width()),
+                    long(rc.Height()));
+    }
 
     // Ctrl+S on the screen, F5 on the frame.
     Key(view->GetClientWidget(), Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
@@ -655,17 +759,17 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
     ASSERT_EQ(at.size(), 2) << "the player's report names no view position";
     const QPoint origin(at[0].toInt(), at[1].toInt());
     // The editor out of the way of the pictures.
-    j.Frame()->ShowWindow(SW_MINIMIZE);
+    j.Frame()->ShowWindow(SW_HIDE);
     AfxPumpMessages();
 
-    // Two series of pictures a ramp's period long, the slider dragged between them.
+    // Two series of pictures, each longer than the ramp's period, the slider dragged between them.
     const auto series = [&](const QString& prefix)
     {
         std::vector<QImage> shots;
-        for (int i = 0; i < 14; ++i)
+        for (int i = 0; i < kShotsPerSeries; ++i)
         {
             shots.push_back(Shoot(out + QString("/%1-%2.png").arg(prefix).arg(i, 2, 10, QChar('0'))));
-            PumpUntil([] { return false; }, 800);
+            PumpUntil([] { return false; }, 700);
         }
         return shots;
     };
@@ -679,7 +783,7 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
                           {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1",
                            "mousemove", QString::number((from.x() + to.x()) / 2), QString::number(to.y()),
                            "mousemove", QString::number(to.x()), QString::number(to.y()), "mouseup", "1",
-                           "mousemove", "1390", "990"});
+                           "mousemove", "0", "0"});
     }
     PumpUntil([] { return false; }, 1500);
     const std::vector<QImage> after = series("after");
@@ -693,16 +797,29 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
         const CRect& rc = rects[i];
         return QRect(origin.x() + rc.left, origin.y() + rc.top, rc.Width(), rc.Height()).intersected(first.rect());
     };
-    size_t bestPassed = 0, bestI = 0, bestJ = 0;
+    std::vector<QRect> regions;
+    for (size_t i = 0; i < displays.size(); ++i)
+        regions.push_back(Region(i));
+    const QRect page = QRect(origin, QSize(kScreenWidth, kScreenHeight)).intersected(first.rect());
+    // The pictures in which the maker's mark is seen whole and away from every display.
+    std::vector<size_t> cleanBefore, cleanAfter;
     for (size_t a = 0; a < before.size(); ++a)
-        for (size_t b = 0; b < after.size(); ++b)
+        if (MarkClear(before[a], page, regions, background))
+            cleanBefore.push_back(a);
+    for (size_t b = 0; b < after.size(); ++b)
+        if (MarkClear(after[b], page, regions, background))
+            cleanAfter.push_back(b);
+    std::printf("pictures with the maker's mark clear of the displays: %zu of %zu before, %zu of %zu after\n",
+                cleanBefore.size(), before.size(), cleanAfter.size(), after.size());
+    ASSERT_FALSE(cleanBefore.empty() || cleanAfter.empty())
+        << "the maker's mark lay over a display in every picture of a series";
+    size_t bestPassed = 0, bestI = cleanBefore.front(), bestJ = cleanAfter.front();
+    for (size_t a : cleanBefore)
+        for (size_t b : cleanAfter)
         {
             size_t passed = 0;
             for (size_t i = 0; i < displays.size(); ++i)
-            {
-                const QRect r = Region(i);
-                passed += Judge(displays[i], before[a], after[b], r, background).ok ? 1 : 0;
-            }
+                passed += Judge(displays[i], before[a], after[b], regions[i], background).ok ? 1 : 0;
             if (passed > bestPassed)
                 std::tie(bestPassed, bestI, bestJ) = std::tuple(passed, a, b);
         }
@@ -712,8 +829,7 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
     for (size_t i = 0; i < displays.size(); ++i)
     {
         const Shown& d = displays[i];
-        const QRect r = Region(i);
-        const Verdict v = Judge(d, before[bestI], after[bestJ], r, background);
+        const Verdict v = Judge(d, before[bestI], after[bestJ], regions[i], background);
         verdict += QString("%1  %2  (%3)\n").arg(v.ok ? "moved    " : "STILL    ", d.name, QString::fromStdString(v.why));
         EXPECT_TRUE(v.ok) << d.name << " did not change between the pictures: " << v.why;
     }

@@ -32,7 +32,7 @@ cleanup()
     rm -rf "$home"
 }
 trap cleanup EXIT
-Xvfb ":$display" -screen 0 1400x1000x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
+Xvfb ":$display" -screen 0 2460x1800x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -e "/tmp/.X11-unix/X$display" ] && break
