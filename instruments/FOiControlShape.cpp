@@ -1,6 +1,8 @@
 #include "instruments/FOiControlShape.h"
 
 #include "activex/OleControlWnd.h"
+#include "activex/OleInterfaces.h"
+#include "activex/OleStreamFile.h"
 #include "com/Bstr.h"
 #include "com/ComError.h"
 #include "figkit/FODataModel.h"
@@ -197,16 +199,39 @@ BOOL CFOiControlShape::PlaceControl(CDC* pDC)
     return TRUE;
 }
 
+BOOL CFOiControlShape::DrawWithoutWindow(CDC* pDC)
+{
+    if (GetParentWnd() || HasControl() || !pDC)
+        return FALSE;
+    CComPtr<IUnknown> unk;
+    if (FAILED(CoCreateInstance(GetClsid(), nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                reinterpret_cast<void**>(&unk))))
+        return FALSE;
+    CComPtr<IPersistStreamInit> persist;
+    if (SUCCEEDED(unk->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist))))
+    {
+        std::unique_ptr<COleStreamFile> state = LoadOcxFile();
+        if (!state || FAILED(persist->Load(state->GetStream())))
+            persist->InitNew();
+    }
+    CComPtr<IQyrControlView> view;
+    if (FAILED(unk->QueryInterface(IID_IQyrControlView, reinterpret_cast<void**>(&view))))
+        return FALSE;
+    CRect rc = GetOwnRect();
+    rc.NormalizeRect();
+    return SUCCEEDED(view->Draw(pDC, &rc));
+}
+
 void CFOiControlShape::OnDraw3d(CDC* pDC)
 {
-    if (!PlaceControl(pDC))
+    if (!PlaceControl(pDC) && !DrawWithoutWindow(pDC))
         FillPoly(pDC, GetPoints(), GetPointCount(), GetBkColor(), GetPatternColor(), GetBrushType());
 }
 
 void CFOiControlShape::OnDrawFlat(CDC* pDC)
 {
     // The control paints itself whichever look the shape has.
-    if (!PlaceControl(pDC))
+    if (!PlaceControl(pDC) && !DrawWithoutWindow(pDC))
         CFOWndControlShape::OnDrawFlat(pDC);
 }
 

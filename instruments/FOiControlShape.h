@@ -128,6 +128,9 @@ public:
 protected:
     // Places the control window over the shape (design frame inset); FALSE when there is none.
     BOOL PlaceControl(CDC* pDC);
+    // A shape on no window (a toolbox tile, say) has no live control: the control object draws
+    // its look, from the shape's state, straight into the DC. FALSE when it cannot.
+    BOOL DrawWithoutWindow(CDC* pDC);
     // Makes the row's wrapper object when the shape has none.
     void EnsureWrapper();
     // A new instrument: creation string, and control name, class id and wrapper of the row.
