@@ -4,6 +4,7 @@
 #include "activex/OleInterfaces.h"
 #include "activex/OleStreamFile.h"
 #include "com/Bstr.h"
+#include "com/ClassRegistry.h"
 #include "com/ComError.h"
 #include "figkit/FODataModel.h"
 #include "mfc/Archive.h"
@@ -23,7 +24,7 @@ CFOiControlShape::CFOiControlShape(UINT nType, UINT nID) : CFOWndControlShape(nI
     SetType(nType);
     SetLineWidth(2);
     SetBkColor(0xFFCC00);
-    m_nFrameInset = 10;
+    m_nFrameInset = kDesignFrameInset;
 }
 
 CFOiControlShape::CFOiControlShape(const CFOiControlShape& src) : CFOWndControlShape(1)
@@ -154,6 +155,14 @@ BOOL CFOiControlShape::CreateControlWnd(CWnd* pParentWnd, BOOL bDisable)
     COleControlWnd* ctrl = GetCtrl();
     if (!ctrl || ctrl->GetSafeHwnd())
         return FALSE;
+    // In design mode a shape read from a file shows its frame, in its fill colour, as a new one
+    // does: what was set on its pages is seen again after the screen is reopened.
+    if (IsDesignMode())
+    {
+        m_bDesignFrame = TRUE;
+        if (m_nFrameInset == 0)
+            m_nFrameInset = kDesignFrameInset;
+    }
     const CRect rc = GetDrawRect();
     std::unique_ptr<COleStreamFile> state = LoadOcxFile();
     BSTR create = SysAllocString(m_strCreateString.GetString());

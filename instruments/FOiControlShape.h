@@ -94,6 +94,8 @@ public:
     BOOL IsDesignMode() const;
     BOOL PositionCorrect() const;
     BOOL IsDesignFrame() const { return m_bDesignFrame; }
+    // The margin of the design frame around the control window.
+    static constexpr int kDesignFrameInset = 10;
     int GetFrameInset() const { return m_nFrameInset; }
 
     // The control's identity (bUnknown, no reference added) or its IDispatch (a new reference).

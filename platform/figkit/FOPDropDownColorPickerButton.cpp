@@ -173,7 +173,8 @@ void FOPDropDownColorPickerButton::DrawButton(CDC* pDC, const CRect& rc, BOOL bP
     // The colour swatch fills the face but for the drop arrow at the right (none when a click
     // opens the dialog).
     const int arrow = std::max(8, rc.Height() / 2);
-    CRect swatch(rc.left + 4, rc.top + 4, m_bOpensDialog ? rc.right - 4 : rc.right - arrow - 6, rc.bottom - 4);
+    CRect swatch(rc.left + 4, rc.top + 4, m_bOpensDialog ? rc.right - 4 : rc.right - arrow - 6,
+                 rc.bottom - 4);
     if (swatch.Width() > 0 && swatch.Height() > 0)
     {
         pDC->FillSolidRect(&swatch, bEnabled ? m_crColor : GetSysColor(COLOR_BTNFACE));

@@ -153,12 +153,12 @@ std::vector<FOPropChoice> BrushChoices()
     static const wchar_t* const gradients[] = {L"Gradient top to bottom", L"Gradient left to right",
                                                L"Gradient corner to corner", L"Gradient from the centre"};
     static const wchar_t* const gradients2[] = {
-        L"Shade bottom to top",      L"Shade top to bottom",       L"Shade left to right",
-        L"Shade right to left",      L"Shade from the middle, up", L"Shade corner to corner",
-        L"Shade corner to corner 2", L"Shade from the middle, across", L"Shade from the top left",
-        L"Shade from the top right", L"Shade from the bottom right", L"Shade from the bottom left",
-        L"Shade from the centre",    L"Shade from the centre 2",   L"Shade round the centre",
-        L"Shade round the centre 2", L"Shade from the top left 2", L"Shade from the bottom left 2",
+        L"Shade bottom to top",           L"Shade top to bottom",           L"Shade left to right",
+        L"Shade right to left",           L"Shade from the middle, up",     L"Shade corner to corner",
+        L"Shade corner to corner 2",      L"Shade from the middle, across", L"Shade from the top left",
+        L"Shade from the top right",      L"Shade from the bottom right",   L"Shade from the bottom left",
+        L"Shade from the centre",         L"Shade from the centre 2",       L"Shade round the centre",
+        L"Shade round the centre 2",      L"Shade from the top left 2",     L"Shade from the bottom left 2",
         L"Shade from the bottom right 2", L"Shade round the centre 3"};
     for (int n = 8; n <= 68; ++n)
     {
@@ -364,12 +364,14 @@ std::vector<FOPropChoice> CFOPropEditDlg::ChoicesOf(int nPropId)
     case FO_PROP_TEXT_VALIGN:
         return {{0, L"Top"}, {1, L"Middle"}, {2, L"Bottom"}};
     case FO_PROP_PEN_STYLE:
-        return {{0, L"None"}, {1, L"Solid"}, {2, L"Dash"}, {3, L"Dot"}, {4, L"Dash Dot"}, {5, L"Dash Dot Dot"}};
+        return {{0, L"None"}, {1, L"Solid"},    {2, L"Dash"},
+                {3, L"Dot"},  {4, L"Dash Dot"}, {5, L"Dash Dot Dot"}};
     case FO_PROP_BULLET_TYPE:
         return {{0, L"None"}, {1, L"Bullet"}, {2, L"Square"}, {3, L"Arrow"}, {4, L"Number"}};
     case FO_PROP_WEIGHT:
-        return {{100, L"Thin"},   {200, L"Extra Light"}, {300, L"Light"},      {400, L"Normal"}, {500, L"Medium"},
-                {600, L"Semi Bold"}, {700, L"Bold"},     {800, L"Extra Bold"}, {900, L"Black"}};
+        return {{100, L"Thin"},   {200, L"Extra Light"}, {300, L"Light"},
+                {400, L"Normal"}, {500, L"Medium"},      {600, L"Semi Bold"},
+                {700, L"Bold"},   {800, L"Extra Bold"},  {900, L"Black"}};
     case FO_PROP_BRUSH_TYPE:
         return BrushChoices();
     default:

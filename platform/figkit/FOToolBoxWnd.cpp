@@ -45,6 +45,18 @@ COLORREF TypeColour(UINT nType)
     return colours[nType % (sizeof colours / sizeof colours[0])];
 }
 
+bool IsBlank(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+    {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                return false;
+    }
+    return true;
+}
+
 CString Initials(const CString& caption)
 {
     CString out;
@@ -116,8 +128,8 @@ QImage CFOToolBoxPageWnd::RenderItem(const CFOToolBoxItem& item, int nSide)
     const CSize size = item.GetDefaultSize();
     CRect rc = size.cx > 0 ? CRect(CPoint(0, 0), size) : CRect(0, 0, 0, 0);
     CFOToolBoxItem made = item;
-    CFOShapePtr<CFODrawShape> shape =
-        CFOShapePtr<CFODrawShape>::Adopt(m_pFactory->DoCreateShapeByType(item.GetType(), rc, CString(), &made));
+    CFOShapePtr<CFODrawShape> shape = CFOShapePtr<CFODrawShape>::Adopt(
+        m_pFactory->DoCreateShapeByType(item.GetType(), rc, CString(), &made));
     if (!shape)
         return QImage();
     // The shape as a drop makes it, but on no window: it draws what it stores, nothing live.
@@ -128,6 +140,18 @@ QImage CFOToolBoxPageWnd::RenderItem(const CFOToolBoxItem& item, int nSide)
     box.InflateRect(1, 1);
     if (box.Width() <= 0 || box.Height() <= 0)
         return QImage();
+    QImage image = DrawShapeImage(shape, box, nSide);
+    if (IsBlank(image) && shape->GetObjectCaption().IsEmpty())
+    {
+        // A shape that is only its text (a label) shows the item's name.
+        shape->SetObjectCaption(item.GetCaption());
+        image = DrawShapeImage(shape, box, nSide);
+    }
+    return IsBlank(image) ? QImage() : image;
+}
+
+QImage CFOToolBoxPageWnd::DrawShapeImage(CFODrawShape* pShape, const CRect& box, int nSide)
+{
     QImage image(nSide, nSide, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -135,7 +159,8 @@ QImage CFOToolBoxPageWnd::RenderItem(const CFOToolBoxItem& item, int nSide)
         if (QPainter* p = dc.GetPainter())
             p->setRenderHint(QPainter::Antialiasing, true);
         // Fitted into the square, kept in proportion and centred; never drawn larger than it is.
-        const double scale = std::min(1.0, std::min(double(nSide) / box.Width(), double(nSide) / box.Height()));
+        const double scale =
+            std::min(1.0, std::min(double(nSide) / box.Width(), double(nSide) / box.Height()));
         const int cx = int(std::lround(box.Width() * scale));
         const int cy = int(std::lround(box.Height() * scale));
         dc.SetMapMode(MM_ANISOTROPIC);
@@ -143,7 +168,7 @@ QImage CFOToolBoxPageWnd::RenderItem(const CFOToolBoxItem& item, int nSide)
         dc.SetWindowExt(box.Width(), box.Height());
         dc.SetViewportExt(std::max(1, cx), std::max(1, cy));
         dc.SetViewportOrg((nSide - cx) / 2, (nSide - cy) / 2);
-        shape->OnDraw(&dc);
+        pShape->OnDraw(&dc);
     }
     return image;
 }
@@ -179,14 +204,24 @@ void CFOToolBoxPageWnd::UpdateScrollBar()
 {
     if (!GetSafeHwnd())
         return;
-    SCROLLINFO si = {};
-    si.cbSize = sizeof(si);
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMin = 0;
-    si.nMax = std::max(0, GetRowCount() - 1);
-    si.nPage = UINT(GetVisibleRowCount());
-    si.nPos = m_nTopRow;
-    SetScrollInfo(SB_VERT, &si, TRUE);
+    // The bar showing or going narrows or widens the client area, and so may change the columns:
+    // once more with the new width.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const int rows = GetRowCount();
+        const int visible = GetVisibleRowCount();
+        SCROLLINFO si = {};
+        si.cbSize = sizeof(si);
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMin = 0;
+        si.nMax = std::max(0, rows - 1);
+        si.nPage = UINT(visible);
+        si.nPos = m_nTopRow;
+        SetScrollInfo(SB_VERT, &si, TRUE);
+        if (rows == GetRowCount() && visible == GetVisibleRowCount())
+            break;
+        m_nTopRow = Clamp(m_nTopRow, 0, std::max(0, GetRowCount() - GetVisibleRowCount()));
+    }
 }
 
 LRESULT CFOToolBoxPageWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -504,7 +539,8 @@ void CFOToolBoxPageWnd::OnMouseMove(UINT nFlags, CPoint point)
     {
         const CFOToolBoxItem* item = m_pPage ? m_pPage->GetItem(HitTest(point)) : nullptr;
         const QString tip =
-            item ? QString::fromWCharArray(item->GetCaption().GetString(), item->GetCaption().GetLength()) : QString();
+            item ? QString::fromWCharArray(item->GetCaption().GetString(), item->GetCaption().GetLength())
+                 : QString();
         if (w->toolTip() != tip)
             w->setToolTip(tip);
     }

@@ -26,6 +26,7 @@
 
 class CDC;
 class CFODataModel;
+class CFODrawShape;
 
 enum
 {
@@ -47,7 +48,8 @@ public:
     ~CFOToolBoxPageWnd() override;
 
     using CWnd::Create;
-    BOOL Create(CWnd* pParent, const RECT& rect, UINT nID, DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL);
+    BOOL Create(CWnd* pParent, const RECT& rect, UINT nID,
+                DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL);
 
     // The page shown (owned by the toolbox); null shows nothing. Its icons are drawn now.
     void SetPage(CFOToolBoxPage* pPage);
@@ -117,6 +119,8 @@ protected:
     // Puts the scroll bar's range and position in step with the page.
     void UpdateScrollBar();
     QImage RenderItem(const CFOToolBoxItem& item, int nSide);
+    // The shape's drawing of box fitted into a square of nSide pixels.
+    static QImage DrawShapeImage(CFODrawShape* pShape, const CRect& box, int nSide);
 
     CFOToolBoxPage* m_pPage = nullptr;
     CFOMultiToolBoxWnd* m_pToolBox = nullptr;

@@ -646,7 +646,8 @@ TEST_F(CPropertyDialogsTest, TheShapeCommandsOpenTheirDialogOrAreDisabledForPlai
     }
 }
 
-TEST_F(CPropertyDialogsTest, CustomOnSeveralShapesShowsColourButtonsNamedChoicesAndTheFontAndSetsThemInOneStep)
+TEST_F(CPropertyDialogsTest,
+       CustomOnSeveralShapesShowsColourButtonsNamedChoicesAndTheFontAndSetsThemInOneStep)
 {
     CQYRDrawView* view = Open();
     ASSERT_NE(view, nullptr);
@@ -667,6 +668,28 @@ TEST_F(CPropertyDialogsTest, CustomOnSeveralShapesShowsColourButtonsNamedChoices
     const int undoBefore = model->GetUndoHistory()->GetUndoCount();
     const CRect textBefore = text->GetSnapRect();
 
+    struct Look
+    {
+        int brush;
+        COLORREF fill;
+        int event;
+        int cursor;
+        CString face;
+        int size;
+        int weight;
+        BOOL italic;
+    };
+    const auto lookOf = [](CFODrawShape* shape)
+    {
+        Look l{shape->GetBrushType(), shape->GetBkColor(), 0, 0, shape->GetFaceName(), shape->GetPointSize(),
+               shape->GetWeight(),    shape->GetItalic()};
+        shape->GetPropIntValue(l.event, FO_PROP_EVENT_TYPE);
+        shape->GetPropIntValue(l.cursor, FO_PROP_CURSOR_TYPE);
+        return l;
+    };
+    std::vector<Look> before;
+    for (CFODrawShape* shape : {static_cast<CFODrawShape*>(text), rect})
+        before.push_back(lookOf(shape));
     CDialogScript steps;
     steps.colours.push_back(0x00A000);
     CString chosenFace;
@@ -722,28 +745,6 @@ TEST_F(CPropertyDialogsTest, CustomOnSeveralShapesShowsColourButtonsNamedChoices
     Command(view, 41031);
     EXPECT_EQ((std::vector<CString>{L"Property Editor", L"Font"}), steps.titles);
     EXPECT_TRUE(steps.messages.empty());
-    struct Look
-    {
-        int brush;
-        COLORREF fill;
-        int event;
-        int cursor;
-        CString face;
-        int size;
-        int weight;
-        BOOL italic;
-    };
-    const auto lookOf = [](CFODrawShape* shape)
-    {
-        Look l{shape->GetBrushType(), shape->GetBkColor(), 0, 0, shape->GetFaceName(), shape->GetPointSize(),
-               shape->GetWeight(), shape->GetItalic()};
-        shape->GetPropIntValue(l.event, FO_PROP_EVENT_TYPE);
-        shape->GetPropIntValue(l.cursor, FO_PROP_CURSOR_TYPE);
-        return l;
-    };
-    std::vector<Look> before;
-    for (CFODrawShape* shape : {static_cast<CFODrawShape*>(text), rect})
-        before.push_back(lookOf(shape));
     const auto check = [&](bool changed)
     {
         int i = 0;
@@ -751,7 +752,8 @@ TEST_F(CPropertyDialogsTest, CustomOnSeveralShapesShowsColourButtonsNamedChoices
         {
             SCOPED_TRACE(shape->GetObjectName().ToUtf8());
             const Look now = lookOf(shape);
-            const Look& want = changed ? Look{1, 0x00A000, 19, 4, chosenFace, 28, 300, TRUE} : before[size_t(i)];
+            const Look& want =
+                changed ? Look{1, 0x00A000, 19, 4, chosenFace, 28, 300, TRUE} : before[size_t(i)];
             EXPECT_EQ(want.brush, now.brush);
             EXPECT_EQ(want.fill, now.fill);
             EXPECT_EQ(want.event, now.event);
@@ -807,7 +809,8 @@ TEST_F(CPropertyDialogsTest, TextAlignmentsDrawWhereTheyAreSet)
     {
         DWORD h, v;
         bool left, top, right, bottom;
-    } cases[] = {{0, 0, true, true, false, false}, {2, 2, false, false, true, true}, {0, 2, true, false, false, true}};
+    } cases[] = {
+        {0, 0, true, true, false, false}, {2, 2, false, false, true, true}, {0, 2, true, false, false, true}};
     for (const auto& c : cases)
     {
         shape->PutPropDWordValue(FO_PROP_TEXT_HALIGN, c.h);

@@ -698,7 +698,10 @@ TEST_F(ToolBoxPages, TilesAreTheirShapesDrawnSmallWithTheirNameInATooltipAndALon
     AfxPumpMessages();
     EXPECT_EQ(63, m_box.GetCurrentPage()->GetItemCount());
     ASSERT_GT(pageWnd->GetRowCount(), pageWnd->GetVisibleRowCount());
-    auto* bar = pageWnd->GetWidget()->findChild<QScrollBar*>();
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : pageWnd->GetWidget()->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical)
+            bar = b;
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisibleTo(pageWnd->GetWidget()));
     EXPECT_EQ(pageWnd->GetRowCount() - pageWnd->GetVisibleRowCount(), bar->maximum());
@@ -706,8 +709,8 @@ TEST_F(ToolBoxPages, TilesAreTheirShapesDrawnSmallWithTheirNameInATooltipAndALon
     AfxPumpMessages();
     EXPECT_EQ(1, pageWnd->GetTopRow());
     const QPointF middle(tiles->width() / 2.0, tiles->height() / 2.0);
-    QWheelEvent wheel(middle, tiles->mapToGlobal(middle), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(middle, tiles->mapToGlobal(middle), QPoint(), QPoint(0, -240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(tiles, &wheel);
     AfxPumpMessages();
     EXPECT_EQ(3, pageWnd->GetTopRow());
