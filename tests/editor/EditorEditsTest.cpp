@@ -699,7 +699,7 @@ TEST(EditorEdits, TheListToolPutsItsListWhereTheMouseClicksAndOneCtrlZTakesItOut
     QToolButton* list = nullptr;
     for (int i = 0; i < 7 && !list; ++i)
         if (CFOPToolBar* bar = main->GetToolBar(i); bar && bar->GetButtonAction(30087))
-            if (auto* qbar = bar->GetWidget()->findChild<QToolBar*>())
+            if (auto* qbar = qobject_cast<QToolBar*>(bar->GetWidget()))
                 list = qobject_cast<QToolButton*>(qbar->widgetForAction(bar->GetButtonAction(30087)));
     ASSERT_NE(list, nullptr);
     LeftClick(list);
