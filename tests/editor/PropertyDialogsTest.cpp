@@ -824,3 +824,42 @@ TEST_F(CPropertyDialogsTest, TextAlignmentsDrawWhereTheyAreSet)
         EXPECT_EQ(c.bottom, ink.bottom() > 80);
     }
 }
+
+TEST_F(CPropertyDialogsTest, CustomIsDisabledWhereItWouldDoNothing)
+{
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CFODataModel* model = view->GetCurrentModel();
+    CFODrawShape* a = AddRect(model, CRect(10, 10, 50, 50), L"A");
+    CFODrawShape* b = AddRect(model, CRect(60, 10, 100, 50), L"B");
+    CRect rc(200, 200, 400, 300);
+    CFODrawShape* chart = model->DoCreateShapeByType(615, rc, CString());
+    ASSERT_NE(chart, nullptr);
+    model->InsertShape(chart);
+    chart->Release();
+    const struct
+    {
+        const char* what;
+        std::vector<CFODrawShape*> selection;
+        bool design;
+        bool enabled;
+    } cases[] = {
+        {"nothing selected", {}, true, false},
+        {"one shape", {a}, true, true},
+        {"two shapes", {a, b}, true, true},
+        {"a chart", {chart}, true, true},
+        {"one shape in test mode", {a}, false, false},
+        {"two shapes in test mode", {a, b}, false, false},
+        // The chart's line dialog serves in test mode too.
+        {"a chart in test mode", {chart}, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        model->SetDesignMode(c.design ? TRUE : FALSE);
+        view->ClearSelection();
+        for (CFODrawShape* shape : c.selection)
+            view->AddToSelection(shape);
+        EXPECT_EQ(c.enabled, bool(CommandEnabled(view, 41031))) << c.what;
+    }
+    model->SetDesignMode(TRUE);
+}
