@@ -110,7 +110,7 @@ void BM_LoadInstrumentsPageDrawingItsTiles(benchmark::State& state)
             state.SkipWithError("the Instruments page did not draw its 63 tiles");
             break;
         }
-        box.GetClientWidget()->repaint();
+        benchmark::DoNotOptimize(box.GetWidget()->grab());
         state.PauseTiming();
         box.DestroyWindow();
         state.ResumeTiming();
@@ -144,7 +144,8 @@ void BM_ScrollInstrumentsPage(benchmark::State& state)
             step = -step;
         row += step;
         page->SetTopRow(row);
-        page->GetClientWidget()->repaint();
+        // Painted for certain: a grab runs the paint of every tile that shows.
+        benchmark::DoNotOptimize(page->GetWidget()->grab());
     }
     box.DestroyWindow();
 }
