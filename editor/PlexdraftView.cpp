@@ -774,9 +774,8 @@ void CPlexdraftView::OnUpdateAlignText(CCmdUI* pCmdUI)
     if (align.first == FO_PROP_TEXT_VALIGN)
         enable = enable && IsDesignMode();
     pCmdUI->Enable(enable);
-    DWORD value = 0;
-    pCmdUI->SetCheck(first && first->GetPropDWordValue(value, align.first) ? value == align.second
-                                                                           : align.second == 0 && first);
+    // Checked as the text draws: an unset alignment is the shape's own.
+    pCmdUI->SetCheck(first && first->GetTextAlignment(align.first) == int(align.second));
 }
 
 void CPlexdraftView::ChangeFontSize(BOOL bUp)

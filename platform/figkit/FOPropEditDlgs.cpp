@@ -792,7 +792,50 @@ BOOL CFOFontDlg::OnInitDialog()
         FillChoices(*weight, CFOPropEditDlg::ChoicesOf(FO_PROP_WEIGHT), m_nWeight);
     CheckDlgButton(IDC_FONT_ITALIC, m_bItalic ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_FONT_UNDERLINE, m_bUnderline ? BST_CHECKED : BST_UNCHECKED);
+    UpdateSample();
     return TRUE;
+}
+
+BOOL CFOFontDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const BOOL handled = CDialog::OnCommand(wParam, lParam);
+    switch (LOWORD(wParam))
+    {
+    case IDC_FONT_FACE:
+    case IDC_FONT_SIZE:
+    case IDC_FONT_WEIGHT:
+    case IDC_FONT_ITALIC:
+    case IDC_FONT_UNDERLINE:
+        UpdateSample();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void CFOFontDlg::UpdateSample()
+{
+    CWnd* sample = GetDlgItem(IDC_FONT_SAMPLE);
+    QWidget* w = sample ? sample->GetWidget() : nullptr;
+    if (!w)
+        return;
+    CString face;
+    GetDlgItemText(IDC_FONT_FACE, face);
+    QFont f = w->font();
+    f.setFamily(QString::fromWCharArray(face.GetString(), face.GetLength()));
+    int size = 0;
+    CString text;
+    GetDlgItemText(IDC_FONT_SIZE, text);
+    // A size being typed may be out of range: the sample keeps to what can be shown.
+    if (ParseInt(text, size) && size >= 1 && size <= 1000)
+        f.setPointSize(std::min(size, 36));
+    int weight = 400;
+    if (ChosenValue(static_cast<CComboBox*>(GetDlgItem(IDC_FONT_WEIGHT)), weight))
+        f.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
+    f.setItalic(IsDlgButtonChecked(IDC_FONT_ITALIC) == BST_CHECKED);
+    f.setUnderline(IsDlgButtonChecked(IDC_FONT_UNDERLINE) == BST_CHECKED);
+    w->setFont(f);
 }
 
 void CFOFontDlg::OnOK()

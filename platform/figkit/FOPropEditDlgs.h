@@ -124,6 +124,9 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The sample text in the face, size, weight and slant the controls hold.
+    void UpdateSample();
 };
 
 // Every common property: name, keys, text and alignment, font, line, fill, visibility condition,

@@ -823,6 +823,36 @@ TEST_F(CPropertyDialogsTest, TextAlignmentsDrawWhereTheyAreSet)
         EXPECT_EQ(c.right, ink.right() > 180);
         EXPECT_EQ(c.bottom, ink.bottom() > 80);
     }
+
+    // On a screen, the format bar's alignment buttons show what the text draws and set it.
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CFODrawShape* plain = AddRect(view->GetCurrentModel(), CRect(10, 10, 210, 110), L"Plain");
+    plain->SetObjectCaption(L"Ab");
+    view->SelectShapes(List({plain}));
+    const auto checked = [&](UINT nID)
+    {
+        struct CProbeUI : CCmdUI
+        {
+            int check = -1;
+            void SetCheck(int n) override { check = n; }
+        } probe;
+        probe.m_nID = nID;
+        probe.DoUpdate(view, TRUE);
+        return probe.check == 1;
+    };
+    constexpr UINT kLeft = 32782, kCentre = 32783, kTop = 32820, kMiddle = 32822;
+    EXPECT_FALSE(checked(kLeft));
+    EXPECT_TRUE(checked(kCentre));
+    EXPECT_TRUE(checked(kMiddle));
+    Command(view, kLeft);
+    Command(view, kTop);
+    EXPECT_TRUE(checked(kLeft));
+    EXPECT_TRUE(checked(kTop));
+    EXPECT_FALSE(checked(kCentre));
+    const QRect ink = inkBox(plain);
+    EXPECT_LT(ink.left(), 30);
+    EXPECT_LT(ink.top(), 30);
 }
 
 TEST_F(CPropertyDialogsTest, CustomIsDisabledWhereItWouldDoNothing)
