@@ -155,14 +155,6 @@ BOOL CFOiControlShape::CreateControlWnd(CWnd* pParentWnd, BOOL bDisable)
     COleControlWnd* ctrl = GetCtrl();
     if (!ctrl || ctrl->GetSafeHwnd())
         return FALSE;
-    // In design mode a shape read from a file shows its frame, in its fill colour, as a new one
-    // does: what was set on its pages is seen again after the screen is reopened.
-    if (IsDesignMode())
-    {
-        m_bDesignFrame = TRUE;
-        if (m_nFrameInset == 0)
-            m_nFrameInset = kDesignFrameInset;
-    }
     const CRect rc = GetDrawRect();
     std::unique_ptr<COleStreamFile> state = LoadOcxFile();
     BSTR create = SysAllocString(m_strCreateString.GetString());
@@ -176,6 +168,14 @@ BOOL CFOiControlShape::CreateControlWnd(CWnd* pParentWnd, BOOL bDisable)
     SysFreeString(create);
     if (!made)
         return FALSE;
+    // In design mode a shape read from a file shows its frame, in its fill colour, as a new one
+    // does: what was set on its pages is seen again after the screen is reopened.
+    if (IsDesignMode())
+    {
+        m_bDesignFrame = TRUE;
+        if (m_nFrameInset == 0)
+            m_nFrameInset = kDesignFrameInset;
+    }
     if (bDisable)
         ctrl->EnableWindow(FALSE);
     if (!CFODrawShape::IsVisible())
