@@ -14,7 +14,6 @@
 #include <climits>
 #include <cmath>
 #include <cwchar>
-#include <cwctype>
 #include <memory>
 
 #include <QFont>
@@ -327,29 +326,6 @@ CFOPropAction* CFOPropEditDlg::MakeAction(CFODataModel* pModel, const FOPContain
     if (action->GetEntryCount() == 0)
         return nullptr;
     return action.release();
-}
-
-CString CFOPropEditDlg::FormatColor(COLORREF cr)
-{
-    CString s;
-    s.Format(L"#%02X%02X%02X", unsigned(cr & 0xFF), unsigned((cr >> 8) & 0xFF), unsigned((cr >> 16) & 0xFF));
-    return s;
-}
-
-BOOL CFOPropEditDlg::ParseColor(const CString& strText, COLORREF& cr)
-{
-    CString s = strText;
-    s.Trim();
-    if (!s.IsEmpty() && s[0] == L'#')
-        s = s.Mid(1);
-    if (s.GetLength() != 6)
-        return FALSE;
-    for (int i = 0; i < 6; ++i)
-        if (!std::iswxdigit(wint_t(s[i])))
-            return FALSE;
-    const unsigned long rgb = std::wcstoul(s.GetString(), nullptr, 16);
-    cr = COLORREF(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
-    return TRUE;
 }
 
 std::vector<FOPropChoice> CFOPropEditDlg::ChoicesOf(int nPropId)

@@ -65,9 +65,6 @@ public:
 
     ~CFOPropEditDlg() override;
 
-    // A colour as text ("#RRGGBB"), and back; FALSE for a text that is no colour.
-    static CString FormatColor(COLORREF cr);
-    static BOOL ParseColor(const CString& strText, COLORREF& cr);
     // The named choices of an enumerated property, in list order: those a program set for it, else
     // the library's own.
     static std::vector<FOPropChoice> ChoicesOf(int nPropId);
