@@ -228,11 +228,20 @@ TEST_F(CPropertyDialogsTest, AStaticTextsBoxFollowsItsTypedTextAndItsFont)
     const int typedWidth = text->GetSnapRect().Width();
     EXPECT_GT(typedWidth, 30) << "the box widened to the text";
 
-    // Larger font (the format bar) widens it again.
+    // Larger font (the format bar) widens it again, in the same undo step: one Undo takes back the
+    // font and the wider box together.
     view->ClearSelection();
     view->AddToSelection(text);
+    const CRect typedBox = text->GetSnapRect();
+    const int undoBefore = model->GetUndoHistory()->GetUndoCount();
     Command(view, 32786);
     EXPECT_GT(text->GetPointSize(), 10);
+    EXPECT_GT(text->GetSnapRect().Width(), typedWidth);
+    EXPECT_EQ(undoBefore + 1, model->GetUndoHistory()->GetUndoCount());
+    Command(view, ID_EDIT_UNDO);
+    EXPECT_EQ(10, text->GetPointSize());
+    EXPECT_EQ(typedBox, text->GetSnapRect());
+    Command(view, ID_EDIT_REDO);
     EXPECT_GT(text->GetSnapRect().Width(), typedWidth);
 }
 
