@@ -17,6 +17,7 @@
 #include "opc/Item.h"
 #include "opc/ItemSet.h"
 #include "player/EntryDlgs.h"
+#include "player/EntryValue.h"
 #include "player/ExtDataModel.h"
 #include "player/QYRViewDoc.h"
 #include "player/RunCanvas.h"
@@ -63,11 +64,6 @@ void AddToRedraw(CFOTypedShapeObList& list, CFODrawShape* pShape)
 {
     if (!CPlexrunView::IsInstrumentType(pShape->GetType()) && list.Find(pShape) < 0)
         list.AddTail(pShape);
-}
-
-void RefuseEntry(const CString& strText)
-{
-    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
 }
 } // namespace
 
@@ -284,60 +280,6 @@ void CQYRViewView::DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, 
         EditGlobalVariable(pShape, nEventKind, pShape->GetKeyId3());
 }
 
-BOOL CQYRViewView::MakeAnalogValue(const CString& strText, VARTYPE vt, _variant_t& value)
-{
-    CString text = strText;
-    text.Trim();
-    double d = 0.0;
-    if (text.IsEmpty() || !CAnalogEntryDlg::ParseNumber(text, d) || !std::isfinite(d))
-    {
-        RefuseEntry(L"Please enter a number.");
-        return FALSE;
-    }
-    const double t = std::trunc(d);
-    double lo = 0.0, hi = 0.0;
-    switch (vt)
-    {
-    case VT_I2:
-        lo = -32768.0, hi = 32767.0;
-        break;
-    case VT_I4:
-        lo = -2147483648.0, hi = 2147483647.0;
-        break;
-    case VT_R4:
-        lo = -double(FLT_MAX), hi = double(FLT_MAX);
-        break;
-    default:
-        lo = -DBL_MAX, hi = DBL_MAX;
-        break;
-    }
-    const double checked = (vt == VT_I2 || vt == VT_I4) ? t : d;
-    if (checked < lo || checked > hi)
-    {
-        CString message;
-        message.Format(L"The value %s does not fit the item (%.15g to %.15g).", text.GetString(), lo, hi);
-        RefuseEntry(message);
-        return FALSE;
-    }
-    value.Clear();
-    switch (vt)
-    {
-    case VT_I2:
-        value = _variant_t(short(t), VT_I2);
-        break;
-    case VT_I4:
-        value = _variant_t(long(t));
-        break;
-    case VT_R4:
-        value = _variant_t(float(d));
-        break;
-    default:
-        value = _variant_t(d);
-        break;
-    }
-    return TRUE;
-}
-
 void CQYRViewView::WriteShapeValue(CFODrawShape* pShape, int nEvent, CItem* pItem)
 {
     const double current = pShape->GetCurrentValue();
@@ -348,7 +290,6 @@ void CQYRViewView::WriteShapeValue(CFODrawShape* pShape, int nEvent, CItem* pIte
 
     _variant_t value;
     BOOL confirmed = FALSE;
-    BOOL refused = FALSE;
     switch (vt)
     {
     case VT_I2:
@@ -357,10 +298,11 @@ void CQYRViewView::WriteShapeValue(CFODrawShape* pShape, int nEvent, CItem* pIte
     case VT_R8:
     {
         CAnalogEntryDlg dlg(this);
+        dlg.m_vtItem = vt;
         if (dlg.DoModal() == IDOK)
         {
-            confirmed = MakeAnalogValue(dlg.m_strText, vt, value);
-            refused = !confirmed;
+            value = CEntryValue::MakeVariant(dlg.m_dValue, vt);
+            confirmed = TRUE;
         }
         break;
     }
@@ -407,8 +349,7 @@ void CQYRViewView::WriteShapeValue(CFODrawShape* pShape, int nEvent, CItem* pIte
         m_nBusy = busy;
         return;
     }
-    // Cancelled or refused: show what the item holds again.
-    (void)refused;
+    // Cancelled: show what the item holds again.
     if (SetShapeFromVariant(pShape, pItem->GetValue(), TRUE))
     {
         CFOTypedShapeObList one;
@@ -460,15 +401,16 @@ void CQYRViewView::EditGlobalVariable(CFODrawShape* pShape, int nEvent, const CS
     case FO_VALUE_DOUBLE:
     case FO_VALUE_DWORD:
     {
+        // The variable's own type decides what the entry may be.
         CAnalogEntryDlg dlg(this);
+        dlg.m_vtItem = v.m_nValueType == FO_VALUE_INT     ? VARTYPE(VT_I4)
+                       : v.m_nValueType == FO_VALUE_FLOAT ? VARTYPE(VT_R4)
+                       : v.m_nValueType == FO_VALUE_DWORD ? VARTYPE(VT_UI4)
+                                                          : VARTYPE(VT_R8);
         if (dlg.DoModal() == IDOK)
         {
-            _variant_t number;
-            if (MakeAnalogValue(dlg.m_strText, VT_R8, number))
-            {
-                CXVKMethodHost::WriteNumber(param, double(number));
-                confirmed = TRUE;
-            }
+            CXVKMethodHost::WriteNumber(param, dlg.m_dValue);
+            confirmed = TRUE;
         }
         break;
     }

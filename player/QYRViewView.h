@@ -65,9 +65,6 @@ public:
     void EditGlobalVariable(CFODrawShape* pShape, int nEvent, const CString& strName);
     BOOL SetShapeFromVariant(CFODrawShape* pShape, const VARIANT& value, BOOL bForce);
     BOOL SetShapeValue(CFODrawShape* pShape, const FO_VALUE& value, BOOL bForce);
-    // The value an analog entry's text gives for an item type; FALSE (with the message shown) for an
-    // empty text, one that is not a number, or one outside the type.
-    static BOOL MakeAnalogValue(const CString& strText, VARTYPE vt, _variant_t& value);
 
     BOOL IsBusy() const { return m_nBusy != 0; }
     int GetTickCount() const { return m_nTick; }
