@@ -264,6 +264,8 @@ CRect CFODrawShape::GetMaxRect() const
     if (m_bShadow)
         grow += std::max(std::abs(int(m_szShadow.cx)), std::abs(int(m_szShadow.cy)));
     rc.InflateRect(grow, grow);
+    if (!m_rcTextSpill.IsRectEmpty())
+        rc.UnionRect(&rc, &m_rcTextSpill);
     return rc;
 }
 
@@ -804,9 +806,36 @@ void CFODrawShape::DrawCaptionText(CDC* pDC, const CRect& rc, const CString& tex
     const int height = pDC->DrawText(text, &calc, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
     box.top += (rc.Height() - height) / 2;
     pDC->DrawText(text, &box, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
+    NoteTextExtent(rc,
+                   CRect(rc.CenterPoint().x - calc.Width() / 2, box.top,
+                         rc.CenterPoint().x + (calc.Width() + 1) / 2, box.top + height),
+                   text);
     pDC->SetTextColor(oldColor);
     pDC->SetBkMode(oldMode);
     pDC->SelectObject(oldFont);
+}
+
+void CFODrawShape::NoteTextExtent(const CRect& rcShape, const CRect& rcText, const CString& text) const
+{
+    // A glyph's overhang and antialiasing reach a little past its advance.
+    CRect drawn = rcText;
+    drawn.InflateRect(3, 2);
+    const CRect old = GetMaxRect();
+    CRect spill;
+    if (drawn.left < rcShape.left || drawn.top < rcShape.top || drawn.right > rcShape.right ||
+        drawn.bottom > rcShape.bottom)
+        spill = drawn;
+    m_rcTextSpill = spill;
+    // A text that now reaches further than the region being painted shows whole on the next paint;
+    // told once per text, so that painters measuring differently do not repaint each other forever.
+    const CRect now = GetMaxRect();
+    CRect grown;
+    grown.UnionRect(&old, &now);
+    if (grown != old && text != m_strSpillTold && m_pOwner)
+    {
+        m_strSpillTold = text;
+        m_pOwner->OnShapeChanged(const_cast<CFODrawShape*>(this), &old);
+    }
 }
 
 // Mouse

@@ -192,7 +192,8 @@ public:
     // Geometry on the canvas.
     CRect GetDrawRect() const;
     CRect GetSnapRect() const;
-    // The draw rectangle grown by the line width, shadow and a margin: what a redraw must cover.
+    // The draw rectangle grown by the line width, shadow and a margin, and by the text last drawn
+    // where it reached past the shape: what a redraw must cover.
     virtual CRect GetMaxRect() const;
     // Bounding box of the outline in own coordinates.
     CRect GetOwnRect() const;
@@ -445,6 +446,9 @@ public:
     class CPen* SelectLinePen(CDC* pDC, class CPen& pen) const;
     // Draws the caption centred in rc with the shape's font and font colour.
     void DrawCaptionText(CDC* pDC, const CRect& rc, const CString& text) const;
+    // Keeps where a text drawn for the shape at rcShape reached (GetMaxRect covers it) and tells the
+    // owner when it reaches further than before.
+    void NoteTextExtent(const CRect& rcShape, const CRect& rcText, const CString& text) const;
 
     // Mouse, in canvas coordinates; TRUE when the shape handled it.
     virtual BOOL OnLButtonDown(UINT nFlags, CPoint point);
@@ -522,6 +526,10 @@ protected:
     std::vector<CPoint> m_aTrackPoints;
     CRect m_rcPosition;
     CRect m_rcPrev;
+    // Where the caption text last drawn reached past the shape (empty when it did not), and the
+    // text whose growth the owner was last told of, so that a text redraws once at its full size.
+    mutable CRect m_rcTextSpill;
+    mutable CString m_strSpillTold;
     std::unique_ptr<CFOMatrix> m_pMatrix;
     double m_dRotateAngle = 0.0;
     CPoint m_ptAnchor;

@@ -4,6 +4,7 @@
 #include "RunningDemo.h"
 
 #include "figkit/FODrawShape.h"
+#include "figkit/FOPSimpleLabelShape.h"
 #include "model/XFODemoShape.h"
 #include "opcsdk/servers/OpcStandIn.h"
 #include "player/ExtDataModel.h"
@@ -13,7 +14,9 @@
 
 #include <QEvent>
 #include <QPaintEvent>
+#include <QImage>
 #include <QRegion>
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -206,4 +209,115 @@ TEST(PlayerRepaint, AnAnimatedSymbolRepaintsAroundItsMovingPart)
     ASSERT_TRUE(PumpUntil([&] { return motor->GetStep() != at && recorder.paints >= 3; }));
     PumpUntil([] { return false; }, 100);
     EXPECT_FALSE((QRegion(ClientRect(demo, motor)) - recorder.painted).isEmpty());
+}
+
+namespace
+{
+// What the canvas window holds on the screen now (its backing store), not a fresh rendering.
+QImage OnScreen(QWidget* canvas)
+{
+    QWidget* top = canvas->window();
+    const QImage window = top->screen()->grabWindow(top->winId()).toImage();
+    const QPoint at = canvas->mapTo(top, QPoint(0, 0));
+    return window.copy(QRect(at * window.devicePixelRatio(), canvas->size() * window.devicePixelRatio()));
+}
+
+// What the window holds once it stops changing (a gauge eases to its value over a few paints).
+QImage Settled(QWidget* canvas)
+{
+    QImage shown = OnScreen(canvas);
+    for (int i = 0; i < 50; ++i)
+    {
+        PumpUntil([] { return false; }, 200);
+        QImage now = OnScreen(canvas);
+        if (now == shown)
+            break;
+        shown = std::move(now);
+    }
+    return shown;
+}
+
+void SetText(const wchar_t* tag, const wchar_t* text)
+{
+    VARIANT v;
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocString(text);
+    EXPECT_TRUE(OpcStandIn::SetTagValue(CLSID_QuendrelOpcDaServer, tag, v));
+    VariantClear(&v);
+}
+} // namespace
+
+// A text, a number and a bar whose drawn extent shrinks: a text far wider than its label, over a
+// caption at its left and a bar at its right, is replaced by a short one, a long number by a short
+// one, a full bar by a low one. What the window holds after the refresh is what a repaint of the
+// whole window draws: no pixel of the old values is left.
+TEST(PlayerRepaint, AValueWhoseDrawnExtentShrinksLeavesNothingOfItsOldExtent)
+{
+    RunningDemo demo(
+        [](const InstallRoot& root)
+        {
+            CExtDataModel model;
+            model.SetCanvasSize(CSize(640, 400));
+            CRect at(20, 60, 170, 84);
+            auto* caption = static_cast<CFOPSimpleLabelShape*>(
+                model.DoCreateShapeByType(FO_COMP_SIMPLELABEL, at, CString()));
+            caption->SetLabelText(L"Caption");
+            model.InsertShape(caption);
+            caption->Release();
+            AddBound(model, FO_COMP_SIMPLELABEL, CRect(175, 60, 300, 84), L"Memory.BSTR");
+            AddBound(model, FO_COMP_SIMPLELABEL, CRect(175, 120, 215, 144), L"Memory.R8");
+            AddBound(model, 616, CRect(330, 40, 420, 220), L"Memory.R4");
+            ASSERT_TRUE(model.SaveDocument(ToCString(root.root + "/Demo/demo/XdgFiles/Shrink.xdg")));
+        });
+    ASSERT_NE(demo.view, nullptr);
+    ASSERT_TRUE(demo.view->SwitchScreen(L"Shrink.xdg"));
+    for (CFODrawShape* shape : *demo.Model()->GetShapes())
+        if (shape->GetType() == XFO_DEMO_SHAPE_TYPE)
+        {
+            demo.Model()->RemoveShape(shape);
+            break;
+        }
+    QWidget* canvas = demo.view->GetCanvas()->GetClientWidget();
+    canvas->window()->show();
+    CFODrawShape* text = demo.ByKey3(L"Memory.BSTR");
+    CFODrawShape* number = demo.ByKey3(L"Memory.R8");
+    ASSERT_TRUE(text && number);
+
+    SetText(L"Memory.BSTR", L"A long text value that reaches far past its label on both sides");
+    SetTag(L"Memory.R8", -123456789.0);
+    SetTag(L"Memory.R4", 100.0);
+    ASSERT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue().GetLength() > 20; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return number->GetCurrentValue() == -123456789.0; }, 10000));
+    demo.Ticks(2);
+    PumpUntil([] { return false; }, 100);
+    Settled(canvas);
+    // However the window came to be painted (here: all of it, as when it is uncovered), the long
+    // values show whole.
+    demo.view->GetCanvas()->InvalidateCanvas();
+    const QImage wide = Settled(canvas);
+    demo.view->GetCanvas()->InvalidateCanvas();
+    EXPECT_EQ(Settled(canvas), wide) << "a paint of the shown values draws them as before";
+
+    SetText(L"Memory.BSTR", L"ok");
+    SetTag(L"Memory.R8", 1.0);
+    SetTag(L"Memory.R4", 5.0);
+    ASSERT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue() == L"ok"; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return number->GetCurrentValue() == 1.0; }, 10000));
+    demo.Ticks(2);
+    const QImage after = Settled(canvas);
+    demo.view->GetCanvas()->InvalidateCanvas();
+    const QImage whole = Settled(canvas);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_NE(wide, whole) << "the long values were on the screen";
+    int stale = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            stale += after.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(stale, 0) << "pixels left of the old values";
+    if (stale || qEnvironmentVariableIsSet("QYR_KEEP_SHOTS"))
+    {
+        wide.save(QStringLiteral(QYR_SHOT_DIR "/shrink-wide.png"));
+        after.save(QStringLiteral(QYR_SHOT_DIR "/shrink-after.png"));
+        whole.save(QStringLiteral(QYR_SHOT_DIR "/shrink-whole.png"));
+    }
 }
