@@ -121,6 +121,17 @@ BOOL CQYRViewView::SetStepState(CFODrawShape* pShape, BOOL bOn)
     return StateString::SelectTrueFalseState(pShape, bOn);
 }
 
+void CQYRViewView::ApplyValueColours(CFODrawShape* pShape, double dValue)
+{
+    const UINT type = pShape->GetType();
+    const BOOL on = dValue != 0.0;
+    // Value ranges, when the shape has them, decide its colours instead.
+    if (KeepsColours(type) || FOHasValueStates(pShape))
+        return;
+    if (!IsStepType(type) || !SetStepState(pShape, on))
+        SetBlinkColors(pShape, on);
+}
+
 void CQYRViewView::RefreshValues()
 {
     ++m_nTick;
@@ -137,12 +148,17 @@ void CQYRViewView::RefreshValues()
         BOOL changed = FALSE;
         BOOL blinking = FALSE;
         shape->GetPropBoolValue(blinking, RUN_PROP_BLINKING);
-        if (item->IsQualityGood())
+        const BOOL good = item->IsQualityGood();
+        if (good)
         {
             if (blinking)
             {
                 shape->RestoreCurrentData();
+                shape->SetBlinkMark(FALSE);
                 shape->PutPropBoolValue(RUN_PROP_BLINKING, FALSE);
+                // The value may have changed while it blinked: its colours follow it again.
+                if (shape->GetCurrentValue() != DBL_MIN)
+                    ApplyValueColours(shape, shape->GetCurrentValue());
                 changed = TRUE;
             }
         }
@@ -150,11 +166,6 @@ void CQYRViewView::RefreshValues()
         {
             shape->SaveCurrentData();
             shape->PutPropBoolValue(RUN_PROP_BLINKING, TRUE);
-        }
-        else
-        {
-            SetBlinkColors(shape, !(m_nTick & 1));
-            AddToRedraw(redraw, shape);
         }
 
         const UINT type = shape->GetType();
@@ -171,26 +182,28 @@ void CQYRViewView::RefreshValues()
                 shape->SetCurrentTextValue(text);
                 changed = TRUE;
             }
-            if (!changed)
-                continue;
         }
         else if (next != current)
         {
-            const BOOL on = next != 0.0;
-            // Value ranges, when the shape has them, decide its colours instead.
-            if (!KeepsColours(type) && !FOHasValueStates(shape))
-            {
-                if (!IsStepType(type) || !SetStepState(shape, on))
-                    SetBlinkColors(shape, on);
-            }
+            // While the quality is not good the blinking below owns the colours.
+            if (good)
+                ApplyValueColours(shape, next);
             shape->SetCurrentValue(next);
             FOApplyShapeValue(shape, next);
             changed = TRUE;
         }
-        if (!changed)
-            continue;
-        PutValueFlags(shape, next);
-        AddToRedraw(redraw, shape);
+        if (changed)
+            PutValueFlags(shape, next);
+        // Blinking comes last, so that nothing of the value's look covers it in this tick.
+        if (!good && blinking)
+        {
+            const BOOL own = !(m_nTick & 1);
+            SetBlinkColors(shape, own);
+            shape->SetBlinkMark(!own);
+            changed = TRUE;
+        }
+        if (changed)
+            AddToRedraw(redraw, shape);
     }
     if (!redraw.IsEmpty())
         m_pCanvas->UpdateShapes(&redraw);

@@ -57,6 +57,9 @@ public:
     // FALSE when it has neither.
     BOOL UpdateTimeChart(CFOTimeChartShape* pChart);
     static void SetBlinkColors(CFODrawShape* pShape, BOOL bOn);
+    // The colours a value gives an ordinary shape: its own for a value other than 0, exchanged for
+    // 0; a switch shape's state instead; nothing for shapes whose value ranges or kind decide them.
+    static void ApplyValueColours(CFODrawShape* pShape, double dValue);
     static BOOL SetStepState(CFODrawShape* pShape, BOOL bOn);
 
     // Operator entry (shape events 21 and 22; other events go to the runtime view).

@@ -685,10 +685,36 @@ void CFODrawShape::OnDraw(CDC* pDC)
         OnDrawFlat(pDC);
     if (m_bShowPorts)
         OnDrawPorts(pDC, TRUE);
+    if (m_bBlinkMark && !ShowsBkColor())
+        DrawBlinkMark(pDC);
     ClearDC(pDC);
     pDC->RestoreDC(saved);
     if (painter)
         painter->setOpacity(opacity);
+}
+
+void CFODrawShape::SetBlinkMark(BOOL bMark)
+{
+    if (m_bBlinkMark == bMark)
+        return;
+    m_bBlinkMark = bMark;
+    NotifyChanged();
+}
+
+BOOL CFODrawShape::ShowsBkColor() const
+{
+    return m_nBrushType != FO_BRUSH_NONE;
+}
+
+void CFODrawShape::DrawBlinkMark(CDC* pDC) const
+{
+    // Inside the shape's box, so that a redraw of the shape covers it.
+    const CRect rc = GetDrawRect();
+    const int w = std::max(1, std::min({int(kBlinkMarkWidth), int(rc.Width() / 4), int(rc.Height() / 4)}));
+    pDC->FillSolidRect(rc.left, rc.top, rc.Width(), w, m_crBk);
+    pDC->FillSolidRect(rc.left, rc.bottom - w, rc.Width(), w, m_crBk);
+    pDC->FillSolidRect(rc.left, rc.top, w, rc.Height(), m_crBk);
+    pDC->FillSolidRect(rc.right - w, rc.top, w, rc.Height(), m_crBk);
 }
 
 void CFODrawShape::PrepareDC(CDC* pDC)

@@ -362,6 +362,13 @@ public:
     }
     COLORREF GetSavedBkColor() const { return m_crBlinkBk; }
     COLORREF GetSavedPatternColor() const { return m_crBlinkPattern; }
+    // The program marks a shape while it blinks in its exchanged colours (not saved, not copied): a
+    // shape whose own drawing does not show its background colour then gets a frame in it, so
+    // that the blink shows on every kind of shape.
+    void SetBlinkMark(BOOL bMark);
+    BOOL IsBlinkMarked() const { return m_bBlinkMark; }
+    // Whether the shape's own drawing shows its background colour: a fill of it.
+    virtual BOOL ShowsBkColor() const;
 
     // One pointer for the program (not saved, not copied).
     void* GetItemData() const { return m_pItemData; }
@@ -449,6 +456,12 @@ public:
     // Keeps where a text drawn for the shape at rcShape reached (GetMaxRect covers it) and tells the
     // owner when it reaches further than before.
     void NoteTextExtent(const CRect& rcShape, const CRect& rcText, const CString& text) const;
+    // The frame of SetBlinkMark, in the background colour.
+    enum
+    {
+        kBlinkMarkWidth = 4
+    };
+    void DrawBlinkMark(CDC* pDC) const;
 
     // Mouse, in canvas coordinates; TRUE when the shape handled it.
     virtual BOOL OnLButtonDown(UINT nFlags, CPoint point);
@@ -593,6 +606,7 @@ private:
     CFOCompositeShape* m_pParentComp = nullptr;
     void* m_pItemData = nullptr;
     BOOL m_bDataSaved = FALSE;
+    BOOL m_bBlinkMark = FALSE;
     COLORREF m_crBlinkBk = 0xFFFFFF;
     COLORREF m_crBlinkPattern = 0;
     COLORREF m_crSavedBk = 0;
