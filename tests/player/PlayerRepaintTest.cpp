@@ -284,13 +284,15 @@ TEST(PlayerRepaint, AValueWhoseDrawnExtentShrinksLeavesNothingOfItsOldExtent)
     canvas->window()->show();
     CFODrawShape* text = demo.ByKey3(L"Memory.BSTR");
     CFODrawShape* number = demo.ByKey3(L"Memory.R8");
-    ASSERT_TRUE(text && number);
+    CFODrawShape* bar = demo.ByKey3(L"Memory.R4");
+    ASSERT_TRUE(text && number && bar);
 
     SetText(L"Memory.BSTR", L"A long text value that reaches far past its label on both sides");
     SetTag(L"Memory.R8", -123456789.0);
     SetTag(L"Memory.R4", 100.0);
     ASSERT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue().GetLength() > 20; }, 10000));
     ASSERT_TRUE(PumpUntil([&] { return number->GetCurrentValue() == -123456789.0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return bar->GetCurrentValue() == 100.0; }, 10000));
     demo.Ticks(2);
     PumpUntil([] { return false; }, 100);
     Settled(canvas);
@@ -312,6 +314,7 @@ TEST(PlayerRepaint, AValueWhoseDrawnExtentShrinksLeavesNothingOfItsOldExtent)
     SetTag(L"Memory.R4", 5.0);
     ASSERT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue() == L"ok"; }, 10000));
     ASSERT_TRUE(PumpUntil([&] { return number->GetCurrentValue() == 1.0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return bar->GetCurrentValue() == 5.0; }, 10000));
     demo.Ticks(2);
     const QImage after = Settled(canvas);
     demo.view->GetCanvas()->InvalidateCanvas();
