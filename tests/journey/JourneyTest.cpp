@@ -83,8 +83,8 @@ struct Shown
 {
     const char* name;
     UINT type;
-    CPoint at;               // the drop point on the screen (canvas pixels)
-    const wchar_t* tag;      // key 3 as browsed ("Simulation.X") or typed ("#Level")
+    CPoint at;          // the drop point on the screen (canvas pixels)
+    const wchar_t* tag; // key 3 as browsed ("Simulation.X") or typed ("#Level")
     Check check;
 };
 
@@ -168,10 +168,10 @@ struct Journey
     std::unique_ptr<CModalHookScope> hook;
 
     // What the next dialogs are for.
-    CString tag;            // key 3: browsed when it names a server's item, typed otherwise
-    CString name;           // the shape's name
+    CString tag;                         // key 3: browsed when it names a server's item, typed otherwise
+    CString name;                        // the shape's name
     std::function<int(CDialog&)> custom; // the dialog of the command being run (range, hide, lines)
-    UINT popupChoice = 0;   // the context menu's entry to take
+    UINT popupChoice = 0;                // the context menu's entry to take
     bool popupHad = false;
     COLORREF colour = RGB(0, 255, 0);
 
@@ -364,14 +364,15 @@ CFODrawShape* Drop(Journey& j, CQYRDrawView* view, UINT type, CPoint canvas)
         Click(box.GetClientWidget(), QPoint(caption.x, caption.y));
         CFOToolBoxPageWnd* pageWnd = box.GetToolBoxWnd();
         const CRect shown(CPoint(0, 0), CSize(pageWnd->GetWidget()->width(), pageWnd->GetWidget()->height()));
-        for (int row = 0; row < items->GetItemCount() && !shown.PtInRect(pageWnd->GetItemRect(index).BottomRight());
-             ++row)
+        for (int row = 0;
+             row < items->GetItemCount() && !shown.PtInRect(pageWnd->GetItemRect(index).BottomRight()); ++row)
             pageWnd->SetTopRow(row);
         const CPoint from = pageWnd->GetItemRect(index).CenterPoint();
         const CPoint dropAt = view->CanvasToClient(canvas);
         const int before = view->GetCurrentModel()->GetShapes()->GetCount();
-        AfxDragDropHookFn old = AfxSetDragDropHook([&](COleDataSource& source, DWORD allowed)
-                                                   { return AfxDragOverWindow(view, dropAt, source, allowed, 0, TRUE); });
+        AfxDragDropHookFn old =
+            AfxSetDragDropHook([&](COleDataSource& source, DWORD allowed)
+                               { return AfxDragOverWindow(view, dropAt, source, allowed, 0, TRUE); });
         QWidget* pw = pageWnd->GetClientWidget();
         Mouse(pw, QEvent::MouseButtonPress, QPoint(from.x, from.y), Qt::LeftButton, Qt::LeftButton);
         Mouse(pw, QEvent::MouseMove, QPoint(from.x + 12, from.y + 12), Qt::NoButton, Qt::LeftButton);
@@ -539,7 +540,8 @@ std::map<QString, QString> ReadReport(const QString& path)
 
 TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer)
 {
-    ASSERT_EQ(qEnvironmentVariable("QT_QPA_PLATFORM"), QStringLiteral("xcb")) << "run me through tests/journey/run.sh";
+    ASSERT_EQ(qEnvironmentVariable("QT_QPA_PLATFORM"), QStringLiteral("xcb"))
+        << "run me through tests/journey/run.sh";
     const QString out = qEnvironmentVariable("QYR_JOURNEY_OUT", QStringLiteral(QYR_JOURNEY_DIR));
     QDir().mkpath(out);
 
@@ -567,7 +569,8 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
             Fault("an unexpected dialog for Project Setting");
             return IDCANCEL;
         }
-        if (!TypeInto(d, 1077, L"Journey") || !TypeInto(d, 1005, CString(std::to_wstring(kScreenWidth).c_str())) ||
+        if (!TypeInto(d, 1077, L"Journey") ||
+            !TypeInto(d, 1005, CString(std::to_wstring(kScreenWidth).c_str())) ||
             !TypeInto(d, 1007, CString(std::to_wstring(kScreenHeight + 20).c_str())))
             Fault("Project Setting did not take the caption and the window's size");
         Press(d, IDOK);
@@ -577,7 +580,8 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
     j.custom = nullptr;
     EXPECT_EQ(j.draw->app.GetWorkSpace()->m_nWindowWidth, kScreenWidth);
     const QString folder = j.root.root + "/User/journey/";
-    auto* doc = dynamic_cast<CQYRDrawDoc*>(j.draw->app.OpenDocumentFile(ToCString(folder + "XdgFiles/Main.xdg")));
+    auto* doc =
+        dynamic_cast<CQYRDrawDoc*>(j.draw->app.OpenDocumentFile(ToCString(folder + "XdgFiles/Main.xdg")));
     ASSERT_NE(doc, nullptr) << "the new project has no screen Main";
     auto* view = dynamic_cast<CQYRDrawView*>(DrawApp::FirstView(doc));
     ASSERT_NE(view, nullptr);
@@ -731,8 +735,8 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
     {
         rects.push_back(shapes[i]->GetMaxRect());
         const CRect& rc = rects.back();
-        std::printf("%-32s %4ld,%4ld %4ldx%ld\n", displays[i].name, long(rc.left), long(rc.top), long(rc.Width()),
-                    long(rc.Height()));
+        std::printf("%-32s %4ld,%4ld %4ldx%ld\n", displays[i].name, long(rc.left), long(rc.top),
+                    long(rc.Width()), long(rc.Height()));
     }
 
     // Ctrl+S on the screen, F5 on the frame.
@@ -780,10 +784,10 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
         const QPoint from = origin + QPoint(s.left + 6, s.CenterPoint().y);
         const QPoint to = origin + QPoint(s.left + s.Width() * 3 / 4, s.CenterPoint().y);
         QProcess::execute(QStringLiteral("xdotool"),
-                          {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1",
-                           "mousemove", QString::number((from.x() + to.x()) / 2), QString::number(to.y()),
-                           "mousemove", QString::number(to.x()), QString::number(to.y()), "mouseup", "1",
-                           "mousemove", "0", "0"});
+                          {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown",
+                           "1", "mousemove", QString::number((from.x() + to.x()) / 2),
+                           QString::number(to.y()), "mousemove", QString::number(to.x()),
+                           QString::number(to.y()), "mouseup", "1", "mousemove", "0", "0"});
     }
     PumpUntil([] { return false; }, 1500);
     const std::vector<QImage> after = series("after");
@@ -795,7 +799,8 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
     const auto Region = [&](size_t i)
     {
         const CRect& rc = rects[i];
-        return QRect(origin.x() + rc.left, origin.y() + rc.top, rc.Width(), rc.Height()).intersected(first.rect());
+        return QRect(origin.x() + rc.left, origin.y() + rc.top, rc.Width(), rc.Height())
+            .intersected(first.rect());
     };
     std::vector<QRect> regions;
     for (size_t i = 0; i < displays.size(); ++i)
@@ -830,7 +835,8 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
     {
         const Shown& d = displays[i];
         const Verdict v = Judge(d, before[bestI], after[bestJ], regions[i], background);
-        verdict += QString("%1  %2  (%3)\n").arg(v.ok ? "moved    " : "STILL    ", d.name, QString::fromStdString(v.why));
+        verdict += QString("%1  %2  (%3)\n")
+                       .arg(v.ok ? "moved    " : "STILL    ", d.name, QString::fromStdString(v.why));
         EXPECT_TRUE(v.ok) << d.name << " did not change between the pictures: " << v.why;
     }
     for (const std::string& f : g_faults)
