@@ -1,0 +1,125 @@
+// Charts given their lines (tags, a global and a system variable), a value range, a hide rule and
+// hide/show events, all through the editor's dialogs, follow their values in the player. The
+// editor's half runs in the behaviour tests' program (ChartRangeBindingsForPlayerTest.cpp), which
+// saves the screen where this test says; the player opens it in the demo project.
+#include "EditorHalf.h"
+#include "RunningDemo.h"
+
+#include "figkit/FOTimeChartShape.h"
+#include "model/MyPushChartShape.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <set>
+
+using namespace player_test;
+
+namespace
+{
+QRgb PixelAt(RunningDemo& demo, CPoint point)
+{
+    auto* canvas = demo.view->GetCanvas();
+    const QImage image = canvas->GetWidget()->grab().toImage();
+    const CPoint at = canvas->CanvasToClient(point);
+    return image.pixel(at.x, at.y) & 0xFFFFFF;
+}
+
+// Near the top of the shape: the player shows a bound rectangle as a level filled from below.
+QRgb TopPixel(RunningDemo& demo, CFODrawShape* shape)
+{
+    const CRect rc = shape->GetSnapRect();
+    return PixelAt(demo, CPoint(rc.CenterPoint().x, rc.top + 3));
+}
+
+// The distinct samples a push chart line has had.
+std::set<int> Distinct(const CMyPushChartShape* chart, int line)
+{
+    const FOP_PUSHLINE* l = chart->GetLineAt(line);
+    return l ? std::set<int>(l->samples.begin(), l->samples.end()) : std::set<int>();
+}
+} // namespace
+
+TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollowTheirValues)
+{
+    QTemporaryDir made;
+    const QString screen = made.path() + "/ChartRange.xdg";
+    ASSERT_TRUE(RunEditorHalf(
+        QStringLiteral("CEventsTest.ChartLinesRangeAndHideRuleGivenThroughTheDialogsSavedWithTheScreen"),
+        "QYR_CHART_RANGE_SCREEN", screen));
+
+    RunningDemo demo([&](const InstallRoot& root)
+                     { QFile::copy(screen, root.root + "/Demo/demo/XdgFiles/ChartRange.xdg"); });
+    ASSERT_NE(demo.view, nullptr);
+    ASSERT_TRUE(demo.view->SwitchScreen(L"ChartRange.xdg"));
+    CExtDataModel* model = demo.Model();
+    auto* timeChart = dynamic_cast<CFOTimeChartShape*>(model->FindCompWithName(L"TTime"));
+    auto* pushChart = dynamic_cast<CMyPushChartShape*>(model->FindCompWithName(L"TPush"));
+    CFODrawShape* ranged = model->FindCompWithName(L"TRange");
+    CFODrawShape* motor = model->FindCompWithName(L"TMotor");
+    CFODrawShape* target = model->FindCompWithName(L"TTarget");
+    CFODrawShape* hider = model->FindCompWithName(L"Hider");
+    CFODrawShape* shower = model->FindCompWithName(L"Shower");
+    ASSERT_TRUE(timeChart && pushChart && ranged && motor && target && hider && shower);
+
+    // The time chart draws a line per tag and variable, one sample a second each.
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            if (timeChart->GetLineCount() != 3)
+                return false;
+            for (int i = 0; i < 3; ++i)
+                if (timeChart->GetSampleCount(i) < 3)
+                    return false;
+            return true;
+        },
+        10000))
+        << timeChart->GetLineCount() << " lines";
+    std::set<std::wstring> names;
+    for (int i = 0; i < 3; ++i)
+        names.insert(timeChart->GetLineName(i).GetString());
+    EXPECT_EQ(names, (std::set<std::wstring>{L"Simulation.Ramp", L"Simulation.Sine", L"#Setpoint"}));
+    for (int i = 0; i < 3; ++i)
+    {
+        const CString name = timeChart->GetLineName(i);
+        if (name == L"#Setpoint")
+            EXPECT_EQ(50.0, timeChart->GetSample(i, 0));
+        else
+            EXPECT_NE(timeChart->GetSample(i, 0), timeChart->GetSample(i, timeChart->GetSampleCount(i) - 1))
+                << name.ToUtf8();
+    }
+
+    // The push chart's lines: the ramp moves, the seconds count, the variable stays at 50.
+    ASSERT_EQ(3, pushChart->GetLineCount());
+    EXPECT_TRUE(PumpUntil([&] { return Distinct(pushChart, 0).size() >= 3 && Distinct(pushChart, 1).size() >= 2; },
+                          10000));
+    EXPECT_EQ(Distinct(pushChart, 2), std::set<int>{50});
+
+    // The range colours the rectangle green from 25 to 75 and leaves it yellow elsewhere; the rule
+    // hides the motor above 50.
+    const QRgb yellow = 0xFFFF00, green = 0x00FF00;
+    const auto value = [&] { return ranged->GetCurrentValue(); };
+    ASSERT_TRUE(PumpUntil([&] { return value() > 30 && value() < 45; }, 15000));
+    EXPECT_EQ(green, TopPixel(demo, ranged)) << value();
+    EXPECT_TRUE(motor->IsVisible()) << motor->GetCurrentValue();
+    ASSERT_TRUE(PumpUntil([&] { return value() > 55 && value() < 70; }, 15000));
+    EXPECT_EQ(green, TopPixel(demo, ranged)) << value();
+    EXPECT_TRUE(PumpUntil([&] { return !motor->IsVisible(); }, 2000)) << motor->GetCurrentValue();
+    ASSERT_TRUE(PumpUntil([&] { return value() > 80; }, 15000));
+    EXPECT_EQ(yellow, TopPixel(demo, ranged)) << value();
+    ASSERT_TRUE(PumpUntil([&] { return value() < 20; }, 15000));
+    EXPECT_EQ(yellow, TopPixel(demo, ranged)) << value();
+    EXPECT_TRUE(motor->IsVisible()) << motor->GetCurrentValue();
+    demo.view->GetCanvas()->GetWidget()->grab().toImage().save(QStringLiteral(QYR_SHOT_DIR "/chart-range-run.png"));
+
+    // Hidden by its event, the shape stays hidden while its values come; shown by the other.
+    ASSERT_TRUE(target->IsVisible());
+    demo.Click(hider);
+    EXPECT_FALSE(target->IsVisible());
+    const double before = target->GetCurrentValue();
+    ASSERT_TRUE(PumpUntil([&] { return target->GetCurrentValue() != before; }, 3000));
+    AfxPumpMessages();
+    EXPECT_FALSE(target->IsVisible());
+    demo.Click(shower);
+    EXPECT_TRUE(target->IsVisible());
+}
