@@ -29,6 +29,8 @@ using behaviourtest::BindThroughKeyValues;
 namespace
 {
 const wchar_t kOwnServer[] = L"'Quendrel.OpcDaServer.1'";
+// A server that no other shape of the player's screens names: the range's shape connects it.
+const wchar_t kDa10Server[] = L"Quendrel.OpcTestDa10.1";
 
 // The toolbox item of a type, from the editor's default pages.
 std::optional<CFOToolBoxItem> ToolBoxItem(const std::string& pages, UINT type)
@@ -79,7 +81,45 @@ void GiveLines(CQYRDrawView* view, CFODrawShape* chart, std::vector<Line> lines)
             });
     view->SendMessage(WM_COMMAND, 41031, 0);
     EXPECT_TRUE(modal.dialogs.empty());
+    EXPECT_EQ(modal.messages, std::vector<CString>());
+}
+
+// Value Change Animate: one new range (it proposes 25 to 75) that fills the shape with the colour,
+// the one shape the colour editor offers chosen. The name offered for the shape.
+CString GiveRange(CQYRDrawView* view, CFODrawShape* shape, COLORREF colour)
+{
+    view->ClearSelection();
+    view->SelectShape(shape);
+    CString offered;
+    CModalScript modal;
+    modal
+        .Then(
+            [](CDialog& d)
+            {
+                Press(d, 1041);
+                return IDOK;
+            })
+        .Then(
+            [](CDialog& d)
+            {
+                EXPECT_EQ(CString(L"25,75"), Text(d, 1035));
+                Press(d, 1056);
+                return IDOK;
+            })
+        .Then(
+            [&](CDialog& d)
+            {
+                auto* shapes = static_cast<CComboBox*>(d.GetDlgItem(IDC_ITEM_SHAPE));
+                EXPECT_EQ(1, shapes->GetCount());
+                shapes->SetCurSel(0);
+                shapes->GetLBText(0, offered);
+                static_cast<CStateColorDlg&>(d).m_btnColor.SetColor(colour);
+                return IDOK;
+            });
+    view->SendMessage(WM_COMMAND, 32856, 0);
+    EXPECT_TRUE(modal.dialogs.empty());
     EXPECT_TRUE(modal.messages.empty());
+    return offered;
 }
 
 // Sets an event through the event settings and the shape chooser.
@@ -142,54 +182,21 @@ TEST_F(CEventsTest, ChartLinesRangeAndHideRuleGivenThroughTheDialogsSavedWithThe
                       L"Level$FFFF00,0,100,Level,#Setpoint"),
               lines);
 
-    // A rectangle on the ramp, filled yellow, green while the ramp lies from 25 to 75: bound first,
+    // A rectangle on a ramp, filled yellow, green while the ramp lies from 25 to 75: bound first,
     // then the range given; the range keeps the binding as it was.
     CFODrawShape* ranged = drop(601, CPoint(100, 330), L"TRange");
     ASSERT_NE(ranged, nullptr);
     ranged->SetBrushType(1);
     ranged->SetBkColor(RGB(255, 255, 0));
-    ASSERT_TRUE(BindThroughKeyValues(view, ranged, {CString(), kOwnServer, L"Simulation.Ramp"}));
-    view->ClearSelection();
-    view->SelectShape(ranged);
-    CString offered;
-    {
-        CModalScript modal;
-        modal
-            .Then(
-                [](CDialog& d)
-                {
-                    Press(d, 1041);
-                    return IDOK;
-                })
-            .Then(
-                [](CDialog& d)
-                {
-                    // The new range proposes 25 to 75.
-                    EXPECT_EQ(CString(L"25,75"), Text(d, 1035));
-                    Press(d, 1056);
-                    return IDOK;
-                })
-            .Then(
-                [&](CDialog& d)
-                {
-                    auto* shapes = static_cast<CComboBox*>(d.GetDlgItem(IDC_ITEM_SHAPE));
-                    EXPECT_EQ(1, shapes->GetCount());
-                    shapes->SetCurSel(0);
-                    shapes->GetLBText(0, offered);
-                    static_cast<CStateColorDlg&>(d).m_btnColor.SetColor(RGB(0, 255, 0));
-                    return IDOK;
-                });
-        view->SendMessage(WM_COMMAND, 32856, 0);
-        EXPECT_TRUE(modal.dialogs.empty());
-        EXPECT_TRUE(modal.messages.empty());
-    }
+    ASSERT_TRUE(BindThroughKeyValues(view, ranged, {CString(), kDa10Server, L"Ramp"}));
+    const CString offered = GiveRange(view, ranged, RGB(0, 255, 0));
     CString range;
     ranged->GetValueChangeScript(range);
     EXPECT_EQ(L"25,75$C_C," + offered + L",00FF00", range);
     EXPECT_FALSE(offered.IsEmpty());
     // Key 1 is the OPC computer: the range did not put a name there.
     EXPECT_EQ(CString(), ranged->GetKeyId1());
-    EXPECT_EQ(CString(kOwnServer), ranged->GetKeyId2());
+    EXPECT_EQ(CString(kDa10Server), ranged->GetKeyId2());
 
     // A motor on the ramp, hidden while the ramp is above 50.
     CFODrawShape* motor = drop(608, CPoint(300, 330), L"TMotor");
@@ -222,6 +229,8 @@ TEST_F(CEventsTest, ChartLinesRangeAndHideRuleGivenThroughTheDialogsSavedWithThe
     target->SetBrushType(1);
     target->SetBkColor(RGB(255, 0, 255));
     ASSERT_TRUE(BindThroughKeyValues(view, target, {CString(), kOwnServer, L"Simulation.Ramp"}));
+    // With a range its look is worked out on every value.
+    GiveRange(view, target, RGB(0, 0, 255));
     GiveEvent(view, hider, L"Hide object...", L"TTarget");
     GiveEvent(view, shower, L"Show object...", L"TTarget");
     EXPECT_EQ(12, hider->GetEventType());

@@ -32,11 +32,13 @@ QRgb TopPixel(RunningDemo& demo, CFODrawShape* shape)
     return PixelAt(demo, CPoint(rc.CenterPoint().x, rc.top + 3));
 }
 
-// The distinct samples a push chart line has had.
-std::set<int> Distinct(const CMyPushChartShape* chart, int line)
+// The distinct samples that the push chart's line of that colour has had.
+std::set<int> Distinct(const CMyPushChartShape* chart, COLORREF colour)
 {
-    const FOP_PUSHLINE* l = chart->GetLineAt(line);
-    return l ? std::set<int>(l->samples.begin(), l->samples.end()) : std::set<int>();
+    for (int i = 0; i < chart->GetLineCount(); ++i)
+        if (const FOP_PUSHLINE* l = chart->GetLineAt(i); l->crColor == colour)
+            return std::set<int>(l->samples.begin(), l->samples.end());
+    return {};
 }
 } // namespace
 
@@ -91,25 +93,36 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
 
     // The push chart's lines: the ramp moves, the seconds count, the variable stays at 50.
     ASSERT_EQ(3, pushChart->GetLineCount());
-    EXPECT_TRUE(PumpUntil([&] { return Distinct(pushChart, 0).size() >= 3 && Distinct(pushChart, 1).size() >= 2; },
-                          10000));
-    EXPECT_EQ(Distinct(pushChart, 2), std::set<int>{50});
+    const COLORREF ramp = RGB(255, 0, 0), second = RGB(0, 0, 255), level = RGB(0, 160, 0);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return Distinct(pushChart, ramp).size() >= 3 && Distinct(pushChart, second).size() >= 2; }, 10000));
+    EXPECT_EQ(Distinct(pushChart, level), std::set<int>{50});
 
-    // The range colours the rectangle green from 25 to 75 and leaves it yellow elsewhere; the rule
-    // hides the motor above 50.
+    // The range colours the rectangle green from 25 to 75 and leaves it yellow elsewhere.
     const QRgb yellow = 0xFFFF00, green = 0x00FF00;
-    const auto value = [&] { return ranged->GetCurrentValue(); };
-    ASSERT_TRUE(PumpUntil([&] { return value() > 30 && value() < 45; }, 15000));
-    EXPECT_EQ(green, TopPixel(demo, ranged)) << value();
-    EXPECT_TRUE(motor->IsVisible()) << motor->GetCurrentValue();
-    ASSERT_TRUE(PumpUntil([&] { return value() > 55 && value() < 70; }, 15000));
-    EXPECT_EQ(green, TopPixel(demo, ranged)) << value();
-    EXPECT_TRUE(PumpUntil([&] { return !motor->IsVisible(); }, 2000)) << motor->GetCurrentValue();
-    ASSERT_TRUE(PumpUntil([&] { return value() > 80; }, 15000));
-    EXPECT_EQ(yellow, TopPixel(demo, ranged)) << value();
-    ASSERT_TRUE(PumpUntil([&] { return value() < 20; }, 15000));
-    EXPECT_EQ(yellow, TopPixel(demo, ranged)) << value();
-    EXPECT_TRUE(motor->IsVisible()) << motor->GetCurrentValue();
+    const struct
+    {
+        double from, to;
+        QRgb colour;
+    } bands[] = {{30, 45, green}, {55, 70, green}, {80, 100, yellow}, {0, 20, yellow}};
+    for (const auto& band : bands)
+    {
+        const auto value = [&] { return ranged->GetCurrentValue(); };
+        ASSERT_TRUE(PumpUntil([&] { return value() > band.from && value() < band.to; }, 15000)) << band.from;
+        EXPECT_EQ(band.colour, TopPixel(demo, ranged)) << value();
+    }
+    // The rule hides the motor above 50.
+    for (const bool above : {true, false, true})
+    {
+        ASSERT_TRUE(PumpUntil(
+            [&]
+            {
+                const double v = motor->GetCurrentValue();
+                return v != DBL_MIN && (above ? v > 55 && v < 95 : v > 5 && v < 45);
+            },
+            15000));
+        EXPECT_EQ(!above, bool(motor->IsVisible())) << motor->GetCurrentValue();
+    }
     demo.view->GetCanvas()->GetWidget()->grab().toImage().save(QStringLiteral(QYR_SHOT_DIR "/chart-range-run.png"));
 
     // Hidden by its event, the shape stays hidden while its values come; shown by the other.
