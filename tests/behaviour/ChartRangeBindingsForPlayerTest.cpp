@@ -165,8 +165,8 @@ TEST_F(CEventsTest, ChartLinesRangeAndHideRuleGivenThroughTheDialogsSavedWithThe
 
     // A time chart with two tags and a global variable, a push chart with a tag, a system and a
     // global variable: lines only, no keys.
-    CFODrawShape* timeChart = drop(FO_COMP_TIMECHART, CPoint(200, 130), L"TTime");
-    CFODrawShape* pushChart = drop(615, CPoint(560, 130), L"TPush");
+    CFODrawShape* timeChart = drop(FO_COMP_TIMECHART, CPoint(270, 180), L"TTime");
+    CFODrawShape* pushChart = drop(615, CPoint(270, 530), L"TPush");
     ASSERT_TRUE(timeChart && pushChart);
     GiveLines(view, timeChart,
               {{L"Ramp", L"Simulation.Ramp", RGB(255, 0, 0)},
@@ -184,7 +184,7 @@ TEST_F(CEventsTest, ChartLinesRangeAndHideRuleGivenThroughTheDialogsSavedWithThe
 
     // A rectangle on a ramp, filled yellow, green while the ramp lies from 25 to 75: bound first,
     // then the range given; the range keeps the binding as it was.
-    CFODrawShape* ranged = drop(601, CPoint(100, 330), L"TRange");
+    CFODrawShape* ranged = drop(601, CPoint(650, 100), L"TRange");
     ASSERT_NE(ranged, nullptr);
     ranged->SetBrushType(1);
     ranged->SetBkColor(RGB(255, 255, 0));
@@ -199,7 +199,7 @@ TEST_F(CEventsTest, ChartLinesRangeAndHideRuleGivenThroughTheDialogsSavedWithThe
     EXPECT_EQ(CString(kDa10Server), ranged->GetKeyId2());
 
     // A motor on the ramp, hidden while the ramp is above 50.
-    CFODrawShape* motor = drop(608, CPoint(300, 330), L"TMotor");
+    CFODrawShape* motor = drop(608, CPoint(800, 100), L"TMotor");
     ASSERT_NE(motor, nullptr);
     ASSERT_TRUE(BindThroughKeyValues(view, motor, {CString(), kOwnServer, L"Simulation.Ramp"}));
     view->ClearSelection();
@@ -222,9 +222,9 @@ TEST_F(CEventsTest, ChartLinesRangeAndHideRuleGivenThroughTheDialogsSavedWithThe
     EXPECT_EQ(CString(L"1,50"), condition);
 
     // A shape on the ramp that two buttons hide and show.
-    CFODrawShape* target = drop(601, CPoint(500, 330), L"TTarget");
-    CFODrawShape* hider = drop(601, CPoint(650, 330), L"Hider");
-    CFODrawShape* shower = drop(601, CPoint(800, 330), L"Shower");
+    CFODrawShape* target = drop(601, CPoint(650, 250), L"TTarget");
+    CFODrawShape* hider = drop(601, CPoint(780, 250), L"Hider");
+    CFODrawShape* shower = drop(601, CPoint(880, 250), L"Shower");
     ASSERT_TRUE(target && hider && shower);
     target->SetBrushType(1);
     target->SetBkColor(RGB(255, 0, 255));

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdlib>
 #include <set>
 
 using namespace player_test;
@@ -30,6 +31,24 @@ QRgb TopPixel(RunningDemo& demo, CFODrawShape* shape)
 {
     const CRect rc = shape->GetSnapRect();
     return PixelAt(demo, CPoint(rc.CenterPoint().x, rc.top + 3));
+}
+
+// The pixels of the shape's picture in the player that lie near the colour: a line drawn in it.
+int PixelsNear(RunningDemo& demo, CFODrawShape* shape, COLORREF colour)
+{
+    auto* canvas = demo.view->GetCanvas();
+    const QImage image = canvas->GetWidget()->grab().toImage();
+    const CRect rc = canvas->CanvasToClient(shape->GetSnapRect(), FALSE);
+    int n = 0;
+    for (int y = std::max(0, int(rc.top)); y < std::min(image.height(), int(rc.bottom)); ++y)
+        for (int x = std::max(0, int(rc.left)); x < std::min(image.width(), int(rc.right)); ++x)
+        {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - GetRValue(colour)) < 60 && std::abs(qGreen(p) - GetGValue(colour)) < 60 &&
+                std::abs(qBlue(p) - GetBValue(colour)) < 60)
+                ++n;
+        }
+    return n;
 }
 
 // The distinct samples that the push chart's line of that colour has had.
@@ -123,6 +142,10 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
             15000));
         EXPECT_EQ(!above, bool(motor->IsVisible())) << motor->GetCurrentValue();
     }
+    // Seconds on, the time chart draws its lines, each in its colour.
+    ASSERT_GE(timeChart->GetSampleCount(0), 10);
+    for (const COLORREF colour : {RGB(255, 0, 0), RGB(0, 255, 255), RGB(255, 255, 0)})
+        EXPECT_GT(PixelsNear(demo, timeChart, colour), 5) << std::hex << colour;
     demo.view->GetCanvas()->GetWidget()->grab().toImage().save(QStringLiteral(QYR_SHOT_DIR "/chart-range-run.png"));
 
     // Hidden by its event, the shape stays hidden while its values come; shown by the other.
