@@ -242,6 +242,20 @@ TEST_F(CEventsTest, ChartLinesRangeAndHideRuleGivenThroughTheDialogsSavedWithThe
     ASSERT_TRUE(view->GetDocument()->DoSave(path));
     view->GetDocument()->OnCloseDocument();
     AfxPumpMessages();
+
+    // Beside it, a screen with nothing but a time chart given two tags.
+    CQYRDrawView* alone = Open();
+    ASSERT_NE(alone, nullptr);
+    std::optional<CFOToolBoxItem> item = ToolBoxItem(pages, FO_COMP_TIMECHART);
+    ASSERT_TRUE(item);
+    CFODrawShape* chart = alone->DoDropToolBoxItem(FO_COMP_TIMECHART, CPoint(270, 180), &*item);
+    ASSERT_NE(chart, nullptr);
+    chart->SetObjectName(L"TAlone");
+    GiveLines(alone, chart,
+              {{L"Ramp", L"Simulation.Ramp", RGB(255, 0, 0)}, {L"Sine", L"Simulation.Sine", RGB(0, 255, 255)}});
+    ASSERT_TRUE(alone->GetDocument()->DoSave(path.Left(path.ReverseFind(L'/') + 1) + L"ChartAlone.xdg"));
+    alone->GetDocument()->OnCloseDocument();
+    AfxPumpMessages();
 }
 
 TEST_F(CEventsTest, ATestRunThatHidesAShapeByItsEventLeavesTheDesignAndTheSavedScreenAsTheyWere)

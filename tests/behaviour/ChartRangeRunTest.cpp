@@ -69,8 +69,12 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
         QStringLiteral("CEventsTest.ChartLinesRangeAndHideRuleGivenThroughTheDialogsSavedWithTheScreen"),
         "QYR_CHART_RANGE_SCREEN", screen));
 
-    RunningDemo demo([&](const InstallRoot& root)
-                     { QFile::copy(screen, root.root + "/Demo/demo/XdgFiles/ChartRange.xdg"); });
+    RunningDemo demo(
+        [&](const InstallRoot& root)
+        {
+            QFile::copy(screen, root.root + "/Demo/demo/XdgFiles/ChartRange.xdg");
+            QFile::copy(made.path() + "/ChartAlone.xdg", root.root + "/Demo/demo/XdgFiles/ChartAlone.xdg");
+        });
     ASSERT_NE(demo.view, nullptr);
     ASSERT_TRUE(demo.view->SwitchScreen(L"ChartRange.xdg"));
     CExtDataModel* model = demo.Model();
@@ -158,4 +162,12 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
     EXPECT_FALSE(target->IsVisible());
     demo.Click(shower);
     EXPECT_TRUE(target->IsVisible());
+
+    // A screen whose only shape is a chart given tags: the lines go to the built-in server.
+    ASSERT_TRUE(demo.view->SwitchScreen(L"ChartAlone.xdg"));
+    auto* alone = dynamic_cast<CFOTimeChartShape*>(demo.Model()->FindCompWithName(L"TAlone"));
+    ASSERT_NE(alone, nullptr);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return alone->GetLineCount() == 2 && alone->GetSampleCount(0) >= 2 && alone->GetSampleCount(1) >= 2; },
+        6000));
 }
