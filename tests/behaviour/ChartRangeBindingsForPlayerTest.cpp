@@ -163,8 +163,8 @@ TEST_F(CEventsTest, ChartLinesRangeAndHideRuleGivenThroughTheDialogsSavedWithThe
         return shape;
     };
 
-    // A time chart with two tags and a global variable, a push chart with a tag, a system and a
-    // global variable: lines only, no keys.
+    // A time chart with two tags and a global variable, a push chart with a line of no parameter,
+    // a tag, a system and a global variable: lines only, no keys.
     CFODrawShape* timeChart = drop(FO_COMP_TIMECHART, CPoint(270, 180), L"TTime");
     CFODrawShape* pushChart = drop(615, CPoint(270, 530), L"TPush");
     ASSERT_TRUE(timeChart && pushChart);
@@ -173,7 +173,8 @@ TEST_F(CEventsTest, ChartLinesRangeAndHideRuleGivenThroughTheDialogsSavedWithThe
                {L"Sine", L"Simulation.Sine", RGB(0, 255, 255)},
                {L"Level", L"#Setpoint", RGB(255, 255, 0)}});
     GiveLines(view, pushChart,
-              {{L"Ramp", L"Simulation.Ramp", RGB(255, 0, 0)},
+              {{L"Spare", L"", RGB(255, 255, 255)},
+               {L"Ramp", L"Simulation.Ramp", RGB(255, 0, 0)},
                {L"Second", L"$Second", RGB(0, 0, 255)},
                {L"Level", L"#Setpoint", RGB(0, 160, 0)}});
     CString lines;

@@ -114,12 +114,15 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
                 << name.ToUtf8();
     }
 
-    // The push chart's lines: the ramp moves, the seconds count, the variable stays at 50.
-    ASSERT_EQ(3, pushChart->GetLineCount());
+    // The push chart's lines: the ramp moves, the seconds count, the variable stays at 50, each on
+    // its own line.
+    ASSERT_EQ(4, pushChart->GetLineCount());
     const COLORREF ramp = RGB(255, 0, 0), second = RGB(0, 0, 255), level = RGB(0, 160, 0);
     EXPECT_TRUE(PumpUntil(
         [&] { return Distinct(pushChart, ramp).size() >= 3 && Distinct(pushChart, second).size() >= 2; }, 10000));
     EXPECT_EQ(Distinct(pushChart, level), std::set<int>{50});
+    // The line without a parameter has no value of its own to show.
+    EXPECT_LE(Distinct(pushChart, RGB(255, 255, 255)).size(), 1u);
 
     // The range colours the rectangle green from 25 to 75 and leaves it yellow elsewhere.
     const QRgb yellow = 0xFFFF00, green = 0x00FF00;
