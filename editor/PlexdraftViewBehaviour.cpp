@@ -142,9 +142,8 @@ void CPlexdraftView::OnValueChangeAnimate()
             own = shape->GetObjectName();
         if (own.IsEmpty())
         {
-            for (unsigned n = 1; own.IsEmpty() || m_pModel->FindShapeWithKey1(own) ||
-                                 m_pModel->FindCompWithName(own);
-                 ++n)
+            for (unsigned n = 1;
+                 own.IsEmpty() || m_pModel->FindShapeWithKey1(own) || m_pModel->FindCompWithName(own); ++n)
                 own.Format(L"K%u", n);
             shape->SetObjectName(own);
             if (IDesignFrame* frame = GetDesignFrame())

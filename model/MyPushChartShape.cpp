@@ -292,8 +292,7 @@ bool CMyPushChartShape::InitChart(const wchar_t* text)
 
 bool CMyPushChartShape::UpdateChartData()
 {
-    return XVKFeedChart(this,
-                        [this](int nCount, const wchar_t* const* names, double* values)
+    return XVKFeedChart(this, [this](int nCount, const wchar_t* const* names, double* values)
                         { UpdateMultiLineData(nCount, names, values); });
 }
 

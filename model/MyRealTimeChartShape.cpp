@@ -98,8 +98,7 @@ bool CMyRealTimeChartShape::InitChart(const wchar_t* text)
 
 bool CMyRealTimeChartShape::UpdateChartData()
 {
-    return XVKFeedChart(this,
-                        [this](int nCount, const wchar_t* const*, double* values)
+    return XVKFeedChart(this, [this](int nCount, const wchar_t* const*, double* values)
                         { UpdateMultiLineData(nCount, nullptr, values); });
 }
 

@@ -77,15 +77,16 @@ BOOL HasChartTags(CExtDataModel* pModel)
     for (CFODrawShape* shape : *pModel->GetShapes())
     {
         CString text;
-        if (!CPlexrunView::IsChartType(shape->GetType()) || !shape->GetPropStringValue(text, RUN_PROP_TAG_LIST))
+        if (!CPlexrunView::IsChartType(shape->GetType()) ||
+            !shape->GetPropStringValue(text, RUN_PROP_TAG_LIST))
             continue;
         CArray<XVK_CHART_ENTRY> entries;
         XVKGetChartPointList(entries, text);
         for (INT_PTR i = 0; i < entries.GetSize(); ++i)
         {
             XVK_CHART_LINE line;
-            if (XVKParseChartLine(entries[i].strDef, line) && !line.strTag.IsEmpty() && line.strTag[0] != L'#' &&
-                line.strTag[0] != L'$' && line.strTag != L"No")
+            if (XVKParseChartLine(entries[i].strDef, line) && !line.strTag.IsEmpty() &&
+                line.strTag[0] != L'#' && line.strTag[0] != L'$' && line.strTag != L"No")
                 return TRUE;
         }
     }

@@ -252,8 +252,9 @@ TEST_F(CEventsTest, ChartLinesRangeAndHideRuleGivenThroughTheDialogsSavedWithThe
     CFODrawShape* chart = alone->DoDropToolBoxItem(FO_COMP_TIMECHART, CPoint(270, 180), &*item);
     ASSERT_NE(chart, nullptr);
     chart->SetObjectName(L"TAlone");
-    GiveLines(alone, chart,
-              {{L"Ramp", L"Simulation.Ramp", RGB(255, 0, 0)}, {L"Sine", L"Simulation.Sine", RGB(0, 255, 255)}});
+    GiveLines(
+        alone, chart,
+        {{L"Ramp", L"Simulation.Ramp", RGB(255, 0, 0)}, {L"Sine", L"Simulation.Sine", RGB(0, 255, 255)}});
     ASSERT_TRUE(alone->GetDocument()->DoSave(path.Left(path.ReverseFind(L'/') + 1) + L"ChartAlone.xdg"));
     alone->GetDocument()->OnCloseDocument();
     AfxPumpMessages();

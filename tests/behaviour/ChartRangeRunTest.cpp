@@ -119,7 +119,8 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
     ASSERT_EQ(4, pushChart->GetLineCount());
     const COLORREF ramp = RGB(255, 0, 0), second = RGB(0, 0, 255), level = RGB(0, 160, 0);
     EXPECT_TRUE(PumpUntil(
-        [&] { return Distinct(pushChart, ramp).size() >= 3 && Distinct(pushChart, second).size() >= 2; }, 10000));
+        [&] { return Distinct(pushChart, ramp).size() >= 3 && Distinct(pushChart, second).size() >= 2; },
+        10000));
     EXPECT_EQ(Distinct(pushChart, level), std::set<int>{50});
     // The line without a parameter has no value of its own to show.
     EXPECT_LE(Distinct(pushChart, RGB(255, 255, 255)).size(), 1u);
@@ -153,7 +154,8 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
     ASSERT_GE(timeChart->GetSampleCount(0), 10);
     for (const COLORREF colour : {RGB(255, 0, 0), RGB(0, 255, 255), RGB(255, 255, 0)})
         EXPECT_GT(PixelsNear(demo, timeChart, colour), 5) << std::hex << colour;
-    demo.view->GetCanvas()->GetWidget()->grab().toImage().save(QStringLiteral(QYR_SHOT_DIR "/chart-range-run.png"));
+    demo.view->GetCanvas()->GetWidget()->grab().toImage().save(
+        QStringLiteral(QYR_SHOT_DIR "/chart-range-run.png"));
 
     // Hidden by its event, the shape stays hidden while its values come; shown by the other.
     ASSERT_TRUE(target->IsVisible());
@@ -171,6 +173,9 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
     auto* alone = dynamic_cast<CFOTimeChartShape*>(demo.Model()->FindCompWithName(L"TAlone"));
     ASSERT_NE(alone, nullptr);
     EXPECT_TRUE(PumpUntil(
-        [&] { return alone->GetLineCount() == 2 && alone->GetSampleCount(0) >= 2 && alone->GetSampleCount(1) >= 2; },
+        [&] {
+            return alone->GetLineCount() == 2 && alone->GetSampleCount(0) >= 2 &&
+                   alone->GetSampleCount(1) >= 2;
+        },
         6000));
 }
