@@ -6,7 +6,9 @@
 
 #include "figkit/FODrawShape.h"
 #include "model/SliderShapes.h"
+#include "model/XFODemoShape.h"
 #include "model/WorkSpaceObj.h"
+#include "mfc/Dialog.h"
 #include "mfc/TreeCtrl.h"
 #include "multiview/ChildFrm.h"
 #include "multiview/FileView.h"
@@ -18,6 +20,7 @@
 #include "player/ExtDataModel.h"
 #include "player/QYRViewView.h"
 #include "player/RunCanvas.h"
+#include "support/LeftClick.h"
 #include "support/ModalHook.h"
 
 #include <QApplication>
@@ -435,4 +438,41 @@ TEST(ViewerFrame, AMenuButtonSwitchesTheChildsScreenAndASliderDragWritesItsVaria
     mouse(QEvent::MouseButtonPress, button->GetSnapRect().CenterPoint());
     mouse(QEvent::MouseButtonRelease, button->GetSnapRect().CenterPoint());
     EXPECT_EQ(view->GetCurrentScreen(), CString(L"Trends.xdg"));
+}
+
+// The maker's mark lets the mouse through in a child too: a click on a value under it opens the
+// value's entry.
+TEST(ViewerFrame, AClickOnAValueUnderTheMakersMarkOpensItsEntry)
+{
+    RunningViewer run;
+    ASSERT_NE(run.frame, nullptr);
+    ASSERT_EQ(run.Children().size(), 1u);
+    CQYRViewView* view = RunningViewer::ViewOf(run.Children().front());
+    ASSERT_NE(view, nullptr);
+    CExtDataModel* model = view->GetCurrentModel();
+    CFODrawShape* setpoint = RunningViewer::ByKey3(view, L"Memory.R8");
+    CFODrawShape* mark = model->GetShapes()->GetTail();
+    ASSERT_TRUE(setpoint && mark);
+    ASSERT_EQ(mark->GetType(), UINT(XFO_DEMO_SHAPE_TYPE));
+    ASSERT_TRUE(PumpUntil([&] { return setpoint->GetCurrentValue() != DBL_MIN; }));
+    const CPoint centre = setpoint->GetSnapRect().CenterPoint();
+    CRect over = mark->GetSnapRect();
+    over.OffsetRect(centre - over.CenterPoint());
+    mark->PositionShape(over);
+    ASSERT_EQ(model->HitTest(centre), mark);
+
+    std::vector<CString> dialogs;
+    CModalHookScope hook(
+        [&](const AfxModalRequest& r)
+        {
+            CString caption;
+            if (r.kind == AfxModalKind::Dialog && r.pDialog)
+                r.pDialog->GetWindowText(caption);
+            dialogs.push_back(caption);
+            return IDCANCEL;
+        });
+    CRunCanvas* canvas = view->GetCanvas();
+    const CPoint at = canvas->CanvasToClient(centre);
+    LeftClick(canvas->GetClientWidget(), QPointF(at.x, at.y));
+    EXPECT_EQ(dialogs, (std::vector<CString>{L"Enter new value"}));
 }
