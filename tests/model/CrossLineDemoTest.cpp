@@ -21,6 +21,17 @@ class CrossLineDemo : public ::testing::Test
 {
 protected:
     void SetUp() override { AfxEnsureApplication(); }
+    // A mark made as a screen load makes it, on a running model shown by the canvas.
+    static CXFODemoShape* RunningMark(CXVKDataModel& model, CFOPDrawWnd& canvas)
+    {
+        canvas.SetCurrentModel(&model);
+        model.SetDesignMode(FALSE);
+        auto* demo = new CXFODemoShape;
+        CRect empty;
+        demo->Create(empty);
+        model.InsertShape(demo);
+        return demo;
+    }
 };
 
 TEST_F(CrossLineDemo, CrossLineOutlinePortsAndPropertySet)
@@ -140,12 +151,7 @@ TEST_F(CrossLineDemo, DemoTicksFadeAndEveryTwentiethJumps)
     std::srand(7);
     CXVKDataModel model;
     CFOPDrawWnd canvas;
-    canvas.SetCurrentModel(&model);
-    model.SetDesignMode(FALSE);
-    auto* demo = new CXFODemoShape;
-    CRect empty;
-    demo->Create(empty);
-    model.InsertShape(demo);
+    CXFODemoShape* demo = RunningMark(model, canvas);
     // An empty rectangle puts a 140 x 40 mark somewhere on the page, with its two labels.
     const CRect start = demo->GetDrawRect();
     EXPECT_EQ(start.Width(), 140);
@@ -238,12 +244,7 @@ TEST_F(CrossLineDemo, TheMarkDrawsOnlyWhereItsRepaintReachesSoAJumpLeavesNoSpeck
     std::srand(11);
     CXVKDataModel model;
     CRecordingCanvas canvas;
-    canvas.SetCurrentModel(&model);
-    model.SetDesignMode(FALSE);
-    auto* demo = new CXFODemoShape;
-    CRect empty;
-    demo->Create(empty);
-    model.InsertShape(demo);
+    CXFODemoShape* demo = RunningMark(model, canvas);
     demo->FindShapeWithName(L"Title")->SetObjectCaption(L"Quendrel Solutions and many more words to wrap");
     demo->FindShapeWithName(L"Link")->SetObjectCaption(L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
     const CRect page = model.GetPagePosition();
