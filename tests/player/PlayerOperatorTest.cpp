@@ -205,7 +205,8 @@ TEST(PlayerOperator, ALargeScreenScrollsByBarWheelAndKeysAndItsHostedControlsMov
                                          [](CExtDataModel& screen)
                                          {
                                              CRect rc(2300, 1500, 2900, 1900);
-                                             CFODrawShape* grid = screen.DoCreateShapeByType(606, rc, CString());
+                                             CFODrawShape* grid =
+                                                 screen.DoCreateShapeByType(606, rc, CString());
                                              ASSERT_NE(grid, nullptr);
                                              screen.InsertShape(grid);
                                              grid->Release();
