@@ -511,14 +511,22 @@ TEST(ViewerFrame, ALargeScreenScrollsToItsFarCornerInAChildAndItsSplitViews)
     AfxPumpMessages();
     CSplitterWnd& splitter = child->GetSplitter();
     ASSERT_EQ(splitter.GetRowCount(), 2);
+    // One view switches away and back: the others show the screen it loaded, from its top left.
+    splitter.GetPane(1, 1)->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    ASSERT_TRUE(view->SwitchScreen(L"Main.xdg"));
+    auto* other = dynamic_cast<CQYRViewView*>(splitter.GetPane(1, 1));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetTotalSize(), view->GetTotalSize());
+    ASSERT_TRUE(view->SwitchScreen(L"Large.xdg"));
+    TakeOffMakersMark(view->GetCurrentModel());
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 2; ++col)
         {
             auto* pane = dynamic_cast<CQYRViewView*>(splitter.GetPane(row, col));
             ASSERT_NE(pane, nullptr);
             const std::string where = "pane " + std::to_string(row) + "," + std::to_string(col);
-            pane->SendMessage(WM_VSCROLL, SB_TOP, 0);
-            pane->SendMessage(WM_HSCROLL, SB_TOP, 0);
+            EXPECT_EQ(pane->GetTotalSize(), kLargeScreenSize) << where;
+            EXPECT_EQ(pane->GetDeviceScrollPosition(), CPoint(0, 0)) << where;
             ExpectLargeScreenShown(*pane, (where + " start").c_str());
             pane->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
             pane->SendMessage(WM_HSCROLL, SB_BOTTOM, 0);
