@@ -9,6 +9,7 @@
 #include "figkit/FODrawHelper.h"
 #include "figkit/FODrawShape.h"
 #include "figkit/FOPValueDriverShapes.h"
+#include "figkit/FOShapeState.h"
 #include "mfc/DocFile.h"
 #include "mfc/Exceptions.h"
 #include "mfc/File.h"
@@ -275,9 +276,16 @@ BOOL CPlexrunView::LoadXdgFromFile(LPCWSTR lpszPathName, BOOL bAddToRecent)
         return FALSE;
     const BOOL loaded = m_pCanvas->LoadXdgFromFileBase(lpszPathName, bAddToRecent);
     // A new screen starts at its top left, with bars for its own size.
+    ShowScreenFromTop();
+    return loaded;
+}
+
+void CPlexrunView::ShowScreenFromTop()
+{
+    if (!GetSafeHwnd())
+        return;
     ScrollToDevicePosition(CPoint(0, 0));
     UpdateScrollSizes();
-    return loaded;
 }
 
 void CPlexrunView::OnInitialUpdate()
@@ -781,7 +789,8 @@ void CPlexrunView::DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, 
         if (CExtDataModel* model = GetCurrentModel(); model && !strEvent.IsEmpty())
             if (CFODrawShape* target = model->FindCompWithName(strEvent))
             {
-                target->SetVisible(nEventKind == 13);
+                // As a state does: saved screens and design mode keep the designed visibility.
+                FOShowShapeByEvent(target, nEventKind == 13);
                 target->UpdateControl();
             }
         break;
