@@ -22,6 +22,7 @@
 #include "editor/ProjectDialogs.h"
 #include "editor/ToolBoxDefaults.h"
 #include "figkit/FOToolBoxPage.h"
+#include "figkit/FOPToolBar.h"
 #include "figkit/FOToolBoxWnd.h"
 #include "mfc/Menu.h"
 #include "mfc/OleDragDrop.h"
@@ -62,6 +63,7 @@ const UINT ID_KEY_VALUE = 41300;
 const UINT ID_VISIBLE_SET = 30089;
 const UINT ID_VALUE_ANIMATE = 32856;
 const UINT ID_CUSTOM = 41031;
+const UINT ID_WELL_FILL_COLOR = 32809;
 const wchar_t kOwnServer[] = L"Quendrel.OpcDaServer.1";
 // The screen is much larger than its displays, so that the maker's mark, which jumps about the whole
 // screen, mostly lies clear of them (a picture where it covers one is not judged).
@@ -324,7 +326,7 @@ QWidget* At(CQYRDrawView* view, CPoint canvas, QPoint& local)
     return target;
 }
 
-// The shape chosen alone by a click on it; then the command taken from its context menu.
+// The shape chosen alone by a click on it; then the command (if any) taken from its context menu.
 void Command(Journey& j, CQYRDrawView* view, CFODrawShape* shape, UINT nID, const std::string& what)
 {
     QPoint local;
@@ -336,6 +338,8 @@ void Command(Journey& j, CQYRDrawView* view, CFODrawShape* shape, UINT nID, cons
         view->ClearSelection();
         view->SelectShape(shape);
     }
+    if (nID == 0)
+        return;
     j.popupChoice = nID;
     j.popupHad = false;
     Click(w, local, Qt::RightButton);
@@ -599,7 +603,7 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
         {"Switch on the boolean", 609, {540, 220}, L"Simulation.Bool", Check::Changes},
         {"Rectangle green from 25 to 75", 601, {690, 220}, L"Simulation.Ramp", Check::TurnsGreen},
         {"Push chart on the ramp", 615, {260, 500}, L"Simulation.Ramp", Check::Changes},
-        {"Time chart of three lines", FO_COMP_TIMECHART, {790, 500}, L"Simulation.Ramp", Check::ThreeLines},
+        {"Time chart of three lines", FO_COMP_TIMECHART, {790, 500}, nullptr, Check::ThreeLines},
         {"Slider writing #Level", 624, {1100, 60}, L"#Level", Check::Changes},
         {"Label showing #Level", FO_COMP_SIMPLELABEL, {1100, 130}, L"#Level", Check::Changes},
     };
@@ -610,6 +614,9 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
         CFODrawShape* shape = Drop(j, view, d.type, d.at);
         ASSERT_NE(shape, nullptr) << d.name << ": the toolbox item did not drop";
         shapes.push_back(shape);
+        // The time chart takes its tags in its lines' dialog, not in Key Values.
+        if (!d.tag)
+            continue;
         j.tag = d.tag;
         j.name.Format(L"D%d", ++n);
         Command(j, view, shape, ID_KEY_VALUE, d.name);
@@ -617,9 +624,17 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
             Fault(std::string(d.name) + ": Key Values left key 3 " + shape->GetKeyId3().ToUtf8());
     }
 
-    // The rectangle's value range 25 to 75, its fill green.
+    // The rectangle's value range 25 to 75, its fill green; the toolbox's rectangle has no fill, so
+    // it gets one first from the format bar's fill button (its face applies the well's colour).
     {
         CFODrawShape* rect = shapes[8];
+        Command(j, view, rect, 0, "fill");
+        auto* bar = dynamic_cast<CFOPToolBar*>(j.Frame()->GetFormatBar());
+        CFOPDropWell* well = bar ? bar->GetWell(ID_WELL_FILL_COLOR) : nullptr;
+        if (well && well->GetWidget())
+            Click(well->GetWidget(), QPoint(8, well->GetWidget()->height() / 2));
+        if (rect->GetBrushType() == 0)
+            Fault("the fill button left the rectangle without a fill");
         int step = 0;
         j.custom = [&](CDialog& d) -> int
         {
