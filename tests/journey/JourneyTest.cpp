@@ -35,6 +35,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QImage>
@@ -43,6 +44,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRadioButton>
 #include <QThread>
 #include <QTreeWidget>
 
@@ -125,7 +127,9 @@ bool Press(CWnd& dlg, int nID)
     auto* button = qobject_cast<QAbstractButton*>(Control(dlg, nID));
     if (!button)
         return false;
-    Click(button, button->rect().center());
+    // A check box takes clicks on its box and its text only, which start at its left.
+    const bool box = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+    Click(button, box ? QPoint(7, button->height() / 2) : button->rect().center());
     return true;
 }
 
@@ -699,8 +703,9 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
         Command(j, view, motor, ID_VISIBLE_SET, "hide rule");
         CString cond;
         motor->GetPropStringValue(cond, FO_PROP_VISIBLE_COND);
-        if (cond != L"1,50")
-            Fault("the motor's hide rule is " + cond.ToUtf8());
+        BOOL on = FALSE;
+        if (cond != L"1,50" || !motor->GetPropBoolValue(on, FO_PROP_VISIBLE_COND_ON) || !on)
+            Fault("the motor's hide rule is " + cond.ToUtf8() + (on ? ", on" : ", off"));
     }
 
     // The time chart's three lines: the ramp, the sine and #Level.
