@@ -491,7 +491,7 @@ bool MarkClear(const QImage& img, const QRect& page, const std::vector<QRect>& r
 {
     std::vector<QRect> near;
     for (const QRect& r : regions)
-        near.push_back(r.adjusted(-4, -4, 4, 4));
+        near.push_back(r.adjusted(-10, -10, 10, 10));
     // The pixels near a display, once per page.
     std::vector<char> covered(size_t(page.width()) * size_t(page.height()), 0);
     for (const QRect& r : near)
@@ -529,7 +529,7 @@ bool MarkClear(const QImage& img, const QRect& page, const std::vector<QRect>& r
     if (qEnvironmentVariableIsSet("QYR_JOURNEY_DEBUG"))
         std::printf("mark box %d,%d %dx%d background %06x\n", box.x(), box.y(), box.width(), box.height(),
                     unsigned(background & 0xFFFFFF));
-    if (box.width() < 112 || box.width() > 168 || box.height() > 96)
+    if (box.width() < 136 || box.width() > 168 || box.height() > 96)
         return false;
     for (const QRect& r : near)
         if (r.intersects(box.adjusted(-2, -2, 2, 2)))
