@@ -180,6 +180,8 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_CLOSE()
+ON_WM_QUERYENDSESSION()
+ON_WM_ENDSESSION()
 ON_WM_TIMER()
 ON_WM_SIZE()
 ON_WM_MOVE()
@@ -202,6 +204,7 @@ ON_WM_MBUTTONDOWN()
 ON_WM_MBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_MOUSEWHEEL()
+ON_WM_MOUSEHWHEEL()
 ON_WM_KEYDOWN()
 ON_WM_KEYUP()
 ON_WM_CHAR()
@@ -569,6 +572,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_HELP:
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
         // Child windows pass these on to their parent.
         if ((m_dwStyle & WS_CHILD) && ::GetParent(h))
             return ::SendMessageW(::GetParent(h), message, wParam, lParam);
@@ -994,6 +998,14 @@ void CWnd::OnClose()
 {
     Default();
 }
+BOOL CWnd::OnQueryEndSession()
+{
+    return TRUE;
+}
+void CWnd::OnEndSession(BOOL)
+{
+    Default();
+}
 void CWnd::OnTimer(UINT_PTR)
 {
     Default();
@@ -1092,6 +1104,10 @@ void CWnd::OnMouseMove(UINT, CPoint)
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
 {
     return BOOL(Default());
+}
+void CWnd::OnMouseHWheel(UINT, short, CPoint)
+{
+    Default();
 }
 void CWnd::OnKeyDown(UINT, UINT, UINT)
 {
