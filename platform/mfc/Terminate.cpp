@@ -56,7 +56,8 @@ void EndSessionWhenUnwound(int attempt)
     // The session ends from the program's own loop, not from inside a modal loop whose caller
     // still holds the windows: cancel what is open, let its loop return, then end.
     const bool nested = QThread::currentThread()->loopLevel() > 0;
-    if ((CancelModalWindows() || nested) && attempt < 100)
+    const bool cancelled = CancelModalWindows();
+    if ((cancelled || nested) && attempt < 100)
     {
         QTimer::singleShot(10, [attempt] { EndSessionWhenUnwound(attempt + 1); });
         return;

@@ -55,7 +55,7 @@ protected:
     {
         if (!m_pWnd)
             return;
-        AfxQtEntry entry;
+        AfxQtEntry entry(CWndAccess::TimerWakesIdle(m_pWnd, e->timerId()));
         CWndAccess::DeliverTimer(m_pWnd, e->timerId());
     }
 
@@ -870,6 +870,15 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
     return nIDEvent;
 }
 
+BOOL CWnd::SetTimerWakesIdle(UINT_PTR nIDEvent, BOOL bWakes)
+{
+    auto it = m_timers.find(nIDEvent);
+    if (it == m_timers.end())
+        return FALSE;
+    it->second.bWakesIdle = bWakes != FALSE;
+    return TRUE;
+}
+
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
 {
     auto it = m_timers.find(nIDEvent);
@@ -879,6 +888,14 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
         m_pTimerSink->killTimer(it->second.nQtTimer);
     m_timers.erase(it);
     return TRUE;
+}
+
+bool CWndAccess::TimerWakesIdle(const CWnd* pWnd, int nQtTimer)
+{
+    for (const auto& [timerId, slot] : pWnd->m_timers)
+        if (slot.nQtTimer == nQtTimer)
+            return slot.bWakesIdle;
+    return true;
 }
 
 bool CWndAccess::DeliverTimer(CWnd* pWnd, int nQtTimer)

@@ -196,6 +196,10 @@ public:
     // again restarts it with the new period.
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);
     BOOL KillTimer(UINT_PTR nIDEvent);
+    // A timer whose ticks only move what is drawn (an animation beat) does not wake the idle update
+    // of the command UI, which every other message and timer does. Set again by SetTimer; FALSE
+    // when the window has no such timer.
+    BOOL SetTimerWakesIdle(UINT_PTR nIDEvent, BOOL bWakes);
 
     // The caret: one for the whole program, owned by the window that made it last and painted over
     // that window's client area (a grey one for drop indicators). It blinks while shown; HideCaret
@@ -304,6 +308,7 @@ protected:
     {
         int nQtTimer;
         TIMERPROC lpfn;
+        bool bWakesIdle = true;
     };
     std::map<UINT_PTR, CTimerSlot> m_timers;
 
