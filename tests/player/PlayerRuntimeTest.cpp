@@ -143,7 +143,11 @@ TEST(PlayerRuntime, OperatorEntryWritesTheTagAndRefusedEntriesWriteNothing)
                                {L"  ", L"Please enter a number."},
                                {L"abc", L"Please enter a number."},
                                {L"12x", L"Please enter a number."},
-                               {L"1e400", L"Please enter a number."}};
+                               {L"0x10", L"Please enter a number."},
+                               {L"1e400", L"The value 1e400 does not fit the item (-1.79769313486232e+308 to "
+                                          L"1.79769313486232e+308)."},
+                               {L"1e-400", L"The value 1e-400 is too small for the item: it would not be "
+                                           L"written as typed."}};
     for (const Refused& r : refused)
     {
         EntryScript entry;
@@ -170,7 +174,7 @@ TEST(PlayerRuntime, OperatorEntryWritesTheTagAndRefusedEntriesWriteNothing)
     }
 }
 
-TEST(PlayerRuntime, SixteenBitEntriesAreTruncatedAndOutOfRangeOnesRefused)
+TEST(PlayerRuntime, SixteenBitEntriesTakeWholeNumbersInRangeAndRefuseTheRest)
 {
     RunningDemo demo;
     ASSERT_NE(demo.view, nullptr);
@@ -184,11 +188,9 @@ TEST(PlayerRuntime, SixteenBitEntriesAreTruncatedAndOutOfRangeOnesRefused)
         bool written;
         double shown;
     };
-    const Case cases[] = {{L"-3.9", true, -3.0},
-                          {L"40000", false, -3.0},
-                          {L"32767", true, 32767.0},
-                          {L"-32769", false, 32767.0},
-                          {L"", false, 32767.0}};
+    const Case cases[] = {{L"-3", true, -3.0},         {L"-3.9", false, -3.0},  {L"1.5", false, -3.0},
+                          {L"0x10", false, -3.0},      {L"40000", false, -3.0}, {L"32767", true, 32767.0},
+                          {L"-32769", false, 32767.0}, {L"", false, 32767.0}};
     for (const Case& c : cases)
     {
         EntryScript entry;
@@ -355,11 +357,15 @@ TEST(PlayerRuntime, ServerKeysDecideWhatBinds)
         const wchar_t* key;
         const wchar_t* name;
     };
-    const NameCase names[] = {{L"'Quendrel.OpcDaServer.1'", L"Quendrel.OpcDaServer.1"},
-                              {L"'Vendor.Server.2 on the hill'", L"Vendor.Server.2"},
-                              {L"Vendor.Server.2 extra", L"Vendor.Server.2"},
-                              {L"''", L""},
-                              {L"", L""}};
+    const NameCase names[] = {
+        {L"'Quendrel.OpcDaServer.1'", L"Quendrel.OpcDaServer.1"},
+        {L"'Vendor.Server.2 on the hill'", L"Vendor.Server.2"},
+        {L"Vendor.Server.2 extra", L"Vendor.Server.2"},
+        // Quoted and followed by a description; blanks around.
+        {L"'Quendrel.OpcDaServer.1'  (Quendrel OPC DA Server)", L"Quendrel.OpcDaServer.1"},
+        {L"  'Vendor.Server.2' ", L"Vendor.Server.2"},
+        {L"''", L""},
+        {L"", L""}};
     for (const NameCase& c : names)
         EXPECT_EQ(CQYRViewView::ServerNameFromKey(c.key), CString(c.name)) << CString(c.key).ToUtf8();
 
