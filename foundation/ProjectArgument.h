@@ -19,7 +19,7 @@ public:
                       CString& strFile);
 
     // The project line of a "main.dat": its last line that holds more than blanks, so a blank line
-    // after the project does not hide it; the blanks around the name are not part of it. FALSE when the file cannot be read or holds no such line.
-    // Read shared with writers, or denying them (bSharedRead FALSE).
+    // after the project does not hide it; the blanks around the name are not part of it. FALSE when the file
+    // cannot be read or holds no such line. Read shared with writers, or denying them (bSharedRead FALSE).
     static BOOL ReadLastProjectLine(const CString& strPath, CString& strLine, BOOL bSharedRead = TRUE);
 };

@@ -86,7 +86,8 @@ void BM_EndQYRMViewWithThreeChildrenOnSigterm(benchmark::State& state)
     CInfoServer::SetStatusWaitStep(20);
     AfxEndSessionOnTerminate();
     auto* frame = app.InitInstance() ? dynamic_cast<CMainFrame*>(app.m_pMainWnd) : nullptr;
-    if (!frame || frame->GetFileView().OpenScreen(L"Second") != 0 || frame->GetFileView().OpenScreen(L"Third") != 0)
+    if (!frame || frame->GetFileView().OpenScreen(L"Second") != 0 ||
+        frame->GetFileView().OpenScreen(L"Third") != 0)
     {
         state.SkipWithError("the viewer did not start with three children");
         return;
@@ -119,5 +120,8 @@ void BM_EndQYRMViewWithThreeChildrenOnSigterm(benchmark::State& state)
     AfxWinTerm();
 }
 // It ends the viewer of this process: once.
-BENCHMARK(BM_EndQYRMViewWithThreeChildrenOnSigterm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_EndQYRMViewWithThreeChildrenOnSigterm)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 } // namespace

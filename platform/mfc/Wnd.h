@@ -389,8 +389,8 @@ private:
                   c.lResult = p->OnMouseWheel(LOWORD(c.wParam), GET_WHEEL_DELTA_WPARAM(c.wParam),            \
                                               AFX_LP_POINT(c.lParam)))
 #define ON_WM_MOUSEHWHEEL()                                                                                  \
-    AFX_WND_THUNK(WM_MOUSEHWHEEL,                                                                            \
-                  p->OnMouseHWheel(LOWORD(c.wParam), GET_WHEEL_DELTA_WPARAM(c.wParam), AFX_LP_POINT(c.lParam)))
+    AFX_WND_THUNK(WM_MOUSEHWHEEL, p->OnMouseHWheel(LOWORD(c.wParam), GET_WHEEL_DELTA_WPARAM(c.wParam),       \
+                                                   AFX_LP_POINT(c.lParam)))
 #define ON_WM_KEYDOWN()                                                                                      \
     AFX_WND_THUNK(WM_KEYDOWN, p->OnKeyDown(UINT(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
 #define ON_WM_KEYUP() AFX_WND_THUNK(WM_KEYUP, p->OnKeyUp(UINT(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))

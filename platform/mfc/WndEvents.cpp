@@ -342,9 +342,11 @@ bool AfxHandleWidgetEvent(HWND hWnd, QWidget* pSource, QEvent* e, const std::fun
         // Qt counts a turn to the left as positive; the horizontal wheel message, to the right.
         bool vDefault = true, hDefault = true;
         if (angle.y() != 0 || angle.x() == 0)
-            vDefault = ForwardInput(hWnd, WM_MOUSEWHEEL, MAKEWPARAM(keys, WORD(short(angle.y()))), lp, screen);
+            vDefault =
+                ForwardInput(hWnd, WM_MOUSEWHEEL, MAKEWPARAM(keys, WORD(short(angle.y()))), lp, screen);
         if (angle.x() != 0 && ::IsWindow(hWnd))
-            hDefault = ForwardInput(hWnd, WM_MOUSEHWHEEL, MAKEWPARAM(keys, WORD(short(-angle.x()))), lp, screen);
+            hDefault =
+                ForwardInput(hWnd, WM_MOUSEHWHEEL, MAKEWPARAM(keys, WORD(short(-angle.x()))), lp, screen);
         // The widget's own handling only when no handler took either turn.
         return vDefault && hDefault ? base() : true;
     }

@@ -243,8 +243,8 @@ TEST_F(HyperLink, AnEmptyAddressIsNoLinkTakesNoFocusAndOpensNothing)
     ASSERT_TRUE(
         parent.CreateEx(0, nullptr, L"Links", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr));
     CStatic* plain = new CStatic;
-    ASSERT_TRUE(plain->Create(L"https://", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 200, 30), &parent,
-                              1002));
+    ASSERT_TRUE(plain->Create(L"https://", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 200, 30),
+                              &parent, 1002));
     CFOHyperLink link;
     ASSERT_TRUE(link.SubclassWindow(plain->m_hWnd));
     delete plain;

@@ -252,7 +252,8 @@ TEST(ViewerFrame, ThePaneAnswersItsMessagesAndSkipsWhatIsNoScreen)
     EXPECT_EQ(menus, 1);
     ASSERT_EQ(boxes.size(), 1u);
     // The folder as spelled on disk, not as the project path is held.
-    EXPECT_EQ(boxes[0], CString(L"Application 파일 위치 = ") + ToCString(run.root.root + "/Demo/demo/XdgFiles/"));
+    EXPECT_EQ(boxes[0],
+              CString(L"Application 파일 위치 = ") + ToCString(run.root.root + "/Demo/demo/XdgFiles/"));
     pick = 136;
     run.Pane().SendMessage(WM_FILEVIEW_CONTEXT, 5, 5);
     AfxPumpMessages();

@@ -78,7 +78,6 @@ void TerminateRunningProgram(const char* program)
 }
 } // namespace
 
-
 // Both runtime programs end on SIGTERM as at the end of a session: no question (a headless program
 // prints each box's text), exit code 0.
 TEST(PlayerStart, ProgramsRunOffscreenAndStopCleanlyOnTerminateWithoutAQuestion)

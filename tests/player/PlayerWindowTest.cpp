@@ -325,7 +325,8 @@ TEST(PlayerWindow, ProgramReportsAMissingProjectFileAndEnds)
     EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
     const QByteArray err = player.readAllStandardError();
     // What exists is spelled as on disk; the missing part as the player holds it, lower-cased.
-    const QByteArray expected = "QYRView: Project file missing (" + (root.root + "/User/gone/gone.dcp").toUtf8() + ")!";
+    const QByteArray expected =
+        "QYRView: Project file missing (" + (root.root + "/User/gone/gone.dcp").toUtf8() + ")!";
     EXPECT_TRUE(err.contains(expected)) << err.toStdString();
 }
 
