@@ -8,9 +8,11 @@
 #pragma once
 
 #include "figkit/FoValue.h"
+#include "figkit/FOPropHelpLine.h"
 #include "figkit/FOShapeSet.h"
 #include "mfc/Dialog.h"
 
+#include <memory>
 #include <vector>
 
 class CFODataModel;
@@ -34,6 +36,8 @@ struct FOPropRow
     FOPropRowKind nKind;
     int nMin = 0;
     int nMax = 0;
+    // A property of the shape's own (a described custom property): only shapes that hold it take it.
+    bool bShapeOwn = false;
 };
 
 class CFOPropEditDlg : public CDialog
@@ -41,7 +45,8 @@ class CFOPropEditDlg : public CDialog
 public:
     CFOPropEditDlg(LPCWSTR lpszTemplate, std::vector<FOPropRow> rows, CWnd* pParent = nullptr);
 
-    // Takes the values of the shape (missing properties read as 0 or empty).
+    // Takes the values of the shape (missing properties read as 0 or empty). A dialog that shows the
+    // shape's own properties adds a row for each of them that has a description.
     void LoadFrom(const CFODrawShape* pShape);
     // The value of a property as the dialog holds it (after OK: as entered).
     const FO_VALUE* GetValue(int nPropId) const;
@@ -62,13 +67,21 @@ protected:
     // Reads and checks one row's control; FALSE (with the message text) when it does not fit.
     BOOL ReadRow(const FOPropRow& row, FO_VALUE& value, CString& strError) const;
 
+    // The rows of the shape's own properties get their controls under the template's, and the
+    // dialog its help line.
+    void AddShapeRowControls();
+
     std::vector<FOPropRow> m_rows;
     std::vector<FO_VALUE> m_first;
     std::vector<FO_VALUE> m_values;
+    BOOL m_bShapeProperties = FALSE;
+    std::vector<std::unique_ptr<CWnd>> m_shapeRowControls;
+    CFOPropHelpLine m_helpLine;
 };
 
 // Every common property: name, keys, text and alignment, font, line, fill, visibility condition,
-// event, cursor and tooltip.
+// event, cursor and tooltip; and the shape's own properties that have a description, which the
+// help line shows.
 class CFOPropManagerDlg : public CFOPropEditDlg
 {
 public:
