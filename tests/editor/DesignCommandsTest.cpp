@@ -9,7 +9,9 @@
 #include "behaviour/StateSetDlgs.h"
 #include "behaviour/VisibleExpertDlg.h"
 #include "editor/EditorDialogs.h"
+#include "editor/EditTreeCtrl.h"
 #include "editor/KeyValueDlg.h"
+#include "figkit/FOAction.h"
 #include "figkit/FOCompositeShape.h"
 #include "figkit/FODataModel.h"
 #include "figkit/FOGlobalData.h"
@@ -21,11 +23,17 @@
 #include "mfc/ButtonCtl.h"
 #include "mfc/ComboBoxCtl.h"
 #include "mfc/Menu.h"
+#include "support/FileDialogWork.h"
+#include "svgimport/SvgConvert.h"
 #include "support/ModalHook.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -460,4 +468,266 @@ TEST(DesignCommands, EveryCommandIsFoundOnItsMenuOrToolbarAndDoesWhatItSays)
     // Each command was one change the screen remembers.
     EXPECT_TRUE(ed.doc->IsModified());
     (void)model;
+}
+
+namespace
+{
+// Chooses a command on the menu bar as a person does; FALSE when it is not there or disabled.
+bool ChooseOnMenuBar(CFrameWnd* frame, UINT nID)
+{
+    QString where;
+    QAction* action = FindOnMenuBar(frame, nID, where);
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    AfxPumpMessages();
+    return true;
+}
+
+// File dialogs are worked by typing the name given and pressing Open; message boxes are noted.
+struct OpenFileHook
+{
+    QString typed;
+    QString folder;
+    std::vector<CString> messages;
+    std::function<int(const AfxModalRequest&)> other;
+    CModalHookScope scope{[this](const AfxModalRequest& r) -> int
+                          {
+                              if (r.kind == AfxModalKind::MessageBox)
+                              {
+                                  messages.push_back(r.strText);
+                                  return IDOK;
+                              }
+                              if (r.kind == AfxModalKind::FileDialog)
+                              {
+                                  folder = FileDialogFolder(r.pFileDialog);
+                                  const bool ok = TypeFileNameAndAccept(r.pFileDialog, typed);
+                                  return ok ? IDOK : IDCANCEL;
+                              }
+                              return other ? other(r) : int(IDCANCEL);
+                          }};
+};
+
+void TreeMouse(CTreeCtrl& tree, QEvent::Type type, CPoint pt, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(tree.GetWidget());
+    ASSERT_NE(view, nullptr);
+    QWidget* vp = view->viewport();
+    const QPoint p = QPoint(pt.x, pt.y) - vp->geometry().topLeft();
+    QMouseEvent e(type, QPointF(p), QPointF(vp->mapToGlobal(p)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(vp, &e);
+}
+
+HTREEITEM TreeChild(CTreeCtrl& tree, HTREEITEM parent, const CString& text)
+{
+    for (HTREEITEM h = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); h; h = tree.GetNextSiblingItem(h))
+        if (tree.GetItemText(h) == text)
+            return h;
+    return nullptr;
+}
+
+} // namespace
+
+// File > Open File starts in the project's folder; an SVG file typed there is drawn into the open
+// screen beside its shapes, which stay where they were, and one Undo takes the whole drawing out.
+// A file that is no drawing says so once and leaves the screen alone; with no screen open the
+// editor asks for one.
+TEST(DesignCommands, AnSvgOpenedThroughFileOpenFileJoinsTheScreenAsOneUndoStep)
+{
+    DesignEditor ed;
+    ASSERT_NE(ed.view, nullptr);
+    CFODataModel* model = ed.model;
+    std::vector<CRect> before;
+    for (CFODrawShape* shape : *model->GetShapes())
+        before.push_back(shape->GetSnapRect());
+    const int steps = model->GetUndoHistory()->GetUndoCount();
+    const QString good = ed.root.ProjectFolder("Plant") + "/two.svg";
+    WriteBytes(good, "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+                     "<rect x='10' y='10' width='50' height='30' fill='red'/>"
+                     "<ellipse cx='120' cy='50' rx='30' ry='20' fill='blue'/></svg>");
+    const QString broken = ed.root.ProjectFolder("Plant") + "/broken.svg";
+    WriteBytes(broken, "this is <no drawing");
+
+    OpenFileHook hook;
+    hook.typed = "two.svg";
+    ASSERT_TRUE(ChooseOnMenuBar(ed.Frame(), ID_FILE_OPEN));
+    EXPECT_EQ(QDir(hook.folder), QDir(ed.root.ProjectFolder("Plant")));
+    EXPECT_TRUE(hook.messages.empty());
+    const int imported = model->GetShapeCount() - int(before.size());
+    EXPECT_GE(imported, 2);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(model->GetShapes()->GetObject(int(i))->GetSnapRect(), before[i]) << i;
+    EXPECT_EQ(model->GetUndoHistory()->GetUndoCount(), steps + 1);
+    ASSERT_TRUE(ChooseOnMenuBar(ed.Frame(), ID_EDIT_UNDO));
+    EXPECT_EQ(model->GetShapeCount(), int(before.size()));
+
+    // A broken file: the import's one message, nothing added, no step recorded.
+    hook.typed = "broken.svg";
+    ASSERT_TRUE(ChooseOnMenuBar(ed.Frame(), ID_FILE_OPEN));
+    ASSERT_EQ(hook.messages.size(), 1u);
+    EXPECT_EQ(hook.messages[0], CString(CFOPSvgConvert::FailureMessage()));
+    EXPECT_EQ(model->GetShapeCount(), int(before.size()));
+    EXPECT_EQ(model->GetUndoHistory()->GetUndoCount(), steps);
+
+    // No screen open.
+    ed.doc->SetModifiedFlag(FALSE);
+    ed.doc->OnCloseDocument();
+    ed.doc = nullptr;
+    AfxPumpMessages();
+    hook.messages.clear();
+    hook.typed = "two.svg";
+    ASSERT_TRUE(ChooseOnMenuBar(ed.Frame(), ID_FILE_OPEN));
+    ASSERT_EQ(hook.messages.size(), 1u);
+    EXPECT_GE(hook.messages[0].Find(L"open a screen"), 0) << hook.messages[0].ToUtf8();
+}
+
+// The project tree lists "system" under Scripts; a double click opens it, typed text goes in and
+// File > Save writes it.
+TEST(DesignCommands, TheScriptOpensFromTheProjectTreeIsEditedAndSaved)
+{
+    DesignEditor ed;
+    ASSERT_NE(ed.view, nullptr);
+    CTreeCtrl& tree = ed.Frame()->GetWorkspaceBar().GetTree();
+    HTREEITEM scripts = TreeChild(tree, tree.GetRootItem(), L"Scripts");
+    ASSERT_NE(scripts, nullptr);
+    HTREEITEM system = TreeChild(tree, scripts, L"system");
+    ASSERT_NE(system, nullptr);
+    CRect rc;
+    ASSERT_TRUE(tree.GetItemRect(system, &rc, TRUE));
+    const CPoint at = rc.CenterPoint();
+    TreeMouse(tree, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    TreeMouse(tree, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    TreeMouse(tree, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    TreeMouse(tree, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    AfxPumpMessages();
+    const std::vector<CDocument*> scriptsOpen = DrawApp::Docs(ed.App().m_pScriptTemplate);
+    ASSERT_EQ(scriptsOpen.size(), 1u);
+    CView* view = DrawApp::FirstView(scriptsOpen[0]);
+    ASSERT_NE(view, nullptr);
+    view->GetParentFrame()->ActivateFrame();
+    view->SetFocus();
+    for (const QChar ch : QStringLiteral("// level alarm\r"))
+    {
+        QKeyEvent press(QEvent::KeyPress, ch == u'\r' ? Qt::Key_Return : Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(view->GetWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, ch == u'\r' ? Qt::Key_Return : Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(view->GetWidget(), &release);
+    }
+    AfxPumpMessages();
+    EXPECT_TRUE(scriptsOpen[0]->IsModified());
+    ASSERT_TRUE(ChooseOnMenuBar(ed.Frame(), ID_FILE_SAVE));
+    EXPECT_FALSE(scriptsOpen[0]->IsModified());
+    const QByteArray saved = ReadBytes(ed.root.ProjectFolder("Plant") + "/ScriptFiles/system.uscp");
+    EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData() + 2), (saved.size() - 2) / 2)
+                    .contains(QStringLiteral("// level alarm")));
+}
+
+// The new-screen name box opens on the screen over the frame, also when the frame stands partly
+// off the screen's left edge.
+TEST(DesignCommands, TheNewScreenNameBoxOpensOnTheScreen)
+{
+    DesignEditor ed;
+    ASSERT_NE(ed.view, nullptr);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    for (int x : {0, -300})
+    {
+        SCOPED_TRACE(x);
+        ed.Frame()->GetWidget()->move(x, 0);
+        AfxPumpMessages();
+        QRect shown;
+        OpenFileHook hook;
+        hook.other = [&](const AfxModalRequest& r) -> int
+        {
+            if (dynamic_cast<CMyRenameDlg*>(r.pDialog))
+                shown = r.pDialog->GetWidget()->frameGeometry();
+            return IDCANCEL;
+        };
+        ASSERT_TRUE(ChooseOnMenuBar(ed.Frame(), 30052));
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_TRUE(screen->availableGeometry().contains(shown)) << shown.x() << "," << shown.y();
+    }
+}
+
+// The Options dialog's choices take effect: new shapes with default ports again, moves kept on the
+// page, a composite tracked as one rectangle, a rubber band that takes only what lies inside it.
+TEST(DesignCommands, TheOptionsChoicesTakeEffect)
+{
+    DesignEditor ed;
+    ASSERT_NE(ed.view, nullptr);
+    CQYRDrawView* view = ed.view;
+    const auto drawRect = [&](CPoint from, CPoint to) -> CFODrawShape*
+    {
+        QString where;
+        QAction* tool = FindOnToolBars(ed.App(), ed.Frame(), 32823, where);
+        if (!tool)
+            return nullptr;
+        tool->trigger();
+        AfxPumpMessages();
+        const int n = ed.model->GetShapeCount();
+        Mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 4; ++i)
+            Mouse(view, QEvent::MouseMove, from + CPoint((to.x - from.x) * i / 4, (to.y - from.y) * i / 4),
+                  Qt::NoButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        AfxPumpMessages();
+        return ed.model->GetShapeCount() == n + 1 ? ed.model->GetShapes()->GetObject(n) : nullptr;
+    };
+    const auto trackRects = [&]
+    {
+        ed.Select({ed.comp});
+        const CPoint at = view->CanvasToClient(ed.comp->GetSnapRect().CenterPoint());
+        Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseMove, at + CPoint(10, 10), Qt::NoButton, Qt::LeftButton);
+        const size_t n = view->GetMoveTrackRects().size();
+        Mouse(view, QEvent::MouseButtonRelease, at + CPoint(10, 10), Qt::LeftButton, Qt::NoButton);
+        AfxPumpMessages();
+        return n;
+    };
+
+    // A new rectangle as the model makes one for the toolbox or the canvas.
+    const auto newRect = [&]
+    {
+        CRect rc(700, 450, 760, 490);
+        return CFOShapePtr<CFODrawShape>::Adopt(ed.model->DoCreateShapeByType(FO_COMP_RECTANGLE, rc, L""));
+    };
+    // As the editor starts: no default ports, tracking of each child.
+    EXPECT_EQ(newRect()->GetPortCount(), 0);
+    EXPECT_NE(drawRect(CPoint(700, 450), CPoint(760, 490)), nullptr);
+    EXPECT_EQ(trackRects(), 2u);
+
+    OpenFileHook hook;
+    hook.other = [](const AfxModalRequest& r) -> int
+    {
+        if (!dynamic_cast<COptionDlg*>(r.pDialog))
+            return IDCANCEL;
+        for (int id : {1001, 1002, 1003, 1004})
+            static_cast<CButton*>(r.pDialog->GetDlgItem(id))->SetCheck(id == 1001 ? BST_UNCHECKED : BST_CHECKED);
+        return IDOK;
+    };
+    ASSERT_TRUE(ChooseOnMenuBar(ed.Frame(), 32830));
+
+    EXPECT_EQ(newRect()->GetPortCount(), 4);
+    EXPECT_EQ(trackRects(), 1u);
+    // A drag far past the page's left and top edge stops at the edge.
+    ed.Select({ed.rect});
+    const CPoint at = view->CanvasToClient(ed.rect->GetSnapRect().CenterPoint());
+    Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Mouse(view, QEvent::MouseMove, at - CPoint(200, 200), Qt::NoButton, Qt::LeftButton);
+    Mouse(view, QEvent::MouseButtonRelease, at - CPoint(200, 200), Qt::LeftButton, Qt::NoButton);
+    AfxPumpMessages();
+    const CRect page = ed.model->GetPagePosition();
+    EXPECT_GE(ed.rect->GetDrawRect().left, page.left);
+    EXPECT_GE(ed.rect->GetDrawRect().top, page.top);
+    // A rubber band over half of the composite takes nothing.
+    view->ClearSelection();
+    const CRect comp = ed.comp->GetSnapRect();
+    const CPoint from = view->CanvasToClient(CPoint(comp.left - 10, comp.top - 10));
+    const CPoint to = view->CanvasToClient(CPoint(comp.CenterPoint().x, comp.bottom + 10));
+    Mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Mouse(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Mouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    AfxPumpMessages();
+    EXPECT_EQ(view->GetSelectCount(), 0);
+    gfxData.m_bSimpleTrackComposite = FALSE;
 }

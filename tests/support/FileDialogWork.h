@@ -4,7 +4,9 @@
 
 #include "support/LeftClick.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -36,6 +38,9 @@ inline bool TypeFileNameAndAccept(QWidget* pDialog, const QString& name)
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(edit, &release);
     }
+    // The name box's completion list, if it came up, goes as the person clicks elsewhere.
+    if (edit->completer() && edit->completer()->popup())
+        edit->completer()->popup()->hide();
     QPushButton* accept = nullptr;
     for (QAbstractButton* b : box->buttons())
         if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
