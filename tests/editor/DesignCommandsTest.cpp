@@ -16,6 +16,7 @@
 #include "figkit/FODataModel.h"
 #include "figkit/FOGlobalData.h"
 #include "figkit/FOLinkShape.h"
+#include "figkit/FOPVisualProxy.h"
 #include "figkit/FOPropEditDlgs.h"
 #include "figkit/FORectShape.h"
 #include "figkit/FOPSimpleLabelShape.h"
@@ -32,6 +33,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QApplication>
@@ -730,4 +732,57 @@ TEST(DesignCommands, TheOptionsChoicesTakeEffect)
     AfxPumpMessages();
     EXPECT_EQ(view->GetSelectCount(), 0);
     gfxData.m_bSimpleTrackComposite = FALSE;
+}
+
+// The property editor shows the chart's own described property (its points, 15009) as a row whose
+// tooltip is the description, and the help line shows the description while the row has the focus;
+// a changed value goes to the chart and not to another selected shape that lacks the property.
+// (This editor's menus leave the property editor out; the command is sent to the view.)
+TEST(DesignCommands, ThePropertyEditorShowsTheChartPointsDescription)
+{
+    DesignEditor ed;
+    ASSERT_NE(ed.view, nullptr);
+    QString where;
+    QAction* chart = FindOnToolBars(ed.App(), ed.Frame(), 30085, where);
+    ASSERT_NE(chart, nullptr);
+    chart->trigger();
+    AfxPumpMessages();
+    CFODrawShape* shape = nullptr;
+    for (CFODrawShape* s : *ed.model->GetShapes())
+        if (s->GetType() == 632)
+            shape = s;
+    ASSERT_NE(shape, nullptr);
+    ASSERT_NE(shape->FindProperty(15009), nullptr);
+    const CString description = FOGetPropDescription(15009);
+    ASSERT_EQ(description, CString(L"P_CHART_POINTS: Chart Points : CString"));
+    ed.Select({shape, ed.rect});
+
+    QString tip;
+    CString helpBefore, helpAfter, label;
+    OpenFileHook hook;
+    hook.other = [&](const AfxModalRequest& r) -> int
+    {
+        auto* dlg = dynamic_cast<CFOPropManagerDlg*>(r.pDialog);
+        CWnd* points = dlg ? dlg->GetDlgItem(15009) : nullptr;
+        if (!points)
+            return IDCANCEL;
+        tip = points->GetWidget()->toolTip();
+        dlg->GetDlgItemText(CFOPropHelpLine::IDC_PROP_HELP, helpBefore);
+        points->GetWidget()->setFocus();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(points->GetWidget(), &in);
+        dlg->GetDlgItemText(CFOPropHelpLine::IDC_PROP_HELP, helpAfter);
+        dlg->SetDlgItemText(15009, L"Level,0,100,FF0000");
+        return IDOK;
+    };
+    ed.view->SendMessage(WM_COMMAND, 32837, 0);
+    AfxPumpMessages();
+    EXPECT_EQ(tip, QString::fromWCharArray(description.GetString()));
+    EXPECT_TRUE(helpBefore.IsEmpty());
+    EXPECT_EQ(helpAfter, description);
+    CString value;
+    EXPECT_TRUE(shape->GetPropStringValue(value, 15009));
+    EXPECT_EQ(value, CString(L"Level,0,100,FF0000"));
+    EXPECT_EQ(ed.rect->FindProperty(15009), nullptr);
+    EXPECT_EQ(CFOPropHelpLine::LabelOf(description), CString(L"Chart Points"));
 }
