@@ -311,10 +311,11 @@ void CQYRDrawApp::OnNewScriptFile()
 
 void CQYRDrawApp::OnOpenFile()
 {
-    CMyFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT,
-                      L"All Format (.xdg;.dcp;.uscp)|*.xdg;*.dcp;*.uscp|Screen Files(.xdg)|*.xdg|Script Files "
-                      L"(.uscp)|*.uscp|Project Files(.dcp)|*.dcp|All Files(*.*)|*.*||",
-                      m_pMainWnd);
+    CMyFileDialog dlg(
+        TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT,
+        L"All Format (.xdg;.dcp;.uscp)|*.xdg;*.dcp;*.uscp|Screen Files(.xdg)|*.xdg|Script Files "
+        L"(.uscp)|*.uscp|Project Files(.dcp)|*.dcp|All Files(*.*)|*.*||",
+        m_pMainWnd);
     std::vector<wchar_t> name(2048, L'\0');
     dlg.m_ofn.lpstrFile = name.data();
     dlg.m_ofn.nMaxFile = DWORD(name.size());

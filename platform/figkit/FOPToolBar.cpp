@@ -211,7 +211,8 @@ QImage CFOPToolBar::DrawCommandImage(UINT nID, int cx, int cy)
         const int tip = up ? r.top() + 1 : r.bottom() - 1;
         const int base = up ? r.top() + 5 : r.bottom() - 5;
         p.setBrush(QColor(40, 40, 40));
-        const QPointF arrow[] = {{double(x), double(tip)}, {double(x - 3), double(base)}, {double(x + 3), double(base)}};
+        const QPointF arrow[] = {
+            {double(x), double(tip)}, {double(x - 3), double(base)}, {double(x + 3), double(base)}};
         p.drawPolygon(arrow, 3);
         break;
     }

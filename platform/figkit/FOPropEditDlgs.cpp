@@ -354,8 +354,9 @@ void CFOPropEditDlg::AddShapeRowControls()
         if (row.nKind == FO_ROW_BOOL)
         {
             auto check = std::make_unique<CButton>();
-            if (check->Create(CFOPropHelpLine::LabelOf(description), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
-                              field, this, UINT(row.nPropId)))
+            if (check->Create(CFOPropHelpLine::LabelOf(description),
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, field, this,
+                              UINT(row.nPropId)))
                 control = std::move(check);
         }
         else

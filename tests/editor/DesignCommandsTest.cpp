@@ -168,7 +168,8 @@ struct DesignEditor
             EXPECT_TRUE(maker.Start());
             EXPECT_TRUE(WriteScreen(maker.app, Screen(), 3));
         }
-        draw = std::make_unique<DrawApp>(root, std::vector<std::string>{root.ProjectFile("Plant").toStdString()});
+        draw = std::make_unique<DrawApp>(root,
+                                         std::vector<std::string>{root.ProjectFile("Plant").toStdString()});
         EXPECT_TRUE(draw->Start());
         Frame()->MoveWindow(0, 0, 1200, 800);
         Frame()->ShowWindow(SW_SHOW);
@@ -328,18 +329,24 @@ TEST(DesignCommands, EveryCommandIsFoundOnItsMenuOrToolbarAndDoesWhatItSays)
         {32804, Place::Toolbar, selectLabel, labelProp(FO_PROP_WEIGHT, 700, "weight 400 -> 700")},
         {32805, Place::Toolbar, selectLabel, labelProp(FO_PROP_ITALIC, 1, "italic on")},
         {32781, Place::Toolbar, selectLabel, labelProp(FO_PROP_UNDERLINE, 1, "underline on")},
-        {32784, Place::Toolbar, selectLabel, labelProp(FO_PROP_TEXT_HALIGN, 2, "horizontal alignment 2 (right)")},
-        {32782, Place::Toolbar, selectLabel, labelProp(FO_PROP_TEXT_HALIGN, 0, "horizontal alignment 0 (left)")},
-        {32783, Place::Toolbar, selectLabel, labelProp(FO_PROP_TEXT_HALIGN, 1, "horizontal alignment 1 (centre)")},
+        {32784, Place::Toolbar, selectLabel,
+         labelProp(FO_PROP_TEXT_HALIGN, 2, "horizontal alignment 2 (right)")},
+        {32782, Place::Toolbar, selectLabel,
+         labelProp(FO_PROP_TEXT_HALIGN, 0, "horizontal alignment 0 (left)")},
+        {32783, Place::Toolbar, selectLabel,
+         labelProp(FO_PROP_TEXT_HALIGN, 1, "horizontal alignment 1 (centre)")},
         {32820, Place::Toolbar, selectLabel, labelProp(FO_PROP_TEXT_VALIGN, 0, "vertical alignment 0 (top)")},
-        {32821, Place::Toolbar, selectLabel, labelProp(FO_PROP_TEXT_VALIGN, 2, "vertical alignment 2 (bottom)")},
-        {32822, Place::Toolbar, selectLabel, labelProp(FO_PROP_TEXT_VALIGN, 1, "vertical alignment 1 (middle)")},
+        {32821, Place::Toolbar, selectLabel,
+         labelProp(FO_PROP_TEXT_VALIGN, 2, "vertical alignment 2 (bottom)")},
+        {32822, Place::Toolbar, selectLabel,
+         labelProp(FO_PROP_TEXT_VALIGN, 1, "vertical alignment 1 (middle)")},
         {32786, Place::Toolbar, selectLabel, labelProp(FO_PROP_POINT_SIZE, 14, "font 12 -> 14 points")},
         {32787, Place::Toolbar, selectLabel, labelProp(FO_PROP_POINT_SIZE, 12, "font 14 -> 12 points")},
         {32785, Place::Toolbar, selectLabel,
          [&](DesignEditor& e) -> std::string
          {
-             return dialogs.size() == 1 && Is<CFOTextBulletDlg>(dialogs[0]) && Prop(e.label, FO_PROP_BULLET_TYPE) == 1
+             return dialogs.size() == 1 && Is<CFOTextBulletDlg>(dialogs[0]) &&
+                            Prop(e.label, FO_PROP_BULLET_TYPE) == 1
                         ? "bullet dialog; bullet type 1 set"
                         : "";
          }},
@@ -361,12 +368,13 @@ TEST(DesignCommands, EveryCommandIsFoundOnItsMenuOrToolbarAndDoesWhatItSays)
         // The View menu.
         {32771, Place::Menu, none,
          [](DesignEditor& e) -> std::string { return e.view->IsRulersShow() ? "" : "hides the rulers"; }},
-        {32827, Place::Menu,
-         [](DesignEditor& e) { e.model->SetBorderShow(TRUE); },
-         [](DesignEditor& e) -> std::string { return e.model->IsBorderShow() ? "" : "hides the page border"; }},
+        {32827, Place::Menu, [](DesignEditor& e) { e.model->SetBorderShow(TRUE); },
+         [](DesignEditor& e) -> std::string
+         { return e.model->IsBorderShow() ? "" : "hides the page border"; }},
         {32829, Place::Menu,
          [](DesignEditor& e) { e.model->SetSnapFlag(FO_SNAP_GRID | FO_SNAP_HELP_LINES, TRUE); },
-         [](DesignEditor& e) -> std::string { return e.model->GetSnapFlags() == 0 ? "all eight snaps off" : ""; }},
+         [](DesignEditor& e) -> std::string
+         { return e.model->GetSnapFlags() == 0 ? "all eight snaps off" : ""; }},
         {32830, Place::Menu, none,
          [&](DesignEditor& e) -> std::string
          {
@@ -422,14 +430,13 @@ TEST(DesignCommands, EveryCommandIsFoundOnItsMenuOrToolbarAndDoesWhatItSays)
          }},
         // The locks last: they leave shapes locked.
         {32842, Place::Menu, none,
-         [](DesignEditor& e) -> std::string { return e.label->IsLock() ? "selects and locks the label" : ""; }},
+         [](DesignEditor& e) -> std::string
+         { return e.label->IsLock() ? "selects and locks the label" : ""; }},
         {32833, Place::Menu, none,
          [](DesignEditor& e) -> std::string { return e.link->IsLock() ? "selects and locks the link" : ""; }},
         {32844, Place::Menu, none,
          [](DesignEditor& e) -> std::string
-         {
-             return e.rect->IsLock() && e.comp->IsLock() ? "selects and locks the shapes" : "";
-         }},
+         { return e.rect->IsLock() && e.comp->IsLock() ? "selects and locks the shapes" : ""; }},
     };
 
     std::string table = "| id | where it is found | effect |\n|---|---|---|\n";
@@ -510,7 +517,8 @@ struct OpenFileHook
                           }};
 };
 
-void TreeMouse(CTreeCtrl& tree, QEvent::Type type, CPoint pt, Qt::MouseButton button, Qt::MouseButtons buttons)
+void TreeMouse(CTreeCtrl& tree, QEvent::Type type, CPoint pt, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
 {
     auto* view = qobject_cast<QAbstractItemView*>(tree.GetWidget());
     ASSERT_NE(view, nullptr);
@@ -522,7 +530,8 @@ void TreeMouse(CTreeCtrl& tree, QEvent::Type type, CPoint pt, Qt::MouseButton bu
 
 HTREEITEM TreeChild(CTreeCtrl& tree, HTREEITEM parent, const CString& text)
 {
-    for (HTREEITEM h = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); h; h = tree.GetNextSiblingItem(h))
+    for (HTREEITEM h = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); h;
+         h = tree.GetNextSiblingItem(h))
         if (tree.GetItemText(h) == text)
             return h;
     return nullptr;
@@ -610,9 +619,11 @@ TEST(DesignCommands, TheScriptOpensFromTheProjectTreeIsEditedAndSaved)
     view->SetFocus();
     for (const QChar ch : QStringLiteral("// level alarm\r"))
     {
-        QKeyEvent press(QEvent::KeyPress, ch == u'\r' ? Qt::Key_Return : Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent press(QEvent::KeyPress, ch == u'\r' ? Qt::Key_Return : Qt::Key_unknown, Qt::NoModifier,
+                        QString(ch));
         QApplication::sendEvent(view->GetWidget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, ch == u'\r' ? Qt::Key_Return : Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, ch == u'\r' ? Qt::Key_Return : Qt::Key_unknown, Qt::NoModifier,
+                          QString(ch));
         QApplication::sendEvent(view->GetWidget(), &release);
     }
     AfxPumpMessages();
@@ -620,8 +631,9 @@ TEST(DesignCommands, TheScriptOpensFromTheProjectTreeIsEditedAndSaved)
     ASSERT_TRUE(ChooseOnMenuBar(ed.Frame(), ID_FILE_SAVE));
     EXPECT_FALSE(scriptsOpen[0]->IsModified());
     const QByteArray saved = ReadBytes(ed.root.ProjectFolder("Plant") + "/ScriptFiles/system.uscp");
-    EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData() + 2), (saved.size() - 2) / 2)
-                    .contains(QStringLiteral("// level alarm")));
+    EXPECT_TRUE(
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData() + 2), (saved.size() - 2) / 2)
+            .contains(QStringLiteral("// level alarm")));
 }
 
 // The new-screen name box opens on the screen over the frame, also when the frame stands partly
@@ -704,7 +716,8 @@ TEST(DesignCommands, TheOptionsChoicesTakeEffect)
         if (!dynamic_cast<COptionDlg*>(r.pDialog))
             return IDCANCEL;
         for (int id : {1001, 1002, 1003, 1004})
-            static_cast<CButton*>(r.pDialog->GetDlgItem(id))->SetCheck(id == 1001 ? BST_UNCHECKED : BST_CHECKED);
+            static_cast<CButton*>(r.pDialog->GetDlgItem(id))
+                ->SetCheck(id == 1001 ? BST_UNCHECKED : BST_CHECKED);
         return IDOK;
     };
     ASSERT_TRUE(ChooseOnMenuBar(ed.Frame(), 32830));

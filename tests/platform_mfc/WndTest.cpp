@@ -697,8 +697,8 @@ TEST_F(CWndTest, APopupCentredOnAnOwnerAtTheScreensEdgeStaysOnTheScreen)
         std::vector<std::string> log;
         CCountingWnd owner(log, "owner");
         CCountingWnd popup(log, "popup");
-        ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPED | WS_VISIBLE, c.owner.x(), c.owner.y(), 200,
-                                   120, nullptr, nullptr));
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPED | WS_VISIBLE, c.owner.x(), c.owner.y(),
+                                   200, 120, nullptr, nullptr));
         ASSERT_TRUE(popup.CreateEx(0, nullptr, L"popup", WS_POPUP, 0, 0, 360, 200, owner.m_hWnd, nullptr));
         owner.GetWidget()->move(c.owner);
         AfxPumpMessages();
