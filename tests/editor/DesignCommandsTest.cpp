@@ -41,8 +41,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QToolBar>
+#include <QUrl>
 
 #include <cstdio>
 #include <functional>
@@ -798,4 +800,33 @@ TEST(DesignCommands, ThePropertyEditorShowsTheChartPointsDescription)
     EXPECT_EQ(value, CString(L"Level,0,100,FF0000"));
     EXPECT_EQ(ed.rect->FindProperty(15009), nullptr);
     EXPECT_EQ(CFOPropHelpLine::LabelOf(description), CString(L"Chart Points"));
+}
+
+// An SVG file dragged from the desktop and dropped on the screen is imported into it as one undo
+// step.
+TEST(DesignCommands, AnSvgDroppedOnTheScreenIsImportedIntoIt)
+{
+    DesignEditor ed;
+    ASSERT_NE(ed.view, nullptr);
+    const QString svg = ed.root.ProjectFolder("Plant") + "/dropped.svg";
+    WriteBytes(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                    "<rect x='10' y='10' width='50' height='30' fill='red'/>"
+                    "<ellipse cx='70' cy='60' rx='20' ry='10' fill='blue'/></svg>");
+    const int n = ed.model->GetShapeCount();
+    const int steps = ed.model->GetUndoHistory()->GetUndoCount();
+    OpenFileHook hook;
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(svg)});
+    QWidget* target = ed.view->GetClientWidget();
+    const QPointF at(300, 450);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    AfxPumpMessages();
+    EXPECT_TRUE(hook.messages.empty());
+    EXPECT_GE(ed.model->GetShapeCount(), n + 2);
+    EXPECT_EQ(ed.model->GetUndoHistory()->GetUndoCount(), steps + 1);
+    ASSERT_TRUE(ChooseOnMenuBar(ed.Frame(), ID_EDIT_UNDO));
+    EXPECT_EQ(ed.model->GetShapeCount(), n);
 }
