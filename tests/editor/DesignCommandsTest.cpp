@@ -404,7 +404,21 @@ TEST(DesignCommands, EveryCommandIsFoundOnItsMenuOrToolbarAndDoesWhatItSays)
          }},
         {30085, Place::Toolbar, none, inserted(L"Real time chart")},
         {30086, Place::Toolbar, none, inserted(L"Grid")},
-        {30087, Place::Toolbar, none, inserted(L"List Control")},
+        {30087, Place::Toolbar, none,
+         [](DesignEditor& e) -> std::string
+         {
+             // The List tool: the next click places the list with its corner at the mouse.
+             const CPoint at(150, 520);
+             Mouse(e.view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+             Mouse(e.view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+             AfxPumpMessages();
+             const int n = e.model->GetShapeCount();
+             CFODrawShape* last = e.model->GetShapes()->GetObject(n - 1);
+             return last->GetObjectCaption() == L"List Control" &&
+                            last->GetSnapRect().TopLeft() == e.view->ClientToCanvas(at)
+                        ? "arms the List tool; a click places \"List Control\" at the mouse"
+                        : "";
+         }},
         // The Link toolbar.
         {32810, Place::Toolbar, selectRect,
          [&](DesignEditor& e) -> std::string
