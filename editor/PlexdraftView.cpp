@@ -787,6 +787,8 @@ void CPlexdraftView::ChangeFontSize(BOOL bUp)
         return;
     ChangeSelectionProp(FO_VALUE::MakeInt(NextFontSize(first->GetPointSize(), bUp)), FO_PROP_POINT_SIZE,
                         TRUE);
+    // The size box shows the new size.
+    SyncFormatBar();
 }
 
 void CPlexdraftView::OnLargerFont()
