@@ -12,6 +12,7 @@
 #include <vector>
 
 class CFODataModel;
+class CFODrawShape;
 
 #define IDD_STATE_CHOOSE 188
 #define IDD_SHAPES_LIST 63

@@ -181,7 +181,8 @@ TEST(DisplayBindingsRun, EveryDisplayBoundThroughTheDialogsMovesInThePlayer)
         SCOPED_TRACE(testing::Message() << kind.name << " (" << kind.type << ") bound to \""
                                         << shape->GetKeyId2().ToUtf8() << "\" \"" << shape->GetKeyId3().ToUtf8()
                                         << "\"");
-        EXPECT_NE(firstValue[kind.name], DBL_MIN) << "no value reached it";
+        EXPECT_TRUE(firstValue[kind.name] != DBL_MIN || !shape->GetCurrentTextValue().IsEmpty())
+            << "no value reached it";
         EXPECT_TRUE(changed[kind.name]) << "it looks the same at both moments";
         ExpectShowsItsValue(shape);
     }

@@ -10,6 +10,7 @@
 #include "editor/ToolBoxDefaults.h"
 #include "figkit/FOToolBoxPage.h"
 #include "opc/ConnectDlg.h"
+#include "opc/InfoServer.h"
 #include "opc/OPCDialogs.h"
 #include "opc/TagBrowseDlg.h"
 #include "opcsdk/servers/OpcStandIn.h"
@@ -150,7 +151,7 @@ bool ClickBranch(CDialog& d, const CString& name)
             Press(d, IDOK);
             return IDCANCEL;
         });
-    Command(view, ID_KEY_VALUE);
+    view->SendMessage(WM_COMMAND, ID_KEY_VALUE, 0);
     if (steps.size() != 3)
         return ::testing::AssertionFailure() << steps.size() << " of the three dialogs opened";
     if (shape->GetKeyId3() != tag)
@@ -178,7 +179,7 @@ bool ClickBranch(CDialog& d, const CString& name)
             Press(d, IDOK);
             return IDCANCEL;
         });
-    Command(view, ID_CONNECT_PARAM);
+    view->SendMessage(WM_COMMAND, ID_CONNECT_PARAM, 0);
     if (opened != 1 || !modal.messages.empty())
         return ::testing::AssertionFailure() << "Connect to parameter opened " << opened << " times";
     if (shape->GetKeyId3() != variable || shape->GetObjectName() != CString::FromUtf8(name))
@@ -275,7 +276,7 @@ TEST_F(CEventsTest, ValueChangeTestListsToolboxShapesByNameAndSaysHowToKeyThem)
                                            QString::fromStdWString(shapes[1]->GetObjectName().GetString()),
                                            QStringLiteral("Tank1")};
     EXPECT_EQ(listed, expected);
-    EXPECT_TRUE(note.contains(QStringLiteral("Connect to parameter"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("Key Value(S)"))) << note.toStdString();
     EXPECT_EQ(modal.opened, 1);
     EXPECT_EQ(modal.messages.size(), 1u) << "the value-change script is shown, nothing refused";
     EXPECT_DOUBLE_EQ(shapes[1]->GetCurrentValue(), 37.0);
