@@ -358,6 +358,7 @@ TEST(RangeSliderTemplate, BoundAsACustomControlAndDraggedTo10And90)
     WNDCLASS wc;
     ASSERT_TRUE(GetClassInfo(AfxGetInstanceHandle(), L"XVKRangeSlider", &wc));
     EXPECT_EQ(UINT(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW), wc.style);
+    int dx = 0;
     CModalHookScope hook(
         [&](const AfxModalRequest& r)
         {
@@ -367,7 +368,7 @@ TEST(RangeSliderTemplate, BoundAsACustomControlAndDraggedTo10And90)
             EXPECT_EQ(DLGC_WANTARROWS, int(dlg.m_slider.SendMessage(WM_GETDLGCODE)));
             Paint(dlg.m_slider);
             const int a = dlg.m_slider.GetArrowWidth();
-            const int dx = dlg.m_slider.GetSlideLength();
+            dx = dlg.m_slider.GetSlideLength();
             EXPECT_GT(dx, 0);
             const CPoint l = dlg.m_slider.GetLeftArrowRect().CenterPoint();
             const CPoint rr = dlg.m_slider.GetRightArrowRect().CenterPoint();
@@ -383,8 +384,12 @@ TEST(RangeSliderTemplate, BoundAsACustomControlAndDraggedTo10And90)
             return IDOK;
         });
     EXPECT_EQ(IDOK, dlg.DoModal());
-    EXPECT_EQ(10, dlg.m_left);
-    EXPECT_EQ(90, dlg.m_right);
+    // The slider's length follows the dialog font's units, and a mouse moves by whole pixels: the
+    // ends land within one pixel's worth of value (and its rounding) of where they were dragged.
+    ASSERT_GT(dx, 0);
+    const double step = 100.0 / dx + 0.5;
+    EXPECT_NEAR(10, dlg.m_left, step);
+    EXPECT_NEAR(90, dlg.m_right, step);
     EXPECT_GE(dlg.m_nChanges, 2);
     AfxSetResourceHandle(nullptr);
 }

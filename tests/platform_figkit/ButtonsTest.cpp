@@ -9,6 +9,7 @@
 #include "mfc/ResourceModule.h"
 #include "mfc/SysColor.h"
 #include "support/ColourPicker.h"
+#include "support/Ink.h"
 
 #include <QApplication>
 #include <QImage>
@@ -111,7 +112,11 @@ TEST_F(FigkitButtons, ImageButtonDrawsItsPictureAndCaptionInItsOwnFontAndColour)
     const QImage picture(QStringLiteral(QYR_TEST_RES_DIR "/logo.png"));
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.pixel(0, 0) & 0xFFFFFF, shot.pixel(4, (40 - 2) / 2) & 0xFFFFFF);
-    EXPECT_TRUE(HasColour(shot, qRgb(0, 0, 255)));
+    // The caption is antialiased text: judged by its mostly-blue pixels on the button's face.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_GE(
+        InkCount(shot, shot.rect(), qRgb(0, 0, 255), qRgb(GetRValue(face), GetGValue(face), GetBValue(face))),
+        3);
 
     // A click still reaches the parent.
     button.Click();

@@ -6,6 +6,8 @@
 #include "mfc/Clipboard.h"
 #include "mfc/ModalHook.h"
 #include "mfc/PageSetupDlg.h"
+#include "mfc/SysColor.h"
+#include "support/Ink.h"
 #include "support/ModalHook.h"
 
 #include <QFile>
@@ -243,6 +245,12 @@ TEST_F(ScriptViewTest, ColouredScriptWithMarksAndSelection)
     buf.SetLineFlag(5, LF_BREAKPOINT, TRUE, FALSE);
     buf.SetLineFlag(6, LF_EXECUTION, TRUE, FALSE);
     CTestEditView* v = MakeView(buf);
+    // The setup installs DejaVu Sans Mono; the machine's own monospace font may be any other.
+    LOGFONT lf{};
+    std::wcscpy(lf.lfFaceName, L"DejaVu Sans Mono");
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    v->SetFont(lf);
     v->SetAnchor(CPoint(5, 3));
     v->SetSelection(CPoint(5, 3), CPoint(4, 4));
     v->SetCursorPos(CPoint(4, 4));
@@ -260,12 +268,20 @@ TEST_F(ScriptViewTest, ColouredScriptWithMarksAndSelection)
                     return true;
         return false;
     };
-    EXPECT_TRUE(has(qRgb(0, 0, 255), 1, 1)) << "keyword";
-    EXPECT_TRUE(has(qRgb(32, 128, 32), 0, 0)) << "comment";
+    // Text is antialiased: its colour is judged by the pixels that are mostly ink.
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    const QRgb paper = qRgb(GetRValue(window), GetGValue(window), GetBValue(window));
+    auto inked = [&](QRgb colour, int line)
+    {
+        const int lh = v->GetLineHeight();
+        return InkCount(shot, QRect(0, line * lh, shot.width(), lh), colour, paper) >= 3;
+    };
+    EXPECT_TRUE(inked(qRgb(0, 0, 255), 1)) << "keyword";
+    EXPECT_TRUE(inked(qRgb(32, 128, 32), 0)) << "comment";
     EXPECT_TRUE(has(qRgb(0, 0, 128), 3, 4)) << "selection";
     EXPECT_TRUE(has(qRgb(255, 0, 0), 5, 5)) << "breakpoint line";
     EXPECT_TRUE(has(qRgb(0, 128, 0), 6, 6)) << "execution line";
-    EXPECT_TRUE(has(qRgb(0, 128, 192), 8, 8)) << "preprocessor";
+    EXPECT_TRUE(inked(qRgb(0, 128, 192), 8)) << "preprocessor";
     EXPECT_TRUE(has(qRgb(0, 90, 200), 3, 3)) << "numbered bookmark mark";
     EXPECT_TRUE(has(qRgb(0, 150, 150), 1, 1)) << "bookmark mark";
 
