@@ -16,6 +16,7 @@
 #include "opcsdk/servers/OpcStandIn.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -162,6 +163,58 @@ bool ClickBranch(CDialog& d, const CString& name)
     return ::testing::AssertionSuccess();
 }
 
+// Key Values on the shape alone: the name and the variable typed as the item, OK.
+::testing::AssertionResult BindVariableInKeyValues(CQYRDrawView* view, CFODrawShape* shape, const char* name,
+                                                   const CString& variable)
+{
+    view->ClearSelection();
+    view->SelectShape(shape);
+    int opened = 0;
+    CModalScript modal;
+    modal.Then(
+        [&](CDialog& d)
+        {
+            ++opened;
+            Type(d, IDC_KEY_NAME, CString::FromUtf8(name));
+            Type(d, IDC_KEY_ITEM, variable);
+            Press(d, IDOK);
+            return IDCANCEL;
+        });
+    view->SendMessage(WM_COMMAND, ID_KEY_VALUE, 0);
+    if (opened != 1 || !modal.messages.empty())
+        return ::testing::AssertionFailure() << "Key Values opened " << opened << " times, "
+                                             << modal.messages.size() << " messages";
+    if (shape->GetKeyId3() != variable || shape->GetObjectName() != CString::FromUtf8(name))
+        return ::testing::AssertionFailure()
+               << "bound to \"" << shape->GetKeyId3().ToUtf8() << "\" as " << shape->GetObjectName().ToUtf8();
+    return ::testing::AssertionSuccess();
+}
+
+// A double click on the shape, its text typed, Enter: as an engineer names a label on the canvas.
+::testing::AssertionResult TypeOnCanvas(CQYRDrawView* view, CFODrawShape* shape, const CString& text)
+{
+    QWidget* canvas = view->GetClientWidget();
+    const CPoint c = view->CanvasToClient(shape->GetSnapRect().CenterPoint());
+    const QPointF at(c.x, c.y);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(canvas, &dbl);
+    if (!view->IsTextEditing())
+        return ::testing::AssertionFailure() << "no text box on a double click";
+    QWidget* box = view->GetTextEditWnd()->GetWidget();
+    for (const QChar ch : QString::fromStdWString(text.GetString()))
+    {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    AfxPumpMessages();
+    if (shape->GetObjectCaption() != text)
+        return ::testing::AssertionFailure() << "the shape reads \"" << shape->GetObjectCaption().ToUtf8() << "\"";
+    return ::testing::AssertionSuccess();
+}
+
 // Connect to parameter on the shape alone: the name and the variable typed, OK.
 ::testing::AssertionResult BindVariable(CQYRDrawView* view, CFODrawShape* shape, const char* name,
                                         const CString& variable)
@@ -210,15 +263,21 @@ TEST_F(CEventsTest, DisplaysBoundThroughTheirDialogsSavedWithTheScreen)
     for (const DisplayKind& kind : DisplayKinds())
     {
         SCOPED_TRACE(kind.name);
+        // A kind the toolbox does not offer is a tool of the draw bar (the text).
         const auto item = items.find(kind.type);
-        ASSERT_NE(item, items.end()) << "the toolbox offers " << kind.type;
-        CFOToolBoxItem dropped = item->second;
-        CFODrawShape* shape = view->DoDropToolBoxItem(kind.type, Cell(n++), &dropped);
+        CFOToolBoxItem dropped = item != items.end() ? item->second : CFOToolBoxItem();
+        CFODrawShape* shape =
+            view->DoDropToolBoxItem(kind.type, Cell(n++), item != items.end() ? &dropped : nullptr);
         ASSERT_NE(shape, nullptr);
+        if (kind.caption)
+            EXPECT_TRUE(TypeOnCanvas(view, shape, kind.caption));
         switch (kind.bind)
         {
         case Bind::TagThroughKeyValues:
             EXPECT_TRUE(BindTag(view, shape, kind.name, kind.source));
+            break;
+        case Bind::VariableThroughKeyValues:
+            EXPECT_TRUE(BindVariableInKeyValues(view, shape, kind.name, kind.source));
             break;
         case Bind::VariableThroughConnectParameter:
             EXPECT_TRUE(BindVariable(view, shape, kind.name, kind.source));

@@ -14,6 +14,8 @@ enum class Bind
 {
     // Key Values: the server "..." and its chooser, the item "..." and its tag browser.
     TagThroughKeyValues,
+    // Key Values: a "#" or "$" variable typed as the OPC item, no server.
+    VariableThroughKeyValues,
     // Connect to parameter: a "#" or "$" variable typed as Key Value 3.
     VariableThroughConnectParameter,
 };
@@ -36,6 +38,8 @@ struct DisplayKind
     // A tag: the tag browser's branch and leaf joined by '.'; a variable: its name.
     const wchar_t* source;
     AtRun atRun = AtRun::Watch;
+    // Typed on the canvas before binding (a label or text shows nothing in the design without it).
+    const wchar_t* caption = nullptr;
 };
 
 // Tags of the built-in server: the ramp climbs 10 a second over 0 to 100, the sine swings over 0 to
@@ -51,7 +55,9 @@ inline const std::vector<DisplayKind>& DisplayKinds()
         {"PieProgress", 621, Bind::TagThroughKeyValues, L"Simulation.Ramp"},
         {"LabelCounter", 257, Bind::TagThroughKeyValues, L"Simulation.Counter"},
         {"LabelText", 257, Bind::TagThroughKeyValues, L"Simulation.Text"},
-        {"LabelSecond", 257, Bind::VariableThroughConnectParameter, L"$Second"},
+        {"LabelSecond", 257, Bind::VariableThroughKeyValues, L"$Second"},
+        {"LabelTyped", 257, Bind::TagThroughKeyValues, L"Simulation.Ramp", AtRun::Watch, L"Ramp"},
+        {"TextCounter", 2, Bind::TagThroughKeyValues, L"Simulation.Counter", AtRun::Watch, L"Count"},
         {"BarGauge", 619, Bind::TagThroughKeyValues, L"Simulation.Ramp"},
         {"TankGauge", 616, Bind::TagThroughKeyValues, L"Simulation.Ramp"},
         {"Tank", 610, Bind::TagThroughKeyValues, L"Simulation.Ramp"},
@@ -62,8 +68,8 @@ inline const std::vector<DisplayKind>& DisplayKinds()
         {"Switch3", 613, Bind::TagThroughKeyValues, L"Simulation.Bool"},
         {"Motor", 608, Bind::TagThroughKeyValues, L"Simulation.Bool"},
         {"AngularGauge", 642, Bind::TagThroughKeyValues, L"Simulation.Ramp"},
-        {"SliderSetpoint", 624, Bind::VariableThroughConnectParameter, L"#Setpoint", AtRun::Drag},
-        {"LabelSetpoint", 257, Bind::VariableThroughConnectParameter, L"#Setpoint"},
+        {"SliderSetpoint", 624, Bind::VariableThroughKeyValues, L"#Setpoint", AtRun::Drag},
+        {"LabelSetpoint", 257, Bind::VariableThroughKeyValues, L"#Setpoint", AtRun::Watch, L"Setpoint"},
         {"DialSetpoint", 607, Bind::VariableThroughConnectParameter, L"#Setpoint"},
     };
     return kinds;
