@@ -263,11 +263,10 @@ TEST_F(CEventsTest, DisplaysBoundThroughTheirDialogsSavedWithTheScreen)
     for (const DisplayKind& kind : DisplayKinds())
     {
         SCOPED_TRACE(kind.name);
-        // A kind the toolbox does not offer is a tool of the draw bar (the text).
         const auto item = items.find(kind.type);
-        CFOToolBoxItem dropped = item != items.end() ? item->second : CFOToolBoxItem();
-        CFODrawShape* shape =
-            view->DoDropToolBoxItem(kind.type, Cell(n++), item != items.end() ? &dropped : nullptr);
+        ASSERT_NE(item, items.end()) << "the toolbox offers " << kind.type;
+        CFOToolBoxItem dropped = item->second;
+        CFODrawShape* shape = view->DoDropToolBoxItem(kind.type, Cell(n++), &dropped);
         ASSERT_NE(shape, nullptr);
         if (kind.caption)
             EXPECT_TRUE(TypeOnCanvas(view, shape, kind.caption));

@@ -38,7 +38,7 @@ struct DisplayKind
     // A tag: the tag browser's branch and leaf joined by '.'; a variable: its name.
     const wchar_t* source;
     AtRun atRun = AtRun::Watch;
-    // Typed on the canvas before binding (a label or text shows nothing in the design without it).
+    // Typed on the canvas before binding (a label shows nothing in the design without it).
     const wchar_t* caption = nullptr;
 };
 
@@ -57,7 +57,6 @@ inline const std::vector<DisplayKind>& DisplayKinds()
         {"LabelText", 257, Bind::TagThroughKeyValues, L"Simulation.Text"},
         {"LabelSecond", 257, Bind::VariableThroughKeyValues, L"$Second"},
         {"LabelTyped", 257, Bind::TagThroughKeyValues, L"Simulation.Ramp", AtRun::Watch, L"Ramp"},
-        {"TextCounter", 2, Bind::TagThroughKeyValues, L"Simulation.Counter", AtRun::Watch, L"Count"},
         {"BarGauge", 619, Bind::TagThroughKeyValues, L"Simulation.Ramp"},
         {"TankGauge", 616, Bind::TagThroughKeyValues, L"Simulation.Ramp"},
         {"Tank", 610, Bind::TagThroughKeyValues, L"Simulation.Ramp"},
