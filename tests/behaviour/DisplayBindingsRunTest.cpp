@@ -4,6 +4,7 @@
 #include "DisplayKinds.h"
 #include "EditorHalf.h"
 #include "RunningDemo.h"
+#include "SwitchParts.h"
 
 #include "activex/OleControlWnd.h"
 #include "figkit/FOPSimpleLabelShape.h"
@@ -11,8 +12,6 @@
 #include "mfc/Dc.h"
 #include "model/SliderShapes.h"
 #include "model/XFODemoShape.h"
-#include "symbols/MyNewSwitchShape.h"
-#include "symbols/MySwitchShape.h"
 
 #include <QApplication>
 #include <QImage>
@@ -64,21 +63,6 @@ void DragSlider(CRunCanvas* canvas, CMyHorzSliderShape* slider)
     Mouse(widget, QEvent::MouseMove, CPoint((from.x + to.x) / 2, from.y), Qt::LeftButton);
     Mouse(widget, QEvent::MouseMove, to, Qt::LeftButton);
     Mouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
-
-// The "on" part of a switch shows.
-bool SwitchShowsOn(CFODrawShape* shape)
-{
-    CFODrawShape* on = nullptr;
-    if (auto* s = dynamic_cast<CMyNewSwitchShape*>(shape))
-        on = s->GetOnPart();
-    else if (auto* s1 = dynamic_cast<CMySwitchShape1*>(shape))
-        on = s1->GetOnPart();
-    else if (auto* s2 = dynamic_cast<CMySwitchShape2*>(shape))
-        on = s2->GetOnPart();
-    else if (auto* s3 = dynamic_cast<CMySwitchShape3*>(shape))
-        on = s3->GetOnPart();
-    return on && on->IsVisible();
 }
 
 // What a row shows agrees with the value the shape holds.
