@@ -71,7 +71,7 @@ inline const std::vector<DisplayKind>& DisplayKinds()
         {"PercentBar", 668, Bind::TagThroughKeyValues, L"Simulation.Ramp"},
         {"LedRound", 659, Bind::TagThroughKeyValues, L"Simulation.Bool"},
         {"InstrumentTank", 690, Bind::TagThroughKeyValues, L"Simulation.Ramp"},
-        {"EditCounter", 646, Bind::TagThroughKeyValues, L"Simulation.Counter"},
+        {"IntegerOutput", 649, Bind::TagThroughKeyValues, L"Simulation.Counter"},
         {"SliderSetpoint", 624, Bind::VariableThroughKeyValues, L"#Setpoint", AtRun::Drag},
         {"LabelSetpoint", 257, Bind::VariableThroughKeyValues, L"#Setpoint", AtRun::Watch, L"Setpoint"},
         {"DialSetpoint", 607, Bind::VariableThroughConnectParameter, L"#Setpoint"},
