@@ -557,7 +557,8 @@ TEST_F(CProjectTest, ParameterDialogRefusesUsedNamesAndBadValues)
         {L"#Tank", 2, L"3",
          L"A name beginning with \"#\" is a global parameter's. Please choose \"Globals Parameter\", or a "
          L"name without \"#\"."},
-        {L"$Tick", 2, L"3", L"A name beginning with \"$\" is a system parameter's. Please choose another name."},
+        {L"$Tick", 2, L"3",
+         L"A name beginning with \"$\" is a system parameter's. Please choose another name."},
     };
     for (const Case& c : cases)
     {
