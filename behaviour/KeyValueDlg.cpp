@@ -1,8 +1,11 @@
 #include "behaviour/KeyValueDlg.h"
 
 #include "behaviour/BehaviourCommon.h"
+#include "behaviour/BindingKeys.h"
+#include "model/ServerKey.h"
 #include "mfc/ModalHook.h"
 #include "opc/AddItemDlg.h"
+#include "opc/ComputerBrowseDlg.h"
 #include "opc/IOPCBrowseWrapper.h"
 #include "opc/InfoServer.h"
 #include "opc/TagBrowseDlg.h"
@@ -13,6 +16,25 @@ ON_BN_CLICKED(IDC_KEY_BROWSE_ITEM, &CQYRKeyValueDlg::OnBrowseItem)
 ON_BN_CLICKED(IDC_KEY_BROWSE_COMPUTER, &CQYRKeyValueDlg::OnBrowseComputer)
 END_MESSAGE_MAP()
 
+namespace
+{
+// The server chooser, opened on the computer that key 1 names; keys 1 and 2 take the pick, key 2
+// in the form the players bind.
+BOOL ChooseServerOf(CInfoServer* pServer, CString& strKey1, CString& strKey2)
+{
+    if (pServer->GetOPCServerComputer() != strKey1)
+    {
+        pServer->Disconnect();
+        pServer->SetOPCServerComputer(strKey1);
+    }
+    if (!pServer->ChooseServer())
+        return FALSE;
+    strKey1 = pServer->GetOPCServerComputer();
+    strKey2 = ServerKeyFor(pServer->GetOPCServerNameOnly());
+    return TRUE;
+}
+} // namespace
+
 BOOL BrowseServerItem(CInfoServer* pServer, CString& strKey1, CString& strKey2, CString& strKey3,
                       CWnd* pParent, BOOL bChooseWhenNone, int nUnanswered)
 {
@@ -20,18 +42,17 @@ BOOL BrowseServerItem(CInfoServer* pServer, CString& strKey1, CString& strKey2, 
         return FALSE;
     if (strKey2.IsEmpty())
     {
-        if (!bChooseWhenNone || !pServer->ChooseServer())
-            return FALSE;
-        strKey1 = pServer->GetOPCServerComputer();
-        strKey2 = pServer->GetOPCServerNameOnly();
-        if (strKey2.IsEmpty())
+        if (!bChooseWhenNone || !ChooseServerOf(pServer, strKey1, strKey2) || strKey2.IsEmpty())
             return FALSE;
     }
-    // Browsing a server connected before would offer that server's tags.
-    if (pServer->IsConnected() &&
-        (pServer->GetOPCServerComputer() != strKey1 || pServer->GetOPCServerNameOnly() != strKey2))
-        pServer->Disconnect();
-    pServer->SetServer(strKey1, strKey2);
+    // Key 2 in any form the players read (quoted, with a description) names the server by its
+    // ProgID; a connection to another server is dropped by the renaming.
+    const CString progId = ServerKeyProgID(strKey2);
+    CString computer = strKey1;
+    computer.Trim(L" \t");
+    if (progId.IsEmpty())
+        return FALSE;
+    pServer->SetServer(computer, progId);
     if (!pServer->IsConnected() && !pServer->Connect())
         return FALSE;
     int organisation = nUnanswered;
@@ -44,7 +65,7 @@ BOOL BrowseServerItem(CInfoServer* pServer, CString& strKey1, CString& strKey2, 
     }
     if (organisation == 1)
     {
-        CTagBrowseDlg dlg(strKey2, strKey1, pParent);
+        CTagBrowseDlg dlg(progId, computer, pParent);
         if (dlg.DoModal() != IDOK)
             return FALSE;
         strKey3 = dlg.m_strItemName;
@@ -53,7 +74,7 @@ BOOL BrowseServerItem(CInfoServer* pServer, CString& strKey1, CString& strKey2, 
     if (organisation == 2)
     {
         CAddItemDlg dlg(nullptr, pParent);
-        dlg.SetServer(strKey1, strKey2);
+        dlg.SetServer(computer, progId);
         if (dlg.DoModal() != IDOK)
             return FALSE;
         strKey3 = dlg.m_strTag;
@@ -102,19 +123,24 @@ void CQYRKeyValueDlg::EnableItemBrowse()
 
 void CQYRKeyValueDlg::OnBrowseServer()
 {
-    if (!m_pServer || !m_pServer->ChooseServer())
+    if (!m_pServer)
         return;
     UpdateData(TRUE);
-    m_strKey1 = m_pServer->GetOPCServerComputer();
-    m_strKey2 = m_pServer->GetOPCServerNameOnly();
+    if (!ChooseServerOf(m_pServer, m_strKey1, m_strKey2))
+        return;
     UpdateData(FALSE);
     EnableItemBrowse();
 }
 
-// The chooser browses a computer's servers: its "&Find" lists those of the computer typed there.
 void CQYRKeyValueDlg::OnBrowseComputer()
 {
-    OnBrowseServer();
+    UpdateData(TRUE);
+    CComputerBrowseDlg dlg(this);
+    dlg.m_strComputer = m_strKey1;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_strKey1 = dlg.m_strComputer;
+    UpdateData(FALSE);
 }
 
 void CQYRKeyValueDlg::OnBrowseItem()
@@ -135,6 +161,9 @@ void CQYRKeyValueDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
+    if (!CheckBindingKeys(m_strKey1, m_strKey2, m_strKey3))
+        return;
+    UpdateData(FALSE);
     m_bModified = m_strObjectName != m_strFirstName || m_strKey1 != m_strFirstKey1 ||
                   m_strKey2 != m_strFirstKey2 || m_strKey3 != m_strFirstKey3;
     EndDialog(IDOK);

@@ -1,5 +1,6 @@
 // "Key Values": a shape's object name and its three binding keys (OPC computer, server, item),
-// with the server chooser and the server's tag browser or item picker.
+// with the computer browser, the server chooser and the server's tag browser or item picker. OK
+// puts the keys in the form the players bind, or refuses them with a message (CheckBindingKeys).
 #pragma once
 
 #include "mfc/Dialog.h"
@@ -16,11 +17,12 @@ class CInfoServer;
 #define IDC_KEY_BROWSE_COMPUTER 1066
 #define IDC_KEY_PROPERTY 3
 
-// Browses the item of the server that key 1 (computer) and key 2 (ProgID) name: a connection to
-// another server is dropped first, a server that cannot be reached leaves key 3 as it is without a
-// word; a hierarchical server opens the tag browser, a flat one the item picker, and a server whose
-// organisation stays unanswered counts as nUnanswered. With key 2 empty and bChooseWhenNone, the
-// server chooser asks first and keys 1 and 2 take the server chosen. TRUE when key 3 took an item.
+// Browses the item of the server that key 1 (computer) and key 2 (its ProgID, in any form a
+// player reads) name: a connection to another server is dropped first, a server that cannot be
+// reached leaves key 3 as it is without a word; a hierarchical server opens the tag browser, a flat
+// one the item picker, and a server whose organisation stays unanswered counts as nUnanswered. With
+// key 2 empty and bChooseWhenNone, the server chooser asks first (on key 1's computer) and keys 1
+// and 2 take the server chosen. TRUE when key 3 took an item.
 BOOL BrowseServerItem(CInfoServer* pServer, CString& strKey1, CString& strKey2, CString& strKey3,
                       CWnd* pParent, BOOL bChooseWhenNone, int nUnanswered);
 

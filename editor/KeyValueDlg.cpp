@@ -1,6 +1,7 @@
 #include "editor/KeyValueDlg.h"
 
 #include "behaviour/BehaviourCommon.h"
+#include "behaviour/BindingKeys.h"
 #include "behaviour/KeyValueDlg.h"
 #include "opc/InfoServer.h"
 #include "opc/InfoServerExplorerDoc.h"
@@ -46,6 +47,9 @@ void CKeyValueDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
+    if (!CheckBindingKeys(m_strKey1, m_strKey2, m_strKey3))
+        return;
+    UpdateData(FALSE);
     if (m_strKey1 != m_strOldKey1 || m_strKey2 != m_strOldKey2 || m_strKey3 != m_strOldKey3 ||
         m_strName != m_strOldName || m_strToolTip != m_strOldToolTip)
         m_bModified = TRUE;

@@ -32,6 +32,7 @@
 #include "mfc/ModalHook.h"
 #include "mfc/WaitCursor.h"
 #include "mfc/WinApp.h"
+#include "model/ServerKey.h"
 #include "opc/InfoServer.h"
 #include "opc/InfoServerExplorerDoc.h"
 #include "symbols/LinkOpener.h"
@@ -1159,14 +1160,59 @@ void CPlexdraftView::OnInsertControl(UINT nID)
 
 // --- Behaviour ---------------------------------------------------------------------------------------
 
+namespace
+{
+// A key as the binding dialogs save it: without blanks around it, key 2 in the form that binds.
+CString SavedKeyForm(int nPropId, const CString& value)
+{
+    if (nPropId == FO_PROP_KEY2)
+        return SavedServerKey(value);
+    CString key = value;
+    if (nPropId == FO_PROP_KEY1 || nPropId == FO_PROP_KEY3)
+        key.Trim(L" \t");
+    return key;
+}
+
+CString KeyOf(CFODrawShape* shape, int nPropId)
+{
+    switch (nPropId)
+    {
+    case FO_PROP_KEY1:
+        return shape->GetKeyId1();
+    case FO_PROP_KEY2:
+        return shape->GetKeyId2();
+    case FO_PROP_KEY3:
+        return shape->GetKeyId3();
+    default:
+        return CString();
+    }
+}
+} // namespace
+
 void CPlexdraftView::ApplyKeyEntries(const std::vector<std::pair<int, std::pair<CString, CString>>>& entries)
 {
     if (!m_pModel)
         return;
     std::unique_ptr<CFOPropAction> action(m_pModel->GetShapesPropAction());
     for (const auto& e : entries)
-        if (e.second.first != e.second.second)
+    {
+        if (e.second.first == e.second.second)
+            continue;
+        if (SavedKeyForm(e.first, e.second.first) != e.second.second)
+        {
             action->AddEntry(e.first, FO_VALUE::MakeString(e.second.second), GetSelectShapes());
+            continue;
+        }
+        // The dialog only wrote the first shape's key in its saved form: each shape's own key is
+        // put in that form, none takes the first one's.
+        for (CFODrawShape* shape : GetSelectShapes())
+        {
+            const CString own = KeyOf(shape, e.first);
+            const CString saved = SavedKeyForm(e.first, own);
+            if (saved != own)
+                action->AddEntry(e.first, FO_VALUE::MakeString(saved), shape);
+        }
+    }
     if (action->GetEntryCount() > 0 && m_pModel->Do(action.get(), TRUE))
         action.release();
     m_pModel->SetModifiedFlag(TRUE);
@@ -1424,9 +1470,9 @@ void CQYRDrawView::OnKeyValue()
     if (auto* doc = dynamic_cast<CQYRDrawDoc*>(GetDocument()))
         if (CInfoServerExplorerDoc* explorer = doc->GetExplorerDocument(FALSE))
             server = explorer->GetInfoServer();
-    // Key 1 is the server's computer, key 2 its ProgID.
+    // Key 1 is the server's computer, key 2 names it by its ProgID.
     if (server)
-        server->SetServer(first->GetKeyId1(), first->GetKeyId2());
+        server->SetServer(first->GetKeyId1(), ServerKeyProgID(first->GetKeyId2()));
     CQYRKeyValueDlg dlg(server, this);
     dlg.m_strObjectName = first->GetObjectName();
     dlg.m_strKey1 = first->GetKeyId1();

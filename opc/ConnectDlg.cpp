@@ -90,6 +90,7 @@ void CConnectDlg::EmptyList()
     if (m_listServers.m_hWnd)
         m_listServers.ResetContent();
     m_lineClsids.clear();
+    m_lineProgIds.clear();
 }
 
 BOOL CConnectDlg::FindOPCServers(LPCWSTR computer)
@@ -107,6 +108,7 @@ BOOL CConnectDlg::FindOPCServers(LPCWSTR computer)
             continue;
         m_listServers.SetItemData(line, DWORD_PTR(m_lineClsids.size()));
         m_lineClsids.push_back(server.clsid);
+        m_lineProgIds.push_back(server.strProgID);
     }
     if (m_listServers.GetCount() > 0)
         m_listServers.SetCurSel(0);
@@ -116,7 +118,8 @@ BOOL CConnectDlg::FindOPCServers(LPCWSTR computer)
 BOOL CConnectDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    FindOPCServers(nullptr);
+    // The computer given to open with (none: this one).
+    FindOPCServers(m_strComputer);
     return TRUE;
 }
 
@@ -127,14 +130,27 @@ void CConnectDlg::OnFindServers()
     FindOPCServers(m_strComputer);
 }
 
+BOOL CConnectDlg::TakeSelectedLine()
+{
+    const int line = m_listServers.m_hWnd ? m_listServers.GetCurSel() : LB_ERR;
+    if (line < 0)
+        return FALSE;
+    const size_t index = size_t(m_listServers.GetItemData(line));
+    if (index < m_lineClsids.size())
+    {
+        // Whoever reads the server text wants a server name, not the line's description.
+        m_strServer = m_lineProgIds[index];
+        m_clsidSelected = m_lineClsids[index];
+    }
+    else
+        m_strServer = m_strSelected;
+    return TRUE;
+}
+
 void CConnectDlg::OnSelchangeServerList()
 {
     UpdateData(TRUE);
-    m_strServer = m_strSelected;
-    const int line = m_listServers.GetCurSel();
-    const size_t index = line >= 0 ? size_t(m_listServers.GetItemData(line)) : m_lineClsids.size();
-    if (index < m_lineClsids.size())
-        m_clsidSelected = m_lineClsids[index];
+    TakeSelectedLine();
     UpdateData(FALSE);
 }
 
@@ -149,6 +165,9 @@ void CConnectDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
+    // A click on the line that was selected already reports no change: the selection is the pick.
+    if (m_strServer.IsEmpty() && TakeSelectedLine())
+        UpdateData(FALSE);
     if (m_strServer.IsEmpty())
     {
         CString text;

@@ -1,7 +1,8 @@
 // CConnectDlg: the server chooser. It lists the OPC DA 2.0 servers that the server-list service of
 // this or a named computer knows, one line "ProgID  (description)" each, and hands back the server
-// text, the computer text and the picked line's class id. The class ids of the lines are kept by
-// value beside the list, so emptying the list frees them.
+// text (a picked line gives its ProgID alone), the computer text and the picked line's class id.
+// OK with the server text empty takes the selected line. The lines' ProgIDs and class ids are kept
+// by value beside the list, so emptying the list frees them.
 #pragma once
 
 #include "com/Guid.h"
@@ -53,6 +54,8 @@ public:
 
     // The lines' class ids, one per line (item data is the index).
     const std::vector<CLSID>& GetLineClassIds() const { return m_lineClsids; }
+    // The server text and class id become those of the selected line; FALSE without one.
+    BOOL TakeSelectedLine();
 
 protected:
     // A chooser of another template that lists the servers of another category.
@@ -62,6 +65,7 @@ protected:
     void EmptyList();
 
     std::vector<CLSID> m_lineClsids;
+    std::vector<CString> m_lineProgIds;
     GUID m_catidListed = CATID_OPCDAServer20;
 
     DECLARE_MESSAGE_MAP()

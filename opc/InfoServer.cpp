@@ -253,6 +253,9 @@ int CInfoServer::SetServer(LPCWSTR computer, LPCWSTR server)
     CString newServer(server);
     if (newComputer == m_strComputer && newServer == m_strServer)
         return TRUE;
+    // A connection kept under another name would serve the earlier server's tags as this one's.
+    if (m_bConnected || m_pServer)
+        Disconnect();
     m_strComputer = newComputer;
     m_strServer = newServer;
     if (IsOwnServerName(newServer))

@@ -73,6 +73,7 @@ public:
     HRESULT GetLastError() const { return m_hrLastError; }
     void ClearLastError() { m_hrLastError = S_OK; }
 
+    // Names the server; a connection to a server of other names is dropped first.
     int SetServer(LPCWSTR computer, LPCWSTR server);
     // Lets the user pick a server in the server chooser; does not connect.
     int ChooseServer();

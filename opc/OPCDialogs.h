@@ -36,7 +36,8 @@ struct COPCItemDlgData
     CString strItemID;
 };
 
-// What the server chooser gives back: the server text, the computer and the picked line's class id.
+// The server chooser opens on the computer given and gives back the server text, the computer and
+// the picked line's class id.
 struct COPCConnectDlgData
 {
     CString strServer;

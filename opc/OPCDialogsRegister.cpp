@@ -52,6 +52,7 @@ int ShowItemDialog(COPCItemDlgData& data)
 int ShowConnectDialog(COPCConnectDlgData& data)
 {
     CConnectDlg dlg;
+    dlg.m_strComputer = data.strComputer;
     const int result = int(dlg.DoModal());
     if (result == IDOK)
     {

@@ -4,9 +4,12 @@
 #include "figkit/FODrawShape.h"
 #include "figkit/FOTimeChartShape.h"
 #include "figkit/FOValueProperties.h"
+#include "logvane/Logvane.h"
 #include "model/ChartPointList.h"
 #include "model/MyPushChartShape.h"
 #include "model/MyRealTimeChartShape.h"
+#include "model/OwnServer.h"
+#include "model/ServerKey.h"
 #include "model/WorkSpaceObj.h"
 #include "opc/Group.h"
 #include "opc/IOPCItemMgtWrapper.h"
@@ -65,6 +68,15 @@ void DropItem(CItem* pItem)
     delete pItem;
 }
 
+// The shape that an item was made for (through its item set for a chart's tags).
+CFODrawShape* OwnerShapeOf(CItem* pItem)
+{
+    CObject* owner = pItem->GetUserData();
+    if (auto* set = dynamic_cast<CItemSet*>(owner))
+        owner = set->GetUserData();
+    return dynamic_cast<CFODrawShape*>(owner);
+}
+
 void AddBlinkingProperty(CFODrawShape* pShape)
 {
     const CFOValueProperties prop(RUN_PROP_BLINKING, FO_VALUE::MakeBool(FALSE), L"BlinkingEnabled");
@@ -96,29 +108,17 @@ void CQYRViewView::TakeServerDocumentUse()
 
 CString CQYRViewView::ServerNameFromKey(const CString& strKey)
 {
-    CString name = strKey;
-    name.Trim(L'\'');
-    if (name.IsEmpty())
-        return name;
-    const int blank = name.Find(L' ');
-    if (blank > 0)
-        name = name.Left(blank);
-    return name;
+    return ServerKeyProgID(strKey);
 }
 
 BOOL CQYRViewView::IsOwnServer(const CString& strKey)
 {
-    return strKey == L"this" || strKey.Find(L"Quendrel.OpcDaServer.") == 0;
+    return IsOwnServerName(strKey);
 }
 
 BOOL CQYRViewView::IsTagBound(const CFODrawShape* pShape)
 {
-    const CString& key2 = pShape->GetKeyId2();
-    if (key2.IsEmpty() || pShape->GetKeyId3().IsEmpty())
-        return FALSE;
-    if (key2 != L"this" && key2.Find(L'.') < 1)
-        return FALSE;
-    return !IsOwnServer(key2);
+    return IsServerKeyBound(pShape->GetKeyId2(), pShape->GetKeyId3());
 }
 
 BOOL CQYRViewView::HasTagList(const CFODrawShape* pShape)
@@ -286,6 +286,11 @@ void CQYRViewView::CreateShapeItems(CGroup* pGroup, const CString& strServerName
         {
             if (server)
                 server->DisplayError(itemError);
+            // Which shape stays unbound, so that a tag the server does not know can be found.
+            const CFODrawShape* shape = OwnerShapeOf(item);
+            XVKLOG_ERROR(L"Shape \"%s\" is not bound: the OPC server %s refused the item \"%s\".",
+                         shape ? shape->GetObjectName().GetString() : L"", strServerName.GetString(),
+                         item->GetName().GetString());
             DropItem(item);
         }
         else

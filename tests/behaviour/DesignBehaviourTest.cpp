@@ -4,6 +4,7 @@
 #include "DialogScript.h"
 #include "behaviour/StateListDlg.h"
 #include "editor/KeyValueDlg.h"
+#include "model/ServerKey.h"
 #include "figkit/FOAction.h"
 #include "figkit/FOCompositeShape.h"
 #include "mfc/CmdUI.h"
@@ -22,6 +23,9 @@
 #include "opc/TagBrowseDlg.h"
 #include "opcsdk/Opc.h"
 #include "opcsdk/servers/OpcStandIn.h"
+#include "support/LeftClick.h"
+
+#include <QListWidget>
 
 #include <fstream>
 
@@ -71,7 +75,7 @@ TEST_F(CDesignBehaviourTest, ConnectParameterBrowsesKey3OnTheServerAndSetsItOnEv
         const wchar_t* item;
     };
     const Case cases[] = {
-        {QUENDREL_OPCDASERVER_PROGID, false, 1, L"Simulation.Ramp1"},
+        {QUENDREL_OPCDASERVER_PROGID, false, 1, L"Simulation.Ramp"},
         {QUENDREL_OPCTESTDA10_PROGID, false, 2, L"Ramp"},
         {QUENDREL_OPCDASERVER_PROGID, true, 0, nullptr},
     };
@@ -134,16 +138,19 @@ TEST_F(CDesignBehaviourTest, ConnectParameterBrowsesKey3OnTheServerAndSetsItOnEv
             EXPECT_TRUE(script.messages.empty());
             EXPECT_EQ(CString(c.item), key3a);
             EXPECT_EQ(CString(c.item), key3b);
-            EXPECT_EQ(CString(c.progId), b->GetKeyId2());
+            // Saved in the form the players bind: the own server in quotes.
+            EXPECT_EQ(ServerKeyFor(c.progId), b->GetKeyId2());
             EXPECT_EQ(undoBefore + 1, model->GetUndoHistory()->GetUndoCount()) << "one step for all";
         }
         else
         {
-            ASSERT_EQ(1u, script.messages.size());
+            ASSERT_EQ(2u, script.messages.size());
             EXPECT_EQ(CString(L"Cannot access server!\n") + c.progId, script.messages[0]);
-            // Only key 2 changed.
+            // OK then asks whether to keep an item the server does not know; not kept, nothing
+            // is written.
+            EXPECT_NE(-1, script.messages[1].Find(L"does not know the item \"old\""));
             EXPECT_EQ(CString(L"old"), key3a);
-            EXPECT_EQ(CString(c.progId), a->GetKeyId2());
+            EXPECT_EQ(ServerKeyFor(QUENDREL_OPCTESTDA10_PROGID), a->GetKeyId2());
         }
     }
 }
@@ -177,20 +184,19 @@ TEST_F(CDesignBehaviourTest, ConnectParameterWithNoServerInTheKeysBrowsesTheServ
             [&](CDialog& d)
             {
                 auto* chooser = dynamic_cast<CConnectDlg*>(&d);
-                if (!chooser)
+                auto* list = chooser ? qobject_cast<QListWidget*>(d.GetDlgItem(12546)->GetWidget()) : nullptr;
+                if (!list)
                     return IDCANCEL;
-                for (int i = 0; i < chooser->m_listServers.GetCount(); ++i)
-                {
-                    CString row;
-                    chooser->m_listServers.GetText(i, row);
-                    if (row.Find(QUENDREL_OPCTESTDA10_PROGID) == 0)
+                // One click on the flat server's row and OK: key 2 takes its ProgID alone.
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->text().startsWith(
+                            QString::fromWCharArray(QUENDREL_OPCTESTDA10_PROGID)))
                     {
-                        chosen = row;
-                        chooser->m_listServers.SetCurSel(i);
-                        chooser->OnSelchangeServerList();
+                        chosen = QUENDREL_OPCTESTDA10_PROGID;
+                        LeftClick(list->viewport(), list->visualItemRect(list->item(i)).center());
                     }
-                }
-                return IDOK;
+                behaviourtest::Click(d, IDOK);
+                return IDCANCEL;
             })
         .Then(
             [&](CDialog& d)

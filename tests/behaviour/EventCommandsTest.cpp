@@ -16,6 +16,7 @@
 #include "opc/InfoServerExplorerDoc.h"
 #include "opc/TagBrowseDlg.h"
 #include "opcsdk/servers/OpcStandIn.h"
+#include "support/LeftClick.h"
 
 #include <QImage>
 
@@ -402,8 +403,8 @@ TEST_F(CEventsTest, KeyValuesChooseAServerAndTheItemBrowseGoesToThatServer)
         server->SetServer(L"", QUENDREL_OPCDASERVER_PROGID);
         ASSERT_TRUE(server->Connect());
         std::vector<CString> listed;
-        // A line of the chooser keeps its description; the server's own lookup strips it.
-        CString expectedKey2 = QUENDREL_OPCTESTDA10_PROGID;
+        // The chooser hands back the ProgID of the line alone.
+        const CString expectedKey2 = QUENDREL_OPCTESTDA10_PROGID;
         CString browsedServer;
         bool picker = false;
         CModalScript modal;
@@ -428,14 +429,14 @@ TEST_F(CEventsTest, KeyValuesChooseAServerAndTheItemBrowseGoesToThatServer)
                     if (!chooser)
                         return IDCANCEL;
                     listed = Rows(chooser->m_listServers);
-                    for (int i = 0; i < int(listed.size()); ++i)
-                        if (listed[size_t(i)].Find(QUENDREL_OPCTESTDA10_PROGID) == 0)
-                        {
-                            expectedKey2 = listed[size_t(i)];
-                            chooser->m_listServers.SetCurSel(i);
-                            chooser->OnSelchangeServerList();
-                        }
-                    return IDOK;
+                    // One click on the flat server's row, then OK.
+                    auto* list = Widget<QListWidget>(d, 12546);
+                    for (int i = 0; list && i < list->count(); ++i)
+                        if (list->item(i)->text().startsWith(
+                                QString::fromWCharArray(QUENDREL_OPCTESTDA10_PROGID)))
+                            LeftClick(list->viewport(), list->visualItemRect(list->item(i)).center());
+                    Press(d, IDOK);
+                    return IDCANCEL;
                 });
         modal.Then(
             [&](CDialog& d)

@@ -96,6 +96,9 @@ TEST_F(ChooserTest, OkWithoutAServerWarnsAndStaysOpen)
     m_work = [&](CDialog* dlg)
     {
         Shoot(dlg, "chooser");
+        // No row to take: the computer asked for has no server list.
+        Type(dlg, IDC_COMPUTER, "nohost.invalid");
+        Click(dlg, IDC_FIND);
         Type(dlg, IDC_SERVER, "");
         Click(dlg, IDOK);
         openAfterOk = StillOpen(dlg);
@@ -125,10 +128,55 @@ TEST_F(ChooserTest, DoubleClickHandsTheLineComputerAndClassIdToChooseServer)
     };
     CInfoServer server(0, 0, 0);
     EXPECT_TRUE(server.ChooseServer());
-    EXPECT_EQ(server.GetOPCServer(), CString(kDaLine));
+    EXPECT_EQ(server.GetOPCServer(), CString(QUENDREL_OPCDASERVER_PROGID));
     EXPECT_EQ(server.GetOPCServerComputer(), CString(L"Local"));
     EXPECT_TRUE(server.GetOPCServerCLSID() == CLSID_QuendrelOpcDaServer);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// One click on a row and OK take the row's ProgID alone, also when the row clicked was the one
+// selected on opening (the list reports no change then).
+TEST_F(ChooserTest, OneClickOnARowAndOkTakeItsProgIdAndClassId)
+{
+    struct Case
+    {
+        const wchar_t* line;
+        const wchar_t* progId;
+        const CLSID* clsid;
+    };
+    OpcStandIn::ListDa10AsDa20(TRUE);
+    const Case cases[] = {
+        {kDaLine, QUENDREL_OPCDASERVER_PROGID, &CLSID_QuendrelOpcDaServer},
+        {kDa10Line, QUENDREL_OPCTESTDA10_PROGID, &CLSID_QuendrelOpcTestDa10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(CString(c.line).ToUtf8());
+        CString shown;
+        m_work = [&](CDialog* dlg)
+        {
+            QListWidget* list = Widget<QListWidget>(dlg, IDC_LIST);
+            const auto found = list->findItems(QString::fromWCharArray(c.line), Qt::MatchExactly);
+            EXPECT_EQ(found.size(), 1);
+            if (found.isEmpty())
+                return IDCANCEL;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(found.front()).center());
+            shown = Text(dlg, IDC_SERVER);
+            Click(dlg, IDOK);
+            return IDCANCEL;
+        };
+        COPCConnectDlgData data;
+        EXPECT_EQ(COPCDialogs::DoConnectDialog(data), IDOK);
+        EXPECT_EQ(data.strServer, CString(c.progId));
+        EXPECT_TRUE(data.clsid == *c.clsid);
+        // The first row is selected on opening: its click changes nothing until OK takes it.
+        if (c.line != kDaLine)
+        {
+            EXPECT_EQ(shown, CString(c.progId));
+        }
+        EXPECT_TRUE(m_boxes.empty());
+    }
 }
 
 TEST_F(ChooserTest, ATypedServerWithNoLinePickedComesBackWithClassIdZero)
@@ -324,22 +372,20 @@ TEST_F(ChooserTest, TheEventServerChooserListsOnlyEventServersAndHandsBackThePic
     m_work = [&](CDialog*)
     {
         lines = Lines(&dlg, IDC_LIST);
-        Type(&dlg, IDC_SERVER, "");
-        Click(&dlg, IDOK); // nothing picked: warned, stays open
         QListWidget* list = Widget<QListWidget>(&dlg, IDC_LIST);
         const auto found =
             list->findItems(QStringLiteral("Quendrel.OpcEventServer.1  ("), Qt::MatchStartsWith);
         if (found.size() != 1)
             return IDCANCEL;
-        const QRect rect = list->visualItemRect(found.front());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        // One click on the row (selected on opening already) and OK.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+        Click(&dlg, IDOK);
         return IDCANCEL;
     };
     EXPECT_EQ(dlg.DoModal(), IDOK);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind(L"Quendrel.OpcEventServer.1  (", 0), 0u);
-    EXPECT_EQ(m_boxes, (std::vector<std::wstring>{L"You must select an OPC server !"}));
+    EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(dlg.GetProgID(), CString(L"Quendrel.OpcEventServer.1"));
     EXPECT_TRUE(dlg.GetClsid() == CLSID_QuendrelOpcEventServer);
 }

@@ -355,11 +355,15 @@ TEST(PlayerRuntime, ServerKeysDecideWhatBinds)
         const wchar_t* key;
         const wchar_t* name;
     };
-    const NameCase names[] = {{L"'Quendrel.OpcDaServer.1'", L"Quendrel.OpcDaServer.1"},
-                              {L"'Vendor.Server.2 on the hill'", L"Vendor.Server.2"},
-                              {L"Vendor.Server.2 extra", L"Vendor.Server.2"},
-                              {L"''", L""},
-                              {L"", L""}};
+    const NameCase names[] = {
+        {L"'Quendrel.OpcDaServer.1'", L"Quendrel.OpcDaServer.1"},
+        {L"'Vendor.Server.2 on the hill'", L"Vendor.Server.2"},
+        {L"Vendor.Server.2 extra", L"Vendor.Server.2"},
+        // Quoted and followed by a description; blanks around.
+        {L"'Quendrel.OpcDaServer.1'  (Quendrel OPC DA Server)", L"Quendrel.OpcDaServer.1"},
+        {L"  'Vendor.Server.2' ", L"Vendor.Server.2"},
+        {L"''", L""},
+        {L"", L""}};
     for (const NameCase& c : names)
         EXPECT_EQ(CQYRViewView::ServerNameFromKey(c.key), CString(c.name)) << CString(c.key).ToUtf8();
 
