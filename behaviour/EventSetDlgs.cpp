@@ -4,6 +4,8 @@
 #include "behaviour/ShapeChooserDlgs.h"
 #include "editor/MethodChooseDlg.h"
 #include "editor/ProjectDialogs.h"
+#include "figkit/FODrawShape.h"
+#include "figkit/FOPropEditDlgs.h"
 #include "mfc/ModalHook.h"
 
 #include <iterator>
@@ -38,6 +40,23 @@ const EventListEntry kCursors[] = {
     {L"HANDLE1", 3},
     {L"ROUND", 4},
 };
+
+// The property editor names the event types and cursors as these dialogs do.
+const bool kChoicesSet = []
+{
+    std::vector<FOPropChoice> events;
+    for (const EventListEntry& e : kActions)
+        events.push_back({e.code, e.text});
+    events.push_back({EVENT_PROCEDURE_OLD, L"Run procedure (older code)"});
+    for (const EventListEntry& e : kCommands)
+        events.push_back({e.code, e.code == EVENT_COMMAND_NONE ? L"No command" : e.text});
+    CFOPropEditDlg::SetChoices(FO_PROP_EVENT_TYPE, std::move(events));
+    std::vector<FOPropChoice> cursors = {{0, L"Actual cursor"}};
+    for (const EventListEntry& c : kCursors)
+        cursors.push_back({c.code, c.text});
+    CFOPropEditDlg::SetChoices(FO_PROP_CURSOR_TYPE, std::move(cursors));
+    return true;
+}();
 
 // The entry a code selects in the action list: 7 opens on "Run procedure...".
 int ListCode(int nCode)

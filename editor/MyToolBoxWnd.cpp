@@ -1,6 +1,7 @@
 #include "editor/MyToolBoxWnd.h"
 
 #include "editor/MainFrame.h"
+#include "editor/MyExtDataModel.h"
 #include "editor/NewOpenPageDlg.h"
 #include "editor/ToolBoxIndex.h"
 #include "figkit/FORenameDlg.h"
@@ -74,6 +75,11 @@ void CMyToolBoxWnd::OnContextMenu(CWnd*, CPoint pos)
         target = AfxGetMainWnd();
     if (target)
         target->SendMessage(WM_COMMAND, chosen, 0);
+}
+
+CFODataModel* CMyToolBoxPageWnd::CreateFactoryModel()
+{
+    return new CMyExtDataModel;
 }
 
 BOOL CMyToolBoxPageWnd::SavePageAs()

@@ -23,6 +23,8 @@ class CMyToolBoxPageWnd : public CFOToolBoxPageWnd
 public:
     // Saves the page: to its own file when it has one, else under a name asked for (as Save page).
     BOOL SavePageAs() override;
+    // The editor's screen model makes the items' shapes, the program's own among them.
+    CFODataModel* CreateFactoryModel() override;
 };
 
 class CMyToolBoxWnd : public CFOMultiToolBoxWnd

@@ -236,7 +236,7 @@ ON_UPDATE_COMMAND_UI(ID_TOOL_287, &CPlexdraftView::OnUpdateDrawTool)
 ON_UPDATE_COMMAND_UI(ID_TOOL_284, &CPlexdraftView::OnUpdateDrawTool)
 ON_UPDATE_COMMAND_UI(ID_TOOL_293, &CPlexdraftView::OnUpdateDrawTool)
 ON_COMMAND_RANGE(ID_INSERT_CHART, ID_INSERT_LIST, &CPlexdraftView::OnInsertControl)
-ON_UPDATE_COMMAND_UI_RANGE(ID_INSERT_CHART, ID_INSERT_LIST, &CPlexdraftView::OnUpdateAlways)
+ON_UPDATE_COMMAND_UI_RANGE(ID_INSERT_CHART, ID_INSERT_LIST, &CPlexdraftView::OnUpdateInsertControl)
 ON_COMMAND(ID_CONNECT_PARAM, &CPlexdraftView::OnConnectParam)
 ON_UPDATE_COMMAND_UI(ID_CONNECT_PARAM, &CPlexdraftView::OnUpdateNeedSelectionDesign)
 ON_COMMAND(ID_VISIBLE_SET, &CPlexdraftView::OnVisibleSet)
@@ -463,6 +463,17 @@ void CPlexdraftView::ExportOutputHtml(const CString& strFolder, int, int)
 
 void CPlexdraftView::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    if (m_bPlacingList)
+    {
+        m_bPlacingList = FALSE;
+        if (IsDesignMode())
+        {
+            // The list's top-left corner at the mouse, in the list's own size.
+            const CPoint at = ClientToCanvas(point);
+            InsertControlAt(ID_INSERT_LIST, CRect(at, CSize(500, 200)));
+            return;
+        }
+    }
     CFOScriptView::OnLButtonDown(nFlags, point);
 }
 
@@ -641,9 +652,14 @@ void CPlexdraftView::ChangeSelectionProp(const FO_VALUE& value, int nPropId, BOO
 {
     if (!m_pModel || GetSelectCount() == 0)
         return;
-    m_pModel->ChangeShapesValueProp(GetSelectShapes(), value, nPropId);
     if (bAdjustText)
-        AdjustTextBoxes(GetSelectShapes());
+    {
+        CFOPropAction* action = m_pModel->GetShapesPropAction();
+        action->AddEntry(nPropId, value, GetSelectShapes());
+        DoPropActionFittingText(action, GetSelectShapes());
+    }
+    else
+        m_pModel->ChangeShapesValueProp(GetSelectShapes(), value, nPropId);
     UpdateShapes(&GetSelectShapes());
 }
 
@@ -759,9 +775,8 @@ void CPlexdraftView::OnUpdateAlignText(CCmdUI* pCmdUI)
     if (align.first == FO_PROP_TEXT_VALIGN)
         enable = enable && IsDesignMode();
     pCmdUI->Enable(enable);
-    DWORD value = 0;
-    pCmdUI->SetCheck(first && first->GetPropDWordValue(value, align.first) ? value == align.second
-                                                                           : align.second == 0 && first);
+    // Checked as the text draws: an unset alignment is the shape's own.
+    pCmdUI->SetCheck(first && first->GetTextAlignment(align.first) == int(align.second));
 }
 
 void CPlexdraftView::ChangeFontSize(BOOL bUp)
@@ -1140,22 +1155,53 @@ UINT CPlexdraftView::FirstFreeChildId() const
 
 void CPlexdraftView::OnInsertControl(UINT nID)
 {
+    if (!GetEditModel())
+        return;
+    if (nID == ID_INSERT_LIST)
+    {
+        // The list lands where the next click on the canvas puts it.
+        m_bPlacingList = !m_bPlacingList;
+        return;
+    }
+    InsertControlAt(nID, nID == ID_INSERT_CHART ? CRect(300, 200, 800, 400) : CRect(200, 200, 700, 400));
+}
+
+void CPlexdraftView::OnUpdateInsertControl(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(pCmdUI->m_nID == ID_INSERT_LIST && m_bPlacingList);
+}
+
+void CPlexdraftView::InsertControlAt(UINT nID, const CRect& rcCanvas)
+{
     CMyExtDataModel* model = GetEditModel();
     if (!model)
         return;
     const UINT child = FirstFreeChildId();
+    const int before = model->GetShapeCount();
     switch (nID)
     {
     case ID_INSERT_CHART:
-        model->CreateRealTimeChartShape(CRect(300, 200, 800, 400), L"Real time chart", child);
+        model->CreateRealTimeChartShape(rcCanvas, L"Real time chart", child);
         break;
     case ID_INSERT_GRID:
-        model->CreateGridShape(CRect(200, 200, 700, 400), L"Grid", child);
+        model->CreateGridShape(rcCanvas, L"Grid", child);
         break;
     default:
-        model->CreateListCtrlShape(CRect(200, 100, 700, 300), L"List Control", child);
+        model->CreateListCtrlShape(rcCanvas, L"List Control", child);
         break;
     }
+    if (model->GetShapeCount() != before + 1)
+        return;
+    // The shape is in: its undo step removes it again.
+    CFODrawShape* added = model->GetShapes()->GetTail();
+    auto action = std::make_unique<CFOAddRemoveAction>(model, L"New Shape", TRUE);
+    action->AddShape(added, before);
+    if (model->Do(action.get(), FALSE))
+        action.release();
+    CFOTypedShapeObList list;
+    list.AddTail(added);
+    SelectShapes(list);
 }
 
 // --- Behaviour ---------------------------------------------------------------------------------------

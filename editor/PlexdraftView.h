@@ -137,6 +137,9 @@ public:
     afx_msg void OnDrawTool(UINT nID);
     afx_msg void OnUpdateDrawTool(CCmdUI* pCmdUI);
     afx_msg void OnInsertControl(UINT nID);
+    afx_msg void OnUpdateInsertControl(CCmdUI* pCmdUI);
+    // Whether the List tool waits for the click that places its list.
+    BOOL IsPlacingList() const { return m_bPlacingList; }
 
     // Behaviour.
     afx_msg void OnConnectParam();
@@ -185,6 +188,9 @@ protected:
     void ApplyKeyEntries(const std::vector<std::pair<int, std::pair<CString, CString>>>& entries);
     // The smallest child-window id from 100 not used by a child window of the view.
     UINT FirstFreeChildId() const;
+    // Makes a window-control shape of an insert command at a canvas rectangle, as one undo step.
+    void InsertControlAt(UINT nID, const CRect& rcCanvas);
+    BOOL m_bPlacingList = FALSE;
     void RunTestWindow();
 
     DECLARE_MESSAGE_MAP()

@@ -177,30 +177,35 @@ BOOL CPlexdraftView::RunChartLines(CFODrawShape* pShape)
     return TRUE;
 }
 
+namespace
+{
+// Shapes whose Custom... is the chart line dialog.
+bool IsChartLinesType(UINT nType)
+{
+    return nType == 256 || nType == 615 || nType == 632;
+}
+} // namespace
+
 void CPlexdraftView::OnCustomProperties()
 {
     CFODrawShape* shape = GetFirstSelectShape();
-    if (GetSelectCount() != 1 || !shape || !m_pModel)
+    if (GetSelectCount() == 0 || !shape || !m_pModel)
         return;
-    switch (shape->GetType())
-    {
-    case 256:
-    case 615:
-    case 632:
+    if (GetSelectCount() == 1 && IsChartLinesType(shape->GetType()))
         RunChartLines(shape);
-        break;
-    default:
+    else
+        // The property editor, on every selected shape.
         OnFOPFoPropManager();
-        break;
-    }
-    CFOTypedShapeObList list;
-    list.AddTail(shape);
-    UpdateShapes(&list);
+    UpdateShapes(&GetSelectShapes());
 }
 
 void CPlexdraftView::OnUpdateCustomProperties(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(GetSelectCount() == 1);
+    // The chart line dialog also serves in test mode; the property editor only in design mode.
+    CFODrawShape* shape = GetFirstSelectShape();
+    const int count = GetSelectCount();
+    pCmdUI->Enable(m_pModel && shape &&
+                   ((count == 1 && IsChartLinesType(shape->GetType())) || (count > 0 && IsDesignMode())));
 }
 
 void CPlexdraftView::OnUpdateValueChangeAnimate(CCmdUI* pCmdUI)

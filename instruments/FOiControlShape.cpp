@@ -1,7 +1,10 @@
 #include "instruments/FOiControlShape.h"
 
 #include "activex/OleControlWnd.h"
+#include "activex/OleInterfaces.h"
+#include "activex/OleStreamFile.h"
 #include "com/Bstr.h"
+#include "com/ClassRegistry.h"
 #include "com/ComError.h"
 #include "figkit/FODataModel.h"
 #include "mfc/Archive.h"
@@ -21,7 +24,7 @@ CFOiControlShape::CFOiControlShape(UINT nType, UINT nID) : CFOWndControlShape(nI
     SetType(nType);
     SetLineWidth(2);
     SetBkColor(0xFFCC00);
-    m_nFrameInset = 10;
+    m_nFrameInset = kDesignFrameInset;
 }
 
 CFOiControlShape::CFOiControlShape(const CFOiControlShape& src) : CFOWndControlShape(1)
@@ -165,6 +168,14 @@ BOOL CFOiControlShape::CreateControlWnd(CWnd* pParentWnd, BOOL bDisable)
     SysFreeString(create);
     if (!made)
         return FALSE;
+    // In design mode a shape read from a file shows its frame, in its fill colour, as a new one
+    // does: what was set on its pages is seen again after the screen is reopened.
+    if (IsDesignMode())
+    {
+        m_bDesignFrame = TRUE;
+        if (m_nFrameInset == 0)
+            m_nFrameInset = kDesignFrameInset;
+    }
     if (bDisable)
         ctrl->EnableWindow(FALSE);
     if (!CFODrawShape::IsVisible())
@@ -197,16 +208,39 @@ BOOL CFOiControlShape::PlaceControl(CDC* pDC)
     return TRUE;
 }
 
+BOOL CFOiControlShape::DrawWithoutWindow(CDC* pDC)
+{
+    if (GetParentWnd() || HasControl() || !pDC)
+        return FALSE;
+    CComPtr<IUnknown> unk;
+    if (FAILED(CoCreateInstance(GetClsid(), nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                reinterpret_cast<void**>(&unk))))
+        return FALSE;
+    CComPtr<IPersistStreamInit> persist;
+    if (SUCCEEDED(unk->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist))))
+    {
+        std::unique_ptr<COleStreamFile> state = LoadOcxFile();
+        if (!state || FAILED(persist->Load(state->GetStream())))
+            persist->InitNew();
+    }
+    CComPtr<IQyrControlView> view;
+    if (FAILED(unk->QueryInterface(IID_IQyrControlView, reinterpret_cast<void**>(&view))))
+        return FALSE;
+    CRect rc = GetOwnRect();
+    rc.NormalizeRect();
+    return SUCCEEDED(view->Draw(pDC, &rc));
+}
+
 void CFOiControlShape::OnDraw3d(CDC* pDC)
 {
-    if (!PlaceControl(pDC))
+    if (!PlaceControl(pDC) && !DrawWithoutWindow(pDC))
         FillPoly(pDC, GetPoints(), GetPointCount(), GetBkColor(), GetPatternColor(), GetBrushType());
 }
 
 void CFOiControlShape::OnDrawFlat(CDC* pDC)
 {
     // The control paints itself whichever look the shape has.
-    if (!PlaceControl(pDC))
+    if (!PlaceControl(pDC) && !DrawWithoutWindow(pDC))
         CFOWndControlShape::OnDrawFlat(pDC);
 }
 

@@ -1,7 +1,10 @@
 // CFOiControlShape: a shape that hosts an instrument control as a child window of the canvas over
 // its rectangle. It creates the control by class id from the saved state, keeps the window placed
 // when the canvas paints, opens the control's property pages and captures the state afterwards, and
-// saves class id, name, creation string and state in the screen file.
+// saves class id, name, creation string and state in the screen file. In design mode a shape whose
+// control is made (a new one, or one read from a file) shows its design frame: its fill around the
+// control, inset by the frame inset. A shape on no window (a toolbox tile) has its control object
+// draw its look straight into the DC.
 //
 // Invariants: the control window (GetCtrl) is owned by the shape; a shape that has never created
 // its control keeps value, text and visibility in itself, and no push or read reaches a control.
@@ -94,6 +97,8 @@ public:
     BOOL IsDesignMode() const;
     BOOL PositionCorrect() const;
     BOOL IsDesignFrame() const { return m_bDesignFrame; }
+    // The margin of the design frame around the control window.
+    static constexpr int kDesignFrameInset = 10;
     int GetFrameInset() const { return m_nFrameInset; }
 
     // The control's identity (bUnknown, no reference added) or its IDispatch (a new reference).
@@ -128,6 +133,9 @@ public:
 protected:
     // Places the control window over the shape (design frame inset); FALSE when there is none.
     BOOL PlaceControl(CDC* pDC);
+    // A shape on no window (a toolbox tile, say) has no live control: the control object draws
+    // its look, from the shape's state, straight into the DC. FALSE when it cannot.
+    BOOL DrawWithoutWindow(CDC* pDC);
     // Makes the row's wrapper object when the shape has none.
     void EnsureWrapper();
     // A new instrument: creation string, and control name, class id and wrapper of the row.

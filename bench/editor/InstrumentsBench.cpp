@@ -1,7 +1,11 @@
 // The editor's canvas through its visual proxy, and its Instruments page (offscreen):
 // - one repaint of 200 extra handles: each handle's icon drawn by the proxy and its tooltip text
 //   asked of it (goal: under 2 ms);
-// - opening the Instruments page from its file into the toolbox and painting it (goal: under 100 ms).
+// - opening the Instruments page from its file into the toolbox and painting it (goal: under 100 ms);
+// - the same into a new toolbox, whose 63 tiles are all drawn from their shapes then (goal: under
+//   100 ms);
+// - scrolling the Instruments page one row and painting it (goal: under 16 ms a step).
+#include "activex/InstrumentControl.h"
 #include "editor/MyToolBoxWnd.h"
 #include "editor/ToolBoxDefaults.h"
 #include "figkit/FOToolBoxPage.h"
@@ -86,4 +90,64 @@ void BM_OpenInstrumentsPage(benchmark::State& state)
     box.DestroyWindow();
 }
 BENCHMARK(BM_OpenInstrumentsPage)->Unit(benchmark::kMillisecond);
+
+// A fresh toolbox each time, so that every tile is drawn from its shape, none taken from before.
+void BM_LoadInstrumentsPageDrawingItsTiles(benchmark::State& state)
+{
+    AfxEnsureApplication();
+    AfxRegisterInstrumentControls();
+    QTemporaryDir dir;
+    const CString folder = CString::FromUtf8(dir.path().toStdString()) + L"/";
+    WriteDefaultToolBoxPages(folder);
+    for (auto _ : state)
+    {
+        CMyToolBoxWnd box;
+        box.SetToolBoxFolder(folder);
+        box.Create(nullptr, CRect(0, 0, 240, 600), 0);
+        box.ShowWindow(SW_SHOW);
+        if (!box.LoadPageFile(L"Instruments.trs") || box.GetToolBoxWnd()->GetImageCount() != 63)
+        {
+            state.SkipWithError("the Instruments page did not draw its 63 tiles");
+            break;
+        }
+        benchmark::DoNotOptimize(box.GetWidget()->grab());
+        state.PauseTiming();
+        box.DestroyWindow();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadInstrumentsPageDrawingItsTiles)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollInstrumentsPage(benchmark::State& state)
+{
+    AfxEnsureApplication();
+    AfxRegisterInstrumentControls();
+    QTemporaryDir dir;
+    const CString folder = CString::FromUtf8(dir.path().toStdString()) + L"/";
+    WriteDefaultToolBoxPages(folder);
+    CMyToolBoxWnd box;
+    box.SetToolBoxFolder(folder);
+    box.Create(nullptr, CRect(0, 0, 240, 600), 0);
+    box.ShowWindow(SW_SHOW);
+    CFOToolBoxPageWnd* page = box.GetToolBoxWnd();
+    if (!box.LoadPageFile(L"Instruments.trs") || page->GetRowCount() <= page->GetVisibleRowCount())
+    {
+        state.SkipWithError("the Instruments page does not scroll");
+        return;
+    }
+    const int last = page->GetRowCount() - page->GetVisibleRowCount();
+    int row = 0;
+    int step = 1;
+    for (auto _ : state)
+    {
+        if (row + step < 0 || row + step > last)
+            step = -step;
+        row += step;
+        page->SetTopRow(row);
+        // Painted for certain: a grab runs the paint of every tile that shows.
+        benchmark::DoNotOptimize(page->GetWidget()->grab());
+    }
+    box.DestroyWindow();
+}
+BENCHMARK(BM_ScrollInstrumentsPage)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -401,6 +401,43 @@ void CFOControlStateAction::GetShapes(CFOTypedShapeObList& list) const
         list.AddTail(m_pShape.Get());
 }
 
+void CFOMacroAction::Add(CFOAction* pAction)
+{
+    if (pAction)
+        m_actions.emplace_back(pAction);
+}
+
+BOOL CFOMacroAction::Execute()
+{
+    for (size_t i = 0; i < m_actions.size(); ++i)
+        if (!m_actions[i]->Execute())
+        {
+            // What was done goes back, so that the step is all or nothing.
+            while (i-- > 0)
+                m_actions[i]->Unexecute();
+            return FALSE;
+        }
+    return TRUE;
+}
+
+BOOL CFOMacroAction::Unexecute()
+{
+    for (size_t i = m_actions.size(); i-- > 0;)
+        if (!m_actions[i]->Unexecute())
+        {
+            while (++i < m_actions.size())
+                m_actions[i]->Execute();
+            return FALSE;
+        }
+    return TRUE;
+}
+
+void CFOMacroAction::GetShapes(CFOTypedShapeObList& list) const
+{
+    for (const auto& action : m_actions)
+        action->GetShapes(list);
+}
+
 BOOL CFOUndoHistory::Do(CFOAction* pAction, BOOL bExecute)
 {
     if (!pAction)

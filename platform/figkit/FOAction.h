@@ -202,6 +202,24 @@ private:
     std::vector<BYTE> m_after;
 };
 
+// Several actions that make one undo step: done in order, undone in reverse order.
+class CFOMacroAction : public CFOAction
+{
+public:
+    CFOMacroAction(CFODataModel* pModel, const CString& strLabel) : CFOAction(pModel, strLabel) {}
+
+    // Takes the action over; null is ignored.
+    void Add(CFOAction* pAction);
+    int GetCount() const { return int(m_actions.size()); }
+
+    BOOL Execute() override;
+    BOOL Unexecute() override;
+    void GetShapes(CFOTypedShapeObList& list) const override;
+
+private:
+    std::vector<std::unique_ptr<CFOAction>> m_actions;
+};
+
 // The undo history of one model.
 class CFOUndoHistory
 {

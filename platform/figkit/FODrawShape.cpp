@@ -799,14 +799,45 @@ void CFODrawShape::DrawCaptionText(CDC* pDC, const CRect& rc, const CString& tex
     CFont* oldFont = pDC->SelectObject(&font);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     const COLORREF oldColor = pDC->SetTextColor(m_crFont);
+    const UINT horz = GetTextAlignFlags() & (DT_LEFT | DT_CENTER | DT_RIGHT);
     CRect box = rc;
     CRect calc = rc;
-    const int height = pDC->DrawText(text, &calc, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
-    box.top += (rc.Height() - height) / 2;
-    pDC->DrawText(text, &box, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
+    const int height = pDC->DrawText(text, &calc, horz | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    switch (GetTextAlignment(FO_PROP_TEXT_VALIGN))
+    {
+    case 0:
+        break;
+    case 2:
+        box.top = rc.bottom - height;
+        break;
+    default:
+        box.top += (rc.Height() - height) / 2;
+        break;
+    }
+    pDC->DrawText(text, &box, horz | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
     pDC->SetTextColor(oldColor);
     pDC->SetBkMode(oldMode);
     pDC->SelectObject(oldFont);
+}
+
+int CFODrawShape::GetTextAlignment(int nPropId) const
+{
+    DWORD value = 0;
+    if (GetPropDWordValue(value, nPropId) && value <= 2)
+        return int(value);
+    return GetDefaultTextAlignment(nPropId);
+}
+
+int CFODrawShape::GetDefaultTextAlignment(int) const
+{
+    return 1;
+}
+
+UINT CFODrawShape::GetTextAlignFlags() const
+{
+    static const UINT horz[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+    static const UINT vert[] = {DT_TOP, DT_VCENTER, DT_BOTTOM};
+    return horz[GetTextAlignment(FO_PROP_TEXT_HALIGN)] | vert[GetTextAlignment(FO_PROP_TEXT_VALIGN)];
 }
 
 // Mouse

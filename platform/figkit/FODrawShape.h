@@ -443,8 +443,15 @@ public:
     void FillShadowPoly(CDC* pDC, const POINT* points, int nCount);
     // Selects the shape's line pen (null pen for no line) and returns the one it replaced.
     class CPen* SelectLinePen(CDC* pDC, class CPen& pen) const;
-    // Draws the caption centred in rc with the shape's font and font colour.
+    // Draws the caption in rc where its alignments put it, with the shape's font and font colour.
     void DrawCaptionText(CDC* pDC, const CRect& rc, const CString& text) const;
+    // The text's alignment, FO_PROP_TEXT_HALIGN (0 left, 1 centre, 2 right) or FO_PROP_TEXT_VALIGN
+    // (0 top, 1 middle, 2 bottom): the property's value when it is set, else the shape's default.
+    int GetTextAlignment(int nPropId) const;
+    // The alignment of a shape whose property is unset: centred, both ways.
+    virtual int GetDefaultTextAlignment(int nPropId) const;
+    // The DrawText flags of the text's alignments (horizontal, and vertical for one line).
+    UINT GetTextAlignFlags() const;
 
     // Mouse, in canvas coordinates; TRUE when the shape handled it.
     virtual BOOL OnLButtonDown(UINT nFlags, CPoint point);

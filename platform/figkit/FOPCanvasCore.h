@@ -290,6 +290,9 @@ public:
     virtual void DoTextEdited(CFODrawShape* pShape);
     // Fits the boxes of the static texts among the shapes to their texts.
     void AdjustTextBoxes(const FOPContainer& shapes);
+    // Does a property action (taken over) and fits the static texts' boxes to it, as one undo step;
+    // FALSE (the action deleted) when it refused.
+    BOOL DoPropActionFittingText(class CFOPropAction* pAction, const FOPContainer& shapes);
     // Runs a property dialog (FOPropEditDlgs.h) on the shapes (the first gives the values) and does
     // its changes as one step; TRUE when something changed. Static texts get their boxes fitted.
     BOOL RunPropEditDlg(class CFOPropEditDlg& dlg, const FOPContainer& shapes);

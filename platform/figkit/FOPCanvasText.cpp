@@ -106,6 +106,25 @@ void CFOPCanvasCore::AdjustTextBoxes(const FOPContainer& shapes)
             text->AdjustTextBoxSize(0);
 }
 
+BOOL CFOPCanvasCore::DoPropActionFittingText(CFOPropAction* pAction, const FOPContainer& shapes)
+{
+    std::unique_ptr<CFOPropAction> action(pAction);
+    if (!m_pModel || !action || !action->Execute())
+        return FALSE;
+    // The boxes a new font or text widens go back with the change on one Undo.
+    auto geometry = std::make_unique<CFOGeometryAction>(m_pModel, action->GetLabel());
+    geometry->Begin(shapes);
+    AdjustTextBoxes(shapes);
+    auto macro = std::make_unique<CFOMacroAction>(m_pModel, action->GetLabel());
+    macro->Add(action.release());
+    if (geometry->End())
+        macro->Add(geometry.release());
+    if (!m_pModel->Do(macro.get(), FALSE))
+        return FALSE;
+    macro.release();
+    return TRUE;
+}
+
 BOOL CFOPCanvasCore::RunPropEditDlg(CFOPropEditDlg& dlg, const FOPContainer& shapes)
 {
     if (!m_pModel || shapes.Count() == 0)
@@ -114,11 +133,8 @@ BOOL CFOPCanvasCore::RunPropEditDlg(CFOPropEditDlg& dlg, const FOPContainer& sha
     dlg.LoadFrom(shapes.GetHead());
     if (dlg.DoModal() != IDOK || !dlg.IsModified())
         return FALSE;
-    std::unique_ptr<CFOPropAction> action(dlg.MakeAction(m_pModel, shapes));
-    if (!action || !m_pModel->Do(action.get(), TRUE))
+    if (!DoPropActionFittingText(dlg.MakeAction(m_pModel, shapes), shapes))
         return FALSE;
-    action.release();
-    AdjustTextBoxes(shapes);
     UpdateShapes(&shapes);
     m_pModel->SetModifiedFlag(TRUE);
     return TRUE;

@@ -67,7 +67,10 @@ void FOPDropDownColorPickerButton::PreSubclassWindow()
         QObject::connect(button, &QAbstractButton::clicked, button,
                          [h]
                          {
-                             if (FOPDropDownColorPickerButton* p = PickerOf(h))
+                             FOPDropDownColorPickerButton* p = PickerOf(h);
+                             if (p && p->OpensDialog())
+                                 p->ChooseMoreColors();
+                             else if (p)
                                  p->ShowPalette();
                          });
     }
@@ -167,13 +170,25 @@ void FOPDropDownColorPickerButton::DrawButton(CDC* pDC, const CRect& rc, BOOL bP
                                               BOOL bEnabled)
 {
     CFODrawHelper::DrawButtonFace(pDC, rc, bPushed);
-    // The colour swatch fills the face but for the drop arrow at the right.
+    // The colour swatch fills the face but for the drop arrow at the right (none when a click
+    // opens the dialog).
     const int arrow = std::max(8, rc.Height() / 2);
-    CRect swatch(rc.left + 4, rc.top + 4, rc.right - arrow - 6, rc.bottom - 4);
+    CRect swatch(rc.left + 4, rc.top + 4, m_bOpensDialog ? rc.right - 4 : rc.right - arrow - 6,
+                 rc.bottom - 4);
     if (swatch.Width() > 0 && swatch.Height() > 0)
     {
         pDC->FillSolidRect(&swatch, bEnabled ? m_crColor : GetSysColor(COLOR_BTNFACE));
         pDC->Draw3dRect(&swatch, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
+    }
+    if (m_bOpensDialog)
+    {
+        if (bFocused)
+        {
+            CRect focus = rc;
+            focus.DeflateRect(2, 2);
+            pDC->DrawFocusRect(&focus);
+        }
+        return;
     }
     const int cx = rc.right - 4 - arrow / 2;
     const int cy = rc.top + rc.Height() / 2;

@@ -1,8 +1,9 @@
 // FOPDropDownColorPickerButton: a button that shows its colour. A click drops a small palette of
 // colours under it; picking one sets the colour, closes the palette and tells the parent with
 // WM_COMMAND (the button's id, CPN_SELENDOK). The palette's "More Colors..." opens the colour
-// dialog (CColorDialog) for any other colour. Bound to a template's button with DDX_Control or
-// SubclassDlgItem, or made by Create.
+// dialog (CColorDialog) for any other colour. A button set to open the dialog (SetOpensDialog) has
+// no palette: a click opens the colour dialog at once. Bound to a template's button with
+// DDX_Control or SubclassDlgItem, or made by Create.
 #pragma once
 
 #include "mfc/ButtonCtl.h"
@@ -27,6 +28,9 @@ public:
 
     void SetColor(COLORREF cr);
     COLORREF GetColor() const { return m_crColor; }
+    // A click opens the colour dialog instead of the palette.
+    void SetOpensDialog(BOOL bDialog) { m_bOpensDialog = bDialog; }
+    BOOL OpensDialog() const { return m_bOpensDialog; }
 
     // The palette's colours, row by row (8 a row).
     static const COLORREF* GetPaletteColors(int* pnCount);
@@ -47,5 +51,6 @@ protected:
     virtual void DrawButton(CDC* pDC, const CRect& rc, BOOL bPushed, BOOL bFocused, BOOL bEnabled);
 
     COLORREF m_crColor = RGB(255, 255, 255);
+    BOOL m_bOpensDialog = FALSE;
     QPointer<QWidget> m_palette;
 };

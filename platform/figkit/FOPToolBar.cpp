@@ -2,6 +2,7 @@
 
 #include "figkit/FODrawView.h"
 
+#include "mfc/ColorDialog.h"
 #include "mfc/CommandActions.h"
 #include "mfc/CommandIcons.h"
 #include "mfc/ControlsPrivate.h"
@@ -779,7 +780,21 @@ void CFOPDropWell::BuildChooser(QToolButton* button)
         layout->addWidget(special);
     };
     if (m_kind == Colour)
+    {
+        auto* more = new QToolButton(panel);
+        more->setObjectName(QStringLiteral("moreColors"));
+        more->setText(QStringLiteral("More Colors..."));
+        more->setAutoRaise(true);
+        QObject::connect(more, &QToolButton::clicked, menu,
+                         [this, menu]
+                         {
+                             AfxQtEntry entry;
+                             menu->close();
+                             ChooseMoreColors();
+                         });
+        layout->addWidget(more);
         addSpecial(QStringLiteral("Automatic"), QStringLiteral("automatic"), FOP_WELL_AUTOMATIC);
+    }
     if (m_kind != LineWidth)
         addSpecial(QStringLiteral("None"), QStringLiteral("none"), FOP_WELL_NONE);
     holder->setDefaultWidget(panel);
@@ -842,6 +857,17 @@ void CFOPDropWell::SelectValue(DWORD dwValue)
 void CFOPDropWell::SelectSpecial(int nCode)
 {
     Notify(nCode);
+}
+
+BOOL CFOPDropWell::ChooseMoreColors()
+{
+    if (m_kind != Colour)
+        return FALSE;
+    CColorDialog dlg(COLORREF(m_dwShown), CC_FULLOPEN | CC_RGBINIT, GetParent());
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    SelectValue(dlg.GetColor());
+    return TRUE;
 }
 
 LRESULT CFOPDropWell::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -64,6 +64,9 @@ public:
     void SelectValue(DWORD dwValue);
     // The chooser's other entries: "Automatic" (colours) and "None".
     void SelectSpecial(int nCode);
+    // The colour chooser's "More Colors...": the colour dialog on the well's colour; a colour
+    // chosen there is selected as a chooser entry is. FALSE when cancelled or not a colour well.
+    BOOL ChooseMoreColors();
     // The values the chooser offers, in order.
     static std::vector<DWORD> ChooserValues(WellKind kind);
 

@@ -3,6 +3,7 @@
 #include "figkit/FOAction.h"
 #include "figkit/FODataModel.h"
 #include "figkit/FODrawShape.h"
+#include "figkit/FOPDropDownColorPickerButton.h"
 #include "mfc/ButtonCtl.h"
 #include "mfc/ComboBoxCtl.h"
 #include "mfc/ListBoxCtl.h"
@@ -13,8 +14,12 @@
 #include <climits>
 #include <cmath>
 #include <cwchar>
-#include <cwctype>
 #include <memory>
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QWidget>
 
 namespace
 {
@@ -122,11 +127,89 @@ CString IntRangeMessage(const CString& strName, int nMin, int nMax)
     return msg;
 }
 
-CString ColorMessage(const CString& strName)
+CString FromQt(const QString& s)
 {
-    CString msg;
-    msg.Format(L"%s: please enter a colour as #RRGGBB.", strName.GetString());
-    return msg;
+    return CString(s.toStdWString().c_str());
+}
+
+std::map<int, std::vector<FOPropChoice>>& ProgramChoices()
+{
+    static std::map<int, std::vector<FOPropChoice>> choices;
+    return choices;
+}
+
+// The brush types by what they fill with (the numbers are stored in the screen files).
+std::vector<FOPropChoice> BrushChoices()
+{
+    std::vector<FOPropChoice> out = {{0, L"None"},
+                                     {1, L"Solid"},
+                                     {2, L"Horizontal hatch"},
+                                     {3, L"Vertical hatch"},
+                                     {4, L"Forward diagonal hatch"},
+                                     {5, L"Backward diagonal hatch"},
+                                     {6, L"Cross hatch"},
+                                     {7, L"Diagonal cross hatch"}};
+    static const wchar_t* const gradients[] = {L"Gradient top to bottom", L"Gradient left to right",
+                                               L"Gradient corner to corner", L"Gradient from the centre"};
+    static const wchar_t* const gradients2[] = {
+        L"Shade bottom to top",           L"Shade top to bottom",           L"Shade left to right",
+        L"Shade right to left",           L"Shade from the middle, up",     L"Shade corner to corner",
+        L"Shade corner to corner 2",      L"Shade from the middle, across", L"Shade from the top left",
+        L"Shade from the top right",      L"Shade from the bottom right",   L"Shade from the bottom left",
+        L"Shade from the centre",         L"Shade from the centre 2",       L"Shade round the centre",
+        L"Shade round the centre 2",      L"Shade from the top left 2",     L"Shade from the bottom left 2",
+        L"Shade from the bottom right 2", L"Shade round the centre 3"};
+    for (int n = 8; n <= 68; ++n)
+    {
+        CString name;
+        if (n == 34)
+            name = L"Pattern";
+        else if (n == 68)
+            name = L"Texture";
+        else if (n >= 42 && n <= 61)
+            name = gradients2[n - 42];
+        else
+            name.Format(L"%s (%d)", gradients[(n - 8) % 4], n);
+        out.push_back({n, name});
+    }
+    return out;
+}
+
+// The combo box entry of a value, or -1.
+int FindChoice(CComboBox& combo, int nValue)
+{
+    for (int i = 0; i < combo.GetCount(); ++i)
+        if (int(combo.GetItemData(i)) == nValue)
+            return i;
+    return -1;
+}
+
+// Fills a drop-down with named choices and selects the value; a value the list does not name gets
+// an entry of its own, so that a shape's value is shown and kept as it is.
+void FillChoices(CComboBox& combo, const std::vector<FOPropChoice>& choices, int nValue)
+{
+    combo.ResetContent();
+    for (const FOPropChoice& c : choices)
+        combo.SetItemData(combo.AddString(c.strName), DWORD_PTR(c.nValue));
+    int sel = FindChoice(combo, nValue);
+    if (sel < 0)
+    {
+        CString text;
+        text.Format(L"%d", nValue);
+        sel = combo.AddString(text);
+        combo.SetItemData(sel, DWORD_PTR(nValue));
+    }
+    combo.SetCurSel(sel);
+}
+
+// The value of a drop-down's chosen entry; FALSE when none is chosen.
+BOOL ChosenValue(const CComboBox* combo, int& nValue)
+{
+    const int sel = combo ? combo->GetCurSel() : -1;
+    if (sel < 0)
+        return FALSE;
+    nValue = int(combo->GetItemData(sel));
+    return TRUE;
 }
 
 // Tells what is wrong and puts the focus on the control that holds it.
@@ -147,16 +230,6 @@ BOOL ReadIntField(CWnd& dlg, int nId, int nMin, int nMax, const CString& strName
     return FALSE;
 }
 
-BOOL ReadColorField(CWnd& dlg, int nId, const CString& strName, COLORREF& cr)
-{
-    CString text;
-    dlg.GetDlgItemText(nId, text);
-    if (CFOPropEditDlg::ParseColor(text, cr))
-        return TRUE;
-    Refuse(dlg, nId, ColorMessage(strName));
-    return FALSE;
-}
-
 void SetIntField(CWnd& dlg, int nId, int n)
 {
     CString s;
@@ -174,6 +247,7 @@ CFOPropEditDlg::CFOPropEditDlg(LPCWSTR lpszTemplate, std::vector<FOPropRow> rows
         {
         case FO_ROW_TEXT:
         case FO_ROW_NAME:
+        case FO_ROW_FONT:
             m_first.push_back(FO_VALUE::MakeString(CString()));
             break;
         case FO_ROW_BOOL:
@@ -190,18 +264,27 @@ CFOPropEditDlg::CFOPropEditDlg(LPCWSTR lpszTemplate, std::vector<FOPropRow> rows
     m_values = m_first;
 }
 
+CFOPropEditDlg::~CFOPropEditDlg() = default;
+
 void CFOPropEditDlg::LoadFrom(const CFODrawShape* pShape)
 {
     for (size_t i = 0; i < m_rows.size(); ++i)
     {
         const FOPropRow& row = m_rows[i];
         FO_VALUE v;
+        if (pShape && (row.nPropId == FO_PROP_TEXT_HALIGN || row.nPropId == FO_PROP_TEXT_VALIGN))
+        {
+            // An unset alignment is the one the shape draws with.
+            m_first[i] = MakeNumber(row.nPropId, pShape->GetTextAlignment(row.nPropId));
+            continue;
+        }
         if (!pShape || !pShape->GetPropValue(v, row.nPropId))
             continue;
         switch (row.nKind)
         {
         case FO_ROW_TEXT:
         case FO_ROW_NAME:
+        case FO_ROW_FONT:
             m_first[i] = FO_VALUE::MakeString(v.GetAsString());
             break;
         case FO_ROW_BOOL:
@@ -245,44 +328,102 @@ CFOPropAction* CFOPropEditDlg::MakeAction(CFODataModel* pModel, const FOPContain
     return action.release();
 }
 
-CString CFOPropEditDlg::FormatColor(COLORREF cr)
+std::vector<FOPropChoice> CFOPropEditDlg::ChoicesOf(int nPropId)
 {
-    CString s;
-    s.Format(L"#%02X%02X%02X", unsigned(cr & 0xFF), unsigned((cr >> 8) & 0xFF), unsigned((cr >> 16) & 0xFF));
-    return s;
-}
-
-BOOL CFOPropEditDlg::ParseColor(const CString& strText, COLORREF& cr)
-{
-    CString s = strText;
-    s.Trim();
-    if (!s.IsEmpty() && s[0] == L'#')
-        s = s.Mid(1);
-    if (s.GetLength() != 6)
-        return FALSE;
-    for (int i = 0; i < 6; ++i)
-        if (!std::iswxdigit(wint_t(s[i])))
-            return FALSE;
-    const unsigned long rgb = std::wcstoul(s.GetString(), nullptr, 16);
-    cr = COLORREF(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
-    return TRUE;
-}
-
-std::vector<CString> CFOPropEditDlg::ChoicesOf(int nPropId)
-{
+    const auto& program = ProgramChoices();
+    if (auto it = program.find(nPropId); it != program.end())
+        return it->second;
     switch (nPropId)
     {
     case FO_PROP_TEXT_HALIGN:
-        return {L"Left", L"Centre", L"Right"};
+        return {{0, L"Left"}, {1, L"Centre"}, {2, L"Right"}};
     case FO_PROP_TEXT_VALIGN:
-        return {L"Top", L"Middle", L"Bottom"};
+        return {{0, L"Top"}, {1, L"Middle"}, {2, L"Bottom"}};
     case FO_PROP_PEN_STYLE:
-        return {L"None", L"Solid", L"Dash", L"Dot", L"Dash Dot", L"Dash Dot Dot"};
+        return {{0, L"None"}, {1, L"Solid"},    {2, L"Dash"},
+                {3, L"Dot"},  {4, L"Dash Dot"}, {5, L"Dash Dot Dot"}};
     case FO_PROP_BULLET_TYPE:
-        return {L"None", L"Bullet", L"Square", L"Arrow", L"Number"};
+        return {{0, L"None"}, {1, L"Bullet"}, {2, L"Square"}, {3, L"Arrow"}, {4, L"Number"}};
+    case FO_PROP_WEIGHT:
+        return {{100, L"Thin"},   {200, L"Extra Light"}, {300, L"Light"},
+                {400, L"Normal"}, {500, L"Medium"},      {600, L"Semi Bold"},
+                {700, L"Bold"},   {800, L"Extra Bold"},  {900, L"Black"}};
+    case FO_PROP_BRUSH_TYPE:
+        return BrushChoices();
     default:
         return {};
     }
+}
+
+void CFOPropEditDlg::SetChoices(int nPropId, std::vector<FOPropChoice> choices)
+{
+    if (choices.empty())
+        ProgramChoices().erase(nPropId);
+    else
+        ProgramChoices()[nPropId] = std::move(choices);
+}
+
+CString CFOPropEditDlg::DefaultFaceName()
+{
+    return FromQt(QFontInfo(QFont()).family());
+}
+
+FOPDropDownColorPickerButton* CFOPropEditDlg::GetColorButton(int nPropId) const
+{
+    auto it = m_colorButtons.find(nPropId);
+    return it == m_colorButtons.end() ? nullptr : it->second.get();
+}
+
+void CFOPropEditDlg::ShowFace(const CString& strFace)
+{
+    m_strFace = strFace;
+    CWnd* button = GetDlgItem(FO_PROP_FACE_NAME);
+    if (!button)
+        return;
+    const CString shown = strFace.IsEmpty() ? DefaultFaceName() : strFace;
+    button->SetWindowText(shown);
+    if (QWidget* w = button->GetWidget())
+    {
+        QFont f = w->font();
+        f.setFamily(QString::fromWCharArray(shown.GetString(), shown.GetLength()));
+        w->setFont(f);
+    }
+}
+
+BOOL CFOPropEditDlg::ChooseFont()
+{
+    CFOFontDlg dlg(this);
+    dlg.m_strFace = m_strFace.IsEmpty() ? DefaultFaceName() : m_strFace;
+    int n = 0;
+    CString text;
+    GetDlgItemText(FO_PROP_POINT_SIZE, text);
+    if (ParseInt(text, n))
+        dlg.m_nPointSize = n;
+    if (ChosenValue(static_cast<CComboBox*>(GetDlgItem(FO_PROP_WEIGHT)), n))
+        dlg.m_nWeight = n;
+    dlg.m_bItalic = IsDlgButtonChecked(FO_PROP_ITALIC) == BST_CHECKED;
+    dlg.m_bUnderline = IsDlgButtonChecked(FO_PROP_UNDERLINE) == BST_CHECKED;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    // The default face chosen again stays the default.
+    ShowFace(m_strFace.IsEmpty() && dlg.m_strFace == DefaultFaceName() ? CString() : dlg.m_strFace);
+    SetIntField(*this, FO_PROP_POINT_SIZE, dlg.m_nPointSize);
+    if (auto* weight = static_cast<CComboBox*>(GetDlgItem(FO_PROP_WEIGHT)))
+        FillChoices(*weight, ChoicesOf(FO_PROP_WEIGHT), dlg.m_nWeight);
+    CheckDlgButton(FO_PROP_ITALIC, dlg.m_bItalic ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(FO_PROP_UNDERLINE, dlg.m_bUnderline ? BST_CHECKED : BST_UNCHECKED);
+    return TRUE;
+}
+
+BOOL CFOPropEditDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == FO_PROP_FACE_NAME && HIWORD(wParam) == BN_CLICKED &&
+        std::any_of(m_rows.begin(), m_rows.end(), [](const FOPropRow& r) { return r.nKind == FO_ROW_FONT; }))
+    {
+        ChooseFont();
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
 }
 
 BOOL CFOPropEditDlg::OnInitDialog()
@@ -302,20 +443,24 @@ BOOL CFOPropEditDlg::OnInitDialog()
             CheckDlgButton(row.nPropId, v.m_bValue ? BST_CHECKED : BST_UNCHECKED);
             break;
         case FO_ROW_COLOR:
-            SetDlgItemText(row.nPropId, FormatColor(v.m_crValue));
+        {
+            auto button = std::make_unique<FOPDropDownColorPickerButton>();
+            if (!button->SubclassDlgItem(UINT(row.nPropId), this))
+                break;
+            button->SetOpensDialog(TRUE);
+            button->SetColor(v.m_crValue);
+            m_colorButtons[row.nPropId] = std::move(button);
+            break;
+        }
+        case FO_ROW_FONT:
+            ShowFace(v.m_strValue);
             break;
         case FO_ROW_INT:
             SetIntField(*this, row.nPropId, IntOf(v));
             break;
         case FO_ROW_CHOICE:
             if (auto* combo = static_cast<CComboBox*>(GetDlgItem(row.nPropId)))
-            {
-                combo->ResetContent();
-                for (const CString& s : ChoicesOf(row.nPropId))
-                    combo->AddString(s);
-                const int n = IntOf(v);
-                combo->SetCurSel(n >= 0 && n < combo->GetCount() ? n : 0);
-            }
+                FillChoices(*combo, ChoicesOf(row.nPropId), IntOf(v));
             break;
         }
     }
@@ -345,16 +490,18 @@ BOOL CFOPropEditDlg::ReadRow(const FOPropRow& row, FO_VALUE& value, CString& str
         return TRUE;
     case FO_ROW_COLOR:
     {
-        COLORREF cr = 0;
-        GetDlgItemText(row.nPropId, text);
-        if (!ParseColor(text, cr))
+        const FOPDropDownColorPickerButton* button = GetColorButton(row.nPropId);
+        if (!button)
         {
-            strError = ColorMessage(LabelOf(row.nPropId));
+            strError.Format(L"%s: no colour was chosen.", LabelOf(row.nPropId).GetString());
             return FALSE;
         }
-        value = FO_VALUE::MakeColor(cr);
+        value = FO_VALUE::MakeColor(button->GetColor());
         return TRUE;
     }
+    case FO_ROW_FONT:
+        value = FO_VALUE::MakeString(m_strFace);
+        return TRUE;
     case FO_ROW_INT:
     {
         int n = 0;
@@ -369,9 +516,13 @@ BOOL CFOPropEditDlg::ReadRow(const FOPropRow& row, FO_VALUE& value, CString& str
     }
     case FO_ROW_CHOICE:
     {
-        auto* combo = static_cast<CComboBox*>(GetDlgItem(row.nPropId));
-        const int n = combo ? combo->GetCurSel() : -1;
-        value = MakeNumber(row.nPropId, n < 0 ? 0 : n);
+        int n = 0;
+        if (!ChosenValue(static_cast<CComboBox*>(GetDlgItem(row.nPropId)), n))
+        {
+            strError.Format(L"%s: please choose an entry of the list.", LabelOf(row.nPropId).GetString());
+            return FALSE;
+        }
+        value = MakeNumber(row.nPropId, n);
         return TRUE;
     }
     }
@@ -404,10 +555,10 @@ const FOPropRow kCaption{FO_PROP_CAPTION, FO_ROW_TEXT};
 const FOPropRow kHAlign{FO_PROP_TEXT_HALIGN, FO_ROW_CHOICE};
 const FOPropRow kVAlign{FO_PROP_TEXT_VALIGN, FO_ROW_CHOICE};
 // An empty face name is the default font.
-const FOPropRow kFace{FO_PROP_FACE_NAME, FO_ROW_TEXT};
+const FOPropRow kFace{FO_PROP_FACE_NAME, FO_ROW_FONT};
 const FOPropRow kSize{FO_PROP_POINT_SIZE, FO_ROW_INT, 1, 1000};
 const FOPropRow kFontColor{FO_PROP_FONT_COLOR, FO_ROW_COLOR};
-const FOPropRow kWeight{FO_PROP_WEIGHT, FO_ROW_INT, 0, 1000};
+const FOPropRow kWeight{FO_PROP_WEIGHT, FO_ROW_CHOICE};
 const FOPropRow kItalic{FO_PROP_ITALIC, FO_ROW_BOOL};
 const FOPropRow kUnderline{FO_PROP_UNDERLINE, FO_ROW_BOOL};
 const FOPropRow kLineWidth{FO_PROP_LINE_WIDTH, FO_ROW_INT, 0, 100};
@@ -415,7 +566,7 @@ const FOPropRow kLineColor{FO_PROP_LINE_COLOR, FO_ROW_COLOR};
 const FOPropRow kPenStyle{FO_PROP_PEN_STYLE, FO_ROW_CHOICE};
 const FOPropRow kNullPen{FO_PROP_NULL_PEN, FO_ROW_BOOL};
 const FOPropRow kFillColor{FO_PROP_FILL_COLOR, FO_ROW_COLOR};
-const FOPropRow kBrushType{FO_PROP_BRUSH_TYPE, FO_ROW_INT, 0, 68};
+const FOPropRow kBrushType{FO_PROP_BRUSH_TYPE, FO_ROW_CHOICE};
 } // namespace
 
 CFOPropManagerDlg::CFOPropManagerDlg(CWnd* pParent)
@@ -441,9 +592,9 @@ CFOPropManagerDlg::CFOPropManagerDlg(CWnd* pParent)
                       kBrushType,
                       {FO_PROP_VISIBLE_COND_ON, FO_ROW_BOOL},
                       {FO_PROP_VISIBLE_COND, FO_ROW_TEXT},
-                      {FO_PROP_EVENT_TYPE, FO_ROW_INT, 0, 24},
+                      {FO_PROP_EVENT_TYPE, FO_ROW_CHOICE},
                       {FO_PROP_EVENT_STRING, FO_ROW_TEXT},
-                      {FO_PROP_CURSOR_TYPE, FO_ROW_INT, 0, 100},
+                      {FO_PROP_CURSOR_TYPE, FO_ROW_CHOICE},
                       {FO_PROP_TOOLTIP, FO_ROW_TEXT}},
                      pParent)
 {
@@ -503,14 +654,23 @@ void CFOPositionDlg::OnOK()
 // --- Page -------------------------------------------------------------------------------------------------
 
 CFOPageSetupDlg::CFOPageSetupDlg(CWnd* pParent) : CDialog(L"FOPAGESETUPDLG", pParent) {}
+CFOPageSetupDlg::~CFOPageSetupDlg() = default;
 
 BOOL CFOPageSetupDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetIntField(*this, IDC_PAGE_WIDTH, m_sizePage.cx);
     SetIntField(*this, IDC_PAGE_HEIGHT, m_sizePage.cy);
-    SetDlgItemText(IDC_BACK_COLOR, CFOPropEditDlg::FormatColor(m_crBack));
-    SetDlgItemText(IDC_PAGE_COLOR, CFOPropEditDlg::FormatColor(m_crPage));
+    const std::pair<int, COLORREF> colours[] = {{IDC_BACK_COLOR, m_crBack}, {IDC_PAGE_COLOR, m_crPage}};
+    for (const auto& [id, cr] : colours)
+    {
+        auto button = std::make_unique<FOPDropDownColorPickerButton>();
+        if (!button->SubclassDlgItem(UINT(id), this))
+            continue;
+        button->SetOpensDialog(TRUE);
+        button->SetColor(cr);
+        m_colorButtons[id] = std::move(button);
+    }
     CheckDlgButton(IDC_BORDER, m_bBorder ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
 }
@@ -518,15 +678,14 @@ BOOL CFOPageSetupDlg::OnInitDialog()
 void CFOPageSetupDlg::OnOK()
 {
     int width = 0, height = 0;
-    COLORREF back = 0, page = 0;
     if (!ReadIntField(*this, IDC_PAGE_WIDTH, 1, 100000, L"Width", width) ||
-        !ReadIntField(*this, IDC_PAGE_HEIGHT, 1, 100000, L"Height", height) ||
-        !ReadColorField(*this, IDC_BACK_COLOR, L"Background colour", back) ||
-        !ReadColorField(*this, IDC_PAGE_COLOR, L"Page colour", page))
+        !ReadIntField(*this, IDC_PAGE_HEIGHT, 1, 100000, L"Height", height))
         return;
     m_sizePage = CSize(width, height);
-    m_crBack = back;
-    m_crPage = page;
+    if (auto it = m_colorButtons.find(IDC_BACK_COLOR); it != m_colorButtons.end())
+        m_crBack = it->second->GetColor();
+    if (auto it = m_colorButtons.find(IDC_PAGE_COLOR); it != m_colorButtons.end())
+        m_crPage = it->second->GetColor();
     m_bBorder = IsDlgButtonChecked(IDC_BORDER) == BST_CHECKED;
     EndDialog(IDOK);
 }
@@ -583,5 +742,104 @@ void CFOComponentsDlg::OnOK()
             list->GetSelItems(n, m_chosen.data());
         }
     }
+    EndDialog(IDOK);
+}
+
+// --- Font chooser -----------------------------------------------------------------------------------------
+
+CFOFontDlg::CFOFontDlg(CWnd* pParent) : CDialog(L"FOFONTDLG", pParent) {}
+
+BOOL CFOFontDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (auto* faces = static_cast<CComboBox*>(GetDlgItem(IDC_FONT_FACE)))
+    {
+        faces->ResetContent();
+        for (const QString& family : QFontDatabase::families())
+            faces->AddString(FromQt(family));
+        const int index = faces->FindStringExact(-1, m_strFace);
+        if (index >= 0)
+            faces->SetCurSel(index);
+        else
+            faces->SetWindowText(m_strFace);
+    }
+    SetIntField(*this, IDC_FONT_SIZE, m_nPointSize);
+    if (auto* weight = static_cast<CComboBox*>(GetDlgItem(IDC_FONT_WEIGHT)))
+        FillChoices(*weight, CFOPropEditDlg::ChoicesOf(FO_PROP_WEIGHT), m_nWeight);
+    CheckDlgButton(IDC_FONT_ITALIC, m_bItalic ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_FONT_UNDERLINE, m_bUnderline ? BST_CHECKED : BST_UNCHECKED);
+    UpdateSample();
+    return TRUE;
+}
+
+BOOL CFOFontDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const BOOL handled = CDialog::OnCommand(wParam, lParam);
+    switch (LOWORD(wParam))
+    {
+    case IDC_FONT_FACE:
+    case IDC_FONT_SIZE:
+    case IDC_FONT_WEIGHT:
+    case IDC_FONT_ITALIC:
+    case IDC_FONT_UNDERLINE:
+        UpdateSample();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void CFOFontDlg::UpdateSample()
+{
+    CWnd* sample = GetDlgItem(IDC_FONT_SAMPLE);
+    QWidget* w = sample ? sample->GetWidget() : nullptr;
+    if (!w)
+        return;
+    CString face;
+    GetDlgItemText(IDC_FONT_FACE, face);
+    QFont f = w->font();
+    f.setFamily(QString::fromWCharArray(face.GetString(), face.GetLength()));
+    int size = 0;
+    CString text;
+    GetDlgItemText(IDC_FONT_SIZE, text);
+    // A size being typed may be out of range: the sample keeps to what can be shown.
+    if (ParseInt(text, size) && size >= 1 && size <= 1000)
+        f.setPointSize(std::min(size, 36));
+    int weight = 400;
+    if (ChosenValue(static_cast<CComboBox*>(GetDlgItem(IDC_FONT_WEIGHT)), weight))
+        f.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
+    f.setItalic(IsDlgButtonChecked(IDC_FONT_ITALIC) == BST_CHECKED);
+    f.setUnderline(IsDlgButtonChecked(IDC_FONT_UNDERLINE) == BST_CHECKED);
+    w->setFont(f);
+}
+
+void CFOFontDlg::OnOK()
+{
+    auto* faces = static_cast<CComboBox*>(GetDlgItem(IDC_FONT_FACE));
+    CString face;
+    GetDlgItemText(IDC_FONT_FACE, face);
+    face.Trim();
+    // Only a face of this system: a typed name that is none would draw in another font.
+    const int index = faces ? faces->FindStringExact(-1, face) : -1;
+    if (index < 0)
+    {
+        CString msg;
+        msg.Format(L"Font: \"%s\" is not a font of this system. Please choose one from the list.",
+                   face.GetString());
+        Refuse(*this, IDC_FONT_FACE, msg);
+        return;
+    }
+    faces->GetLBText(index, face);
+    int size = 0;
+    if (!ReadIntField(*this, IDC_FONT_SIZE, 1, 1000, L"Font size", size))
+        return;
+    int weight = m_nWeight;
+    ChosenValue(static_cast<CComboBox*>(GetDlgItem(IDC_FONT_WEIGHT)), weight);
+    m_strFace = face;
+    m_nPointSize = size;
+    m_nWeight = weight;
+    m_bItalic = IsDlgButtonChecked(IDC_FONT_ITALIC) == BST_CHECKED;
+    m_bUnderline = IsDlgButtonChecked(IDC_FONT_UNDERLINE) == BST_CHECKED;
     EndDialog(IDOK);
 }

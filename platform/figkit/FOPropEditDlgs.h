@@ -1,9 +1,11 @@
 // The library's property dialogs over shape property ids: the property manager with every common
 // property of a shape, and the text, line, fill and bullet dialogs with a part of them. Each control
-// of these dialogs has the id of the property it edits. The dialog shows the values of one shape
-// (the first of a selection), checks every value against its type on OK (a bad one is named in a
-// message and the dialog stays open), and makes one property action with the values that changed,
-// for all the shapes it is for. The position, page, layer and components dialogs edit what has no
+// of these dialogs has the id of the property it edits: a colour is a colour button that opens the
+// colour dialog, an enumerated value a drop-down list of named choices, the font a button that
+// shows the font and opens the font chooser. The dialog shows the values of one shape (the first of
+// a selection), checks every value against its type on OK (a bad one is named in a message and the
+// dialog stays open), and makes one property action with the values that changed, for all the
+// shapes it is for. The position, page, layer and components dialogs edit what has no
 // property id: a shape's rectangle, the page, the drawing order and the selection.
 #pragma once
 
@@ -11,8 +13,11 @@
 #include "figkit/FOShapeSet.h"
 #include "mfc/Dialog.h"
 
+#include <map>
+#include <memory>
 #include <vector>
 
+class FOPDropDownColorPickerButton;
 class CFODataModel;
 class CFODrawShape;
 class CFOPropAction;
@@ -24,8 +29,16 @@ enum FOPropRowKind
     FO_ROW_NAME,   // a text that may not be empty
     FO_ROW_INT,    // a whole number between the row's limits
     FO_ROW_BOOL,   // a check box
-    FO_ROW_COLOR,  // "#RRGGBB"
-    FO_ROW_CHOICE, // a drop-down list; the value is the index of the entry
+    FO_ROW_COLOR,  // a colour button
+    FO_ROW_CHOICE, // a drop-down list of named choices (ChoicesOf)
+    FO_ROW_FONT,   // the face name: a button that shows it and opens the font chooser
+};
+
+// A named value of an enumerated property.
+struct FOPropChoice
+{
+    int nValue;
+    CString strName;
 };
 
 struct FOPropRow
@@ -50,21 +63,67 @@ public:
     // An action with one entry per changed value, on all the shapes; null when nothing changed.
     CFOPropAction* MakeAction(CFODataModel* pModel, const FOPContainer& shapes) const;
 
-    // A colour as the dialogs show it, and back; FALSE for a text that is no colour.
-    static CString FormatColor(COLORREF cr);
-    static BOOL ParseColor(const CString& strText, COLORREF& cr);
-    // The entries of a choice row.
-    static std::vector<CString> ChoicesOf(int nPropId);
+    ~CFOPropEditDlg() override;
+
+    // The named choices of an enumerated property, in list order: those a program set for it, else
+    // the library's own.
+    static std::vector<FOPropChoice> ChoicesOf(int nPropId);
+    // Sets the choices a program gives an enumerated property the library does not name itself (the
+    // event type, the cursor); an empty list removes them.
+    static void SetChoices(int nPropId, std::vector<FOPropChoice> choices);
+    // The face a shape with no face name draws with.
+    static CString DefaultFaceName();
+
+    // The colour button of a colour row while the dialog is open, else null.
+    FOPDropDownColorPickerButton* GetColorButton(int nPropId) const;
+    // Opens the font chooser on the font rows' values and puts its choice into their controls, as
+    // a click on the font button does. FALSE when it was cancelled.
+    BOOL ChooseFont();
 
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Reads and checks one row's control; FALSE (with the message text) when it does not fit.
     BOOL ReadRow(const FOPropRow& row, FO_VALUE& value, CString& strError) const;
+    // Shows a face on the font button, in that face.
+    void ShowFace(const CString& strFace);
 
     std::vector<FOPropRow> m_rows;
     std::vector<FO_VALUE> m_first;
     std::vector<FO_VALUE> m_values;
+    std::map<int, std::unique_ptr<FOPDropDownColorPickerButton>> m_colorButtons;
+    // The face the font button shows (empty: the default face).
+    CString m_strFace;
+};
+
+// The font chooser: a face of this system, its size in points, weight, italic and underline. A
+// face that is not one of the list, or a size outside 1 to 1000, is refused with a message on OK.
+class CFOFontDlg : public CDialog
+{
+public:
+    explicit CFOFontDlg(CWnd* pParent = nullptr);
+    enum
+    {
+        IDC_FONT_FACE = 1201,
+        IDC_FONT_SIZE = 1202,
+        IDC_FONT_WEIGHT = 1203,
+        IDC_FONT_ITALIC = 1204,
+        IDC_FONT_UNDERLINE = 1205,
+        IDC_FONT_SAMPLE = 1206,
+    };
+    CString m_strFace;
+    int m_nPointSize = 10;
+    int m_nWeight = 400;
+    BOOL m_bItalic = FALSE;
+    BOOL m_bUnderline = FALSE;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The sample text in the face, size, weight and slant the controls hold.
+    void UpdateSample();
 };
 
 // Every common property: name, keys, text and alignment, font, line, fill, visibility condition,
@@ -137,6 +196,7 @@ public:
         IDC_PAGE_COLOR = 1114,
         IDC_BORDER = 1115,
     };
+    ~CFOPageSetupDlg() override;
     CSize m_sizePage;
     COLORREF m_crBack = 0xFFFFFF;
     COLORREF m_crPage = 0xFFFFFF;
@@ -145,6 +205,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+
+    std::map<int, std::unique_ptr<FOPDropDownColorPickerButton>> m_colorButtons;
 };
 
 // Where the selection lies in the drawing order: 0 to front, 1 to back, 2 forward, 3 backward.

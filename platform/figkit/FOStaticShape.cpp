@@ -90,6 +90,11 @@ void CFOStaticShape::AdjustTextBoxSize(int)
         PositionShape(CRect(rc.left, rc.top, rc.left + size.cx, rc.bottom));
 }
 
+int CFOStaticShape::GetDefaultTextAlignment(int) const
+{
+    return 0;
+}
+
 void CFOStaticShape::OnDrawFlat(CDC* pDC)
 {
     CFODrawPortsShape::OnDrawFlat(pDC);
@@ -115,7 +120,7 @@ void CFOStaticShape::OnDrawFlat(CDC* pDC)
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(GetFontColor());
     CRect box = rc;
-    pDC->DrawText(text, &box, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    pDC->DrawText(text, &box, GetTextAlignFlags() | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     pDC->SelectObject(old);
     pDC->RestoreDC(saved);
 }

@@ -25,6 +25,8 @@ public:
 
     void OnDrawFlat(CDC* pDC) override;
     void OnDraw3d(CDC* pDC) override { OnDrawFlat(pDC); }
+    // A label's text starts at the top left.
+    int GetDefaultTextAlignment(int nPropId) const override;
 
 protected:
     void MakeFont(class CFont& font) const;

@@ -1,11 +1,20 @@
 #include "figkit/FOToolBoxWnd.h"
 
+#include "figkit/FODataModel.h"
+#include "figkit/FODrawShape.h"
 #include "figkit/FOGlobalData.h"
+#include "figkit/FOPVisualProxy.h"
+#include "figkit/FOShapePtr.h"
 #include "mfc/Dc.h"
 #include "mfc/OleDragDrop.h"
 #include "mfc/SysColor.h"
+#include "mfc/View.h"
+
+#include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 IMPLEMENT_DYNCREATE(CFOToolBoxPageWnd, CWnd)
@@ -36,6 +45,18 @@ COLORREF TypeColour(UINT nType)
     return colours[nType % (sizeof colours / sizeof colours[0])];
 }
 
+bool IsBlank(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+    {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                return false;
+    }
+    return true;
+}
+
 CString Initials(const CString& caption)
 {
     CString out;
@@ -59,7 +80,19 @@ CFOToolBoxPageWnd::~CFOToolBoxPageWnd() = default;
 
 BOOL CFOToolBoxPageWnd::Create(CWnd* pParent, const RECT& rect, UINT nID, DWORD dwStyle)
 {
-    return CWnd::Create(nullptr, L"", dwStyle, rect, pParent, nID);
+    if (!CWnd::Create(nullptr, L"", dwStyle, rect, pParent, nID))
+        return FALSE;
+    if (QWidget* w = GetClientWidget())
+        w->setMouseTracking(true);
+    UpdateScrollBar();
+    return TRUE;
+}
+
+QWidget* CFOToolBoxPageWnd::CreateWidget(const CREATESTRUCT& cs, QWidget* pParentWidget)
+{
+    if ((cs.style & WS_CHILD) && (cs.style & WS_VSCROLL))
+        return AfxCreateScrollBarHost(pParentWidget);
+    return CWnd::CreateWidget(cs, pParentWidget);
 }
 
 void CFOToolBoxPageWnd::SetPage(CFOToolBoxPage* pPage)
@@ -70,8 +103,159 @@ void CFOToolBoxPageWnd::SetPage(CFOToolBoxPage* pPage)
     m_nSelected = -1;
     m_nPressed = -1;
     m_nTopRow = 0;
+    MakePageImages();
+    UpdateScrollBar();
     if (GetSafeHwnd())
         Invalidate();
+}
+
+CFODataModel* CFOToolBoxPageWnd::CreateFactoryModel()
+{
+    return new CFODataModel;
+}
+
+int CFOToolBoxPageWnd::GetIconSide() const
+{
+    return m_nViewStyle == FO_TOOLBOX_ICONS_DETAILS ? 32 : 40;
+}
+
+QImage CFOToolBoxPageWnd::RenderItem(const CFOToolBoxItem& item, int nSide)
+{
+    if (!m_pFactory)
+        m_pFactory.reset(CreateFactoryModel());
+    if (!m_pFactory || nSide <= 2)
+        return QImage();
+    const CSize size = item.GetDefaultSize();
+    CRect rc = size.cx > 0 ? CRect(CPoint(0, 0), size) : CRect(0, 0, 0, 0);
+    CFOToolBoxItem made = item;
+    CFOShapePtr<CFODrawShape> shape = CFOShapePtr<CFODrawShape>::Adopt(
+        m_pFactory->DoCreateShapeByType(item.GetType(), rc, CString(), &made));
+    if (!shape)
+        return QImage();
+    // The shape as a drop makes it, but on no window: it draws what it stores, nothing live.
+    shape->SetModel(m_pFactory.get());
+    FOAddDefaultPropValues(shape);
+    CRect box = shape->GetDrawRect();
+    box.NormalizeRect();
+    box.InflateRect(1, 1);
+    if (box.Width() <= 0 || box.Height() <= 0)
+        return QImage();
+    QImage image = DrawShapeImage(shape, box, nSide);
+    if (IsBlank(image) && shape->GetObjectCaption().IsEmpty())
+    {
+        // A shape that is only its text (a label) shows the item's name.
+        shape->SetObjectCaption(item.GetCaption());
+        image = DrawShapeImage(shape, box, nSide);
+    }
+    return IsBlank(image) ? QImage() : image;
+}
+
+QImage CFOToolBoxPageWnd::DrawShapeImage(CFODrawShape* pShape, const CRect& box, int nSide)
+{
+    QImage image(nSide, nSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        CImageDC dc(image);
+        if (QPainter* p = dc.GetPainter())
+            p->setRenderHint(QPainter::Antialiasing, true);
+        // Fitted into the square, kept in proportion and centred; never drawn larger than it is.
+        const double scale =
+            std::min(1.0, std::min(double(nSide) / box.Width(), double(nSide) / box.Height()));
+        const int cx = int(std::lround(box.Width() * scale));
+        const int cy = int(std::lround(box.Height() * scale));
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowOrg(box.left, box.top);
+        dc.SetWindowExt(box.Width(), box.Height());
+        dc.SetViewportExt(std::max(1, cx), std::max(1, cy));
+        dc.SetViewportOrg((nSide - cx) / 2, (nSide - cy) / 2);
+        pShape->OnDraw(&dc);
+    }
+    return image;
+}
+
+const QImage& CFOToolBoxPageWnd::GetItemImage(const CFOToolBoxItem& item, int nSide)
+{
+    const CSize size = item.GetDefaultSize();
+    const auto key = std::make_tuple(item.GetType(), int(size.cx), int(size.cy), nSide);
+    auto it = m_images.find(key);
+    if (it == m_images.end())
+        it = m_images.emplace(key, RenderItem(item, nSide)).first;
+    return it->second;
+}
+
+void CFOToolBoxPageWnd::MakePageImages()
+{
+    if (!m_pPage || m_nViewStyle == FO_TOOLBOX_NAMES)
+        return;
+    const int side = GetIconSide();
+    for (const CFOToolBoxItem& item : m_pPage->GetItems())
+        GetItemImage(item, side);
+}
+
+int CFOToolBoxPageWnd::GetVisibleRowCount() const
+{
+    CRect rc;
+    if (GetSafeHwnd())
+        GetClientRect(&rc);
+    return std::max(1, int(rc.Height()) / int(GetCellSize().cy));
+}
+
+void CFOToolBoxPageWnd::UpdateScrollBar()
+{
+    if (!GetSafeHwnd())
+        return;
+    // The bar showing or going narrows or widens the client area, and so may change the columns:
+    // once more with the new width.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const int rows = GetRowCount();
+        const int visible = GetVisibleRowCount();
+        SCROLLINFO si = {};
+        si.cbSize = sizeof(si);
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMin = 0;
+        si.nMax = std::max(0, rows - 1);
+        si.nPage = UINT(visible);
+        si.nPos = m_nTopRow;
+        SetScrollInfo(SB_VERT, &si, TRUE);
+        if (rows == GetRowCount() && visible == GetVisibleRowCount())
+            break;
+        m_nTopRow = Clamp(m_nTopRow, 0, std::max(0, GetRowCount() - GetVisibleRowCount()));
+    }
+}
+
+LRESULT CFOToolBoxPageWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_VSCROLL)
+        return CWnd::WindowProc(message, wParam, lParam);
+    switch (LOWORD(wParam))
+    {
+    case SB_LINEUP:
+        SetTopRow(m_nTopRow - 1);
+        break;
+    case SB_LINEDOWN:
+        SetTopRow(m_nTopRow + 1);
+        break;
+    case SB_PAGEUP:
+        SetTopRow(m_nTopRow - GetVisibleRowCount());
+        break;
+    case SB_PAGEDOWN:
+        SetTopRow(m_nTopRow + GetVisibleRowCount());
+        break;
+    case SB_TOP:
+        SetTopRow(0);
+        break;
+    case SB_BOTTOM:
+        SetTopRow(GetRowCount());
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        SetTopRow(int(HIWORD(wParam)));
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
 
 void CFOToolBoxPageWnd::SetViewStyle(int nStyle)
@@ -79,7 +263,9 @@ void CFOToolBoxPageWnd::SetViewStyle(int nStyle)
     if (nStyle != FO_TOOLBOX_ICONS_NAMES && nStyle != FO_TOOLBOX_NAMES && nStyle != FO_TOOLBOX_ICONS_DETAILS)
         return;
     m_nViewStyle = nStyle;
+    MakePageImages();
     SetTopRow(m_nTopRow);
+    UpdateScrollBar();
     if (GetSafeHwnd())
         Invalidate();
 }
@@ -90,6 +276,8 @@ BOOL CFOToolBoxPageWnd::LoadResFile(const CString& strPath)
         return FALSE;
     m_nSelected = -1;
     m_nTopRow = 0;
+    MakePageImages();
+    UpdateScrollBar();
     if (GetSafeHwnd())
         Invalidate();
     return TRUE;
@@ -184,16 +372,14 @@ void CFOToolBoxPageWnd::SetSelectedItem(int nIndex)
 
 void CFOToolBoxPageWnd::SetTopRow(int nRow)
 {
-    CRect rc;
-    if (GetSafeHwnd())
-        GetClientRect(&rc);
-    const int visible = std::max(1, int(rc.Height()) / int(GetCellSize().cy));
-    const int top = Clamp(nRow, 0, std::max(0, GetRowCount() - visible));
+    const int top = Clamp(nRow, 0, std::max(0, GetRowCount() - GetVisibleRowCount()));
     if (top == m_nTopRow)
         return;
     m_nTopRow = top;
-    if (GetSafeHwnd())
-        Invalidate();
+    if (!GetSafeHwnd())
+        return;
+    SetScrollPos(SB_VERT, m_nTopRow, TRUE);
+    Invalidate();
 }
 
 DWORD CFOToolBoxPageWnd::DoDragItem(int nIndex)
@@ -215,6 +401,18 @@ DWORD CFOToolBoxPageWnd::DoDragItem(int nIndex)
 
 void CFOToolBoxPageWnd::DrawItemIcon(CDC* pDC, const CRect& rcIcon, const CFOToolBoxItem& item)
 {
+    const int side = std::min(rcIcon.Width(), rcIcon.Height());
+    if (QPainter* painter = pDC->GetPainter())
+    {
+        const QImage& image = GetItemImage(item, side);
+        if (!image.isNull())
+        {
+            const int x = rcIcon.left + (rcIcon.Width() - side) / 2;
+            const int y = rcIcon.top + (rcIcon.Height() - side) / 2;
+            painter->drawImage(QPoint(x, y), image);
+            return;
+        }
+    }
     const COLORREF colour = TypeColour(item.GetType());
     CRect body = rcIcon;
     body.DeflateRect(2, 2);
@@ -292,8 +490,8 @@ void CFOToolBoxPageWnd::DrawItem(CDC* pDC, int nIndex, const CRect& rcCell)
     }
     default:
     {
-        const int x = cell.left + (cell.Width() - 36) / 2;
-        DrawItemIcon(pDC, CRect(x, cell.top + 3, x + 36, cell.top + 39), item);
+        const int x = cell.left + (cell.Width() - 40) / 2;
+        DrawItemIcon(pDC, CRect(x, cell.top + 1, x + 40, cell.top + 41), item);
         pDC->SetBkMode(TRANSPARENT);
         pDC->SetTextColor(GetSysColor(COLOR_BTNTEXT));
         CRect name(cell.left, cell.top + 41, cell.right, cell.bottom);
@@ -336,6 +534,16 @@ void CFOToolBoxPageWnd::OnLButtonUp(UINT, CPoint)
 
 void CFOToolBoxPageWnd::OnMouseMove(UINT nFlags, CPoint point)
 {
+    // The full name of the item under the mouse, which a tile may show cut.
+    if (QWidget* w = GetClientWidget())
+    {
+        const CFOToolBoxItem* item = m_pPage ? m_pPage->GetItem(HitTest(point)) : nullptr;
+        const QString tip =
+            item ? QString::fromWCharArray(item->GetCaption().GetString(), item->GetCaption().GetLength())
+                 : QString();
+        if (w->toolTip() != tip)
+            w->setToolTip(tip);
+    }
     if (m_nPressed < 0 || !(nFlags & MK_LBUTTON))
         return;
     if (std::abs(point.x - m_ptPress.x) < nDragDistance && std::abs(point.y - m_ptPress.y) < nDragDistance)
@@ -355,6 +563,7 @@ void CFOToolBoxPageWnd::OnSize(UINT nType, int cx, int cy)
 {
     CWnd::OnSize(nType, cx, cy);
     SetTopRow(m_nTopRow);
+    UpdateScrollBar();
     Invalidate();
 }
 

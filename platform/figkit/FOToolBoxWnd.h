@@ -6,15 +6,27 @@
 // View styles: FO_TOOLBOX_ICONS_NAMES (1000) large icons with the name below, in a grid;
 // FO_TOOLBOX_NAMES (1001) names only, one a line; FO_TOOLBOX_ICONS_DETAILS (1002) a small icon,
 // the name and the item's description, one item a line.
+//
+// An item's icon is its shape drawn small by the shape's own drawing: the shape is made by the
+// page window's factory model (CreateFactoryModel), drawn once into an image when a page is shown
+// and kept (by type, size and icon side) for as long as the window lives. The full name of the item
+// under the mouse is the window's tooltip; a page whose items do not fit scrolls by rows (scroll
+// bar, mouse wheel).
 #pragma once
 
 #include "figkit/FOToolBoxPage.h"
 #include "mfc/Wnd.h"
 
+#include <QImage>
+
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class CDC;
+class CFODataModel;
+class CFODrawShape;
 
 enum
 {
@@ -36,9 +48,10 @@ public:
     ~CFOToolBoxPageWnd() override;
 
     using CWnd::Create;
-    BOOL Create(CWnd* pParent, const RECT& rect, UINT nID, DWORD dwStyle = WS_CHILD | WS_VISIBLE);
+    BOOL Create(CWnd* pParent, const RECT& rect, UINT nID,
+                DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL);
 
-    // The page shown (owned by the toolbox); null shows nothing.
+    // The page shown (owned by the toolbox); null shows nothing. Its icons are drawn now.
     void SetPage(CFOToolBoxPage* pPage);
     CFOToolBoxPage* GetPage() const { return m_pPage; }
     CFOMultiToolBoxWnd* GetToolBox() const { return m_pToolBox; }
@@ -66,12 +79,26 @@ public:
     // Scrolls so that the first shown row is nRow (clamped).
     void SetTopRow(int nRow);
     int GetTopRow() const { return m_nTopRow; }
+    // Rows of the page, and how many show at once.
+    int GetRowCount() const;
+    int GetVisibleRowCount() const;
+
+    // The icon of an item as drawn for the page (made when missing); null image when its shape
+    // cannot be made.
+    const QImage& GetItemImage(const CFOToolBoxItem& item, int nSide);
+    // Draws the icons of every item of the shown page that has none yet.
+    void MakePageImages();
+    // The number of icons made so far (each made once).
+    int GetImageCount() const { return int(m_images.size()); }
 
     // Starts the drag of an item: the item's data through OLE drag and drop. Returns the drop's
     // effect (DROPEFFECT_NONE when nobody took it).
     virtual DWORD DoDragItem(int nIndex);
-    // Draws an item's icon into a square; the base draws a framed glyph of the item's type.
+    // Draws an item's icon into a square: its shape's image, else a framed glyph of its type.
     virtual void DrawItemIcon(CDC* pDC, const CRect& rcIcon, const CFOToolBoxItem& item);
+    // The model whose factory makes the items' shapes for their icons; the base's makes the
+    // library's own shapes.
+    virtual CFODataModel* CreateFactoryModel();
 
     void OnPaint() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -79,13 +106,21 @@ public:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
     void OnSize(UINT nType, int cx, int cy) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* pParentWidget) override;
 
 protected:
-    // Cell size of the style, columns that fit, and rows of the page.
+    // Cell size of the style, and columns that fit.
     CSize GetCellSize() const;
     int GetColumnCount() const;
-    int GetRowCount() const;
     void DrawItem(CDC* pDC, int nIndex, const CRect& rcCell);
+    // The icon side of the view style.
+    int GetIconSide() const;
+    // Puts the scroll bar's range and position in step with the page.
+    void UpdateScrollBar();
+    QImage RenderItem(const CFOToolBoxItem& item, int nSide);
+    // The shape's drawing of box fitted into a square of nSide pixels.
+    static QImage DrawShapeImage(CFODrawShape* pShape, const CRect& box, int nSide);
 
     CFOToolBoxPage* m_pPage = nullptr;
     CFOMultiToolBoxWnd* m_pToolBox = nullptr;
@@ -94,6 +129,9 @@ protected:
     int m_nTopRow = 0;
     int m_nPressed = -1;
     CPoint m_ptPress;
+    std::unique_ptr<CFODataModel> m_pFactory;
+    // Icons by shape type, item size and icon side.
+    std::map<std::tuple<UINT, int, int, int>, QImage> m_images;
 };
 
 class CFOMultiToolBoxWnd : public CWnd

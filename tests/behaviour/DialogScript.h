@@ -1,5 +1,6 @@
 // Modal boxes answered in order: each dialog that opens (nested ones too) is handed to the next
-// step of the script, which works its controls and answers; message boxes are noted and answered.
+// step of the script, which works its controls and answers; message boxes are noted and answered,
+// and the colour dialog (a common dialog) chooses the script's next colour.
 // A dialog with no step left is cancelled.
 #pragma once
 
@@ -41,6 +42,15 @@ public:
                       r.paths.push_back(filePath);
                       return IDOK;
                   }
+                  if (r.kind == AfxModalKind::ColorDialog)
+                  {
+                      colourStarts.push_back(r.crColor);
+                      if (colours.empty())
+                          return IDCANCEL;
+                      r.crColor = colours.front();
+                      colours.pop_front();
+                      return IDOK;
+                  }
                   if (r.kind != AfxModalKind::Dialog || !r.pDialog)
                       return IDCANCEL;
                   titles.push_back(r.strCaption);
@@ -65,6 +75,10 @@ public:
     std::vector<CString> fileFilters;
     int messageAnswer = IDOK;
     CString filePath;
+    // What the colour dialog chooses, in order (none left: it is cancelled), and the colours it
+    // opened on.
+    std::deque<COLORREF> colours;
+    std::vector<COLORREF> colourStarts;
 
 private:
     CModalHookScope m_scope;

@@ -11,6 +11,7 @@
 #include "figkit/FOAction.h"
 #include "figkit/FOCompositeShape.h"
 #include "figkit/FODataModel.h"
+#include "figkit/FOPToolBar.h"
 #include "figkit/FORectShape.h"
 #include "foundation/MyDrawWnd.h"
 #include "mfc/ComboBoxCtl.h"
@@ -18,6 +19,7 @@
 #include "mfc/ListCtrl.h"
 #include "mfc/Menu.h"
 #include "model/ParamObj.h"
+#include "support/LeftClick.h"
 #include "support/ModalHook.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,8 @@
 #include <QMenu>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -679,4 +683,45 @@ TEST(EditorEdits, SavingAfterATestRunWritesTheDesignedLookNotTheRunTimeOne)
     EXPECT_EQ(read->FindShapeWithKey1(L"A")->GetBkColor(), RGB(255, 255, 255));
     EXPECT_TRUE(read->FindShapeWithKey1(L"B")->IsVisible());
     EXPECT_EQ(read->FindShapeWithKey1(L"B")->GetBkColor(), RGB(255, 255, 255));
+}
+
+TEST(EditorEdits, TheListToolPutsItsListWhereTheMouseClicksAndOneCtrlZTakesItOut)
+{
+    Editor ed;
+    CQYRDrawDoc* doc = ed.OpenScreen();
+    ASSERT_NE(doc, nullptr);
+    CQYRDrawView* view = Editor::ViewOf(doc);
+    CFODataModel* model = view->GetCurrentModel();
+    const int shapes = model->GetShapeCount();
+    auto* main = dynamic_cast<CMainFrame*>(ed.Frame());
+    ASSERT_NE(main, nullptr);
+    // The List button of the frame's toolbars, pressed as a person does.
+    QToolButton* list = nullptr;
+    for (int i = 0; i < 7 && !list; ++i)
+        if (CFOPToolBar* bar = main->GetToolBar(i); bar && bar->GetButtonAction(30087))
+            if (auto* qbar = qobject_cast<QToolBar*>(bar->GetWidget()))
+                list = qobject_cast<QToolButton*>(qbar->widgetForAction(bar->GetButtonAction(30087)));
+    ASSERT_NE(list, nullptr);
+    LeftClick(list);
+    AfxPumpMessages();
+    EXPECT_EQ(model->GetShapeCount(), shapes) << "the list waits for its place";
+    EXPECT_TRUE(view->IsPlacingList());
+
+    const CPoint at = view->CanvasToClient(CPoint(420, 310));
+    Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(view, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    AfxPumpMessages();
+    ASSERT_EQ(model->GetShapeCount(), shapes + 1);
+    CFODrawShape* placed = model->GetShapes()->GetTail();
+    EXPECT_EQ(placed->GetType(), 627u);
+    EXPECT_EQ(placed->GetSnapRect().TopLeft(), CPoint(420, 310));
+    EXPECT_FALSE(view->IsPlacingList());
+
+    view->SetFocus();
+    AfxPumpMessages();
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model->GetShapeCount(), shapes);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(model->GetShapeCount(), shapes + 1);
+    doc->SetModifiedFlag(FALSE);
 }

@@ -9,12 +9,15 @@
 #include "editor/ToolBoxDefaults.h"
 #include "figkit/FOAction.h"
 #include "figkit/FOPCanvasCore.h"
+#include "figkit/FOPropEditDlgs.h"
 #include "figkit/FOToolBoxPage.h"
 #include "figkit/FOToolBoxWnd.h"
 #include "instruments/FOiControlShape.h"
 #include "mfc/OleDragDrop.h"
-#include "support/ModalHook.h"
+#include "mfc/ComboBoxCtl.h"
 #include "mfc/ResourceModule.h"
+#include "support/LeftClick.h"
+#include "support/ModalHook.h"
 #include "symbols/NewVisualProxy.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +202,7 @@ TEST(EditorInstruments, AnInstrumentFromItsPageIsSetOnItsPagesAndSavedWithTheScr
         ++pages;
         r.pDialog->SetDlgItemText(IDC_INSTR_CAPTION, L"Reactor");
         r.pDialog->SetDlgItemText(IDC_INSTR_MAX, L"450");
+        r.pDialog->SetDlgItemText(IDC_INSTR_BACK, L"#203040");
         AfxPumpMessages();
         r.pDialog->GetWidget()->grab().toImage().save(QStringLiteral(QYR_INSTRUMENT_PROPS_PNG));
         return int(IDOK);
@@ -221,6 +225,38 @@ TEST(EditorInstruments, AnInstrumentFromItsPageIsSetOnItsPagesAndSavedWithTheScr
     EXPECT_EQ(SettingsOf(shape).strCaption, CString(L"Reactor"));
     EXPECT_EQ(StateOf(shape), edited);
 
+    // The shape's own fill, set on its Fill page: the frame around the control shows it.
+    log.answer = [&](const AfxModalRequest& r)
+    {
+        if (r.kind == AfxModalKind::ColorDialog)
+        {
+            r.crColor = 0x2080C0;
+            return int(IDOK);
+        }
+        if (!dynamic_cast<CFOFillPropDlg*>(r.pDialog))
+            return int(IDCANCEL);
+        LeftClick(r.pDialog->GetDlgItem(FO_PROP_FILL_COLOR)->GetWidget());
+        auto* brush = static_cast<CComboBox*>(r.pDialog->GetDlgItem(FO_PROP_BRUSH_TYPE));
+        brush->SetCurSel(brush->FindStringExact(-1, L"Solid"));
+        return int(IDOK);
+    };
+    CFOTypedShapeObList selected;
+    selected.AddTail(shape);
+    view->SelectShapes(selected);
+    ed.Command(32876);
+    EXPECT_EQ(shape->GetBkColor(), COLORREF(0x2080C0));
+    const auto frameColour = [](CQYRDrawView* v, CFODrawShape* s)
+    {
+        v->GetClientWidget()->repaint();
+        const QImage shot = v->GetClientWidget()->grab().toImage();
+        const CRect rc = s->GetDrawRect();
+        const CPoint at = v->CanvasToClient(CPoint(rc.left + 5, rc.CenterPoint().y));
+        return shot.pixel(at.x, at.y);
+    };
+    const QRgb framed = frameColour(view, shape);
+    EXPECT_NEAR(qRed(framed), 0xC0, 8);
+    EXPECT_NEAR(qBlue(framed), 0x20, 8);
+
     // Saved from the File menu, closed and opened again: the control comes back as it was set.
     ed.Command(ID_FILE_SAVE);
     CDocument* doc = view->GetDocument();
@@ -235,6 +271,13 @@ TEST(EditorInstruments, AnInstrumentFromItsPageIsSetOnItsPagesAndSavedWithTheScr
     EXPECT_EQ(StateOf(placed[0]), edited);
     EXPECT_EQ(SettingsOf(placed[0]).strCaption, CString(L"Reactor"));
     EXPECT_EQ(SettingsOf(placed[0]).dMax, 450);
+    EXPECT_EQ(SettingsOf(placed[0]).crBack, COLORREF(0x403020));
+    // The fill came back and shows again in the frame around the control.
+    EXPECT_EQ(placed[0]->GetBkColor(), COLORREF(0x2080C0));
+    EXPECT_TRUE(placed[0]->IsDesignFrame());
+    const QRgb reopened = frameColour(view, placed[0]);
+    EXPECT_NEAR(qRed(reopened), 0xC0, 8);
+    EXPECT_NEAR(qBlue(reopened), 0x20, 8);
     EXPECT_TRUE(log.texts.empty());
 
     // The player's half of the test takes the screen from here.

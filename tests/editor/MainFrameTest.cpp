@@ -4,6 +4,7 @@
 #include "MainFrameTestSupport.h"
 
 #include "editor/ToolBoxDefaults.h"
+#include "figkit/FOAction.h"
 #include "figkit/FODataModel.h"
 #include "figkit/FOPCanvasCore.h"
 #include "mfc/Clipboard.h"
@@ -22,6 +23,7 @@
 #include <QToolButton>
 
 #include <fstream>
+#include <functional>
 #include <set>
 
 using namespace frametest;
@@ -290,6 +292,54 @@ TEST_F(CMainFrameTest, WellsAnswerTheirMessagesAndTheFillWellFillsTheSelectedSha
     CFOPDropWell* width = f->GetToolBar(1)->GetWell(32794);
     width->GetWidget()->findChild<QToolButton*>(QStringLiteral("value4"))->click();
     EXPECT_EQ(4, shape->GetLineWidth());
+
+    // Each colour chooser's "More Colors..." opens the colour dialog on the well's colour; its choice
+    // is applied, a colour out of range is refused with the dialog's message and changes nothing.
+    const struct
+    {
+        UINT nWell;
+        std::function<COLORREF()> colour;
+    } colourWells[] = {{32809, [&] { return shape->GetBkColor(); }},
+                       {32807, [&] { return shape->GetLineColor(); }},
+                       {32788, [&] { return shape->GetFontColor(); }}};
+    for (const auto& w : colourWells)
+    {
+        SCOPED_TRACE(w.nWell);
+        CFOPDropWell* well = f->GetToolBar(1)->GetWell(w.nWell);
+        ASSERT_NE(well, nullptr);
+        auto* more = well->GetWidget()->findChild<QToolButton*>(QStringLiteral("moreColors"));
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(QStringLiteral("More Colors..."), more->text());
+        std::vector<COLORREF> starts;
+        std::vector<CString> messages;
+        COLORREF answer = RGB(12, 34, 56);
+        CModalHookScope hook(
+            [&](const AfxModalRequest& r)
+            {
+                if (r.kind == AfxModalKind::MessageBox)
+                    messages.push_back(r.strText);
+                if (r.kind != AfxModalKind::ColorDialog)
+                    return int(IDOK);
+                starts.push_back(r.crColor);
+                r.crColor = answer;
+                return int(IDOK);
+            });
+        const int undo = model->GetUndoHistory()->GetUndoCount();
+        more->click();
+        AfxPumpMessages();
+        EXPECT_EQ(RGB(12, 34, 56), w.colour());
+        EXPECT_EQ(LRESULT(RGB(12, 34, 56)), f->SendToFormatButtons(w.nWell, FOP_BUTTON_GETVALUE, 0, 0));
+        EXPECT_EQ(undo + 1, model->GetUndoHistory()->GetUndoCount());
+        answer = 0x05000000;
+        more->click();
+        AfxPumpMessages();
+        EXPECT_EQ(RGB(12, 34, 56), w.colour());
+        EXPECT_EQ(undo + 1, model->GetUndoHistory()->GetUndoCount());
+        ASSERT_EQ(1u, messages.size());
+        EXPECT_EQ(0, messages[0].Find(L"0x05000000 is not a colour"));
+        ASSERT_EQ(2u, starts.size());
+        EXPECT_EQ(RGB(12, 34, 56), starts[1]) << "the dialog opens on the well's colour";
+    }
 }
 
 TEST_F(CMainFrameTest, UndoHistoryAndZoomComboReachTheActiveView)

@@ -6,15 +6,19 @@
 
 #include "figkit/FOAction.h"
 #include "figkit/FODataModel.h"
+#include "figkit/FOPDropDownColorPickerButton.h"
 #include "figkit/FOPSimpleLabelShape.h"
 #include "figkit/FOPropEditDlgs.h"
 #include "figkit/FORectShape.h"
+#include "figkit/FOShapePtr.h"
 #include "figkit/FOStaticShape.h"
 #include "mfc/ButtonCtl.h"
 #include "mfc/CmdUI.h"
 #include "mfc/ComboBoxCtl.h"
+#include "mfc/Dc.h"
 #include "mfc/ListBoxCtl.h"
 #include "mfc/Menu.h"
+#include "support/LeftClick.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -78,6 +82,44 @@ CFODrawShape* AddRect(CFODataModel* model, const CRect& rc, const CString& name)
     model->InsertShape(shape);
     return shape;
 }
+// A click on a dialog's button as a person makes it (a colour button opens the colour dialog).
+void ClickButton(CDialog& d, int nID)
+{
+    CWnd* button = d.GetDlgItem(nID);
+    ASSERT_NE(button, nullptr) << nID;
+    LeftClick(button->GetWidget());
+    AfxPumpMessages();
+}
+
+// The colour a colour button of a dialog shows.
+COLORREF ButtonColour(CDialog& d, int nID)
+{
+    auto* button = dynamic_cast<FOPDropDownColorPickerButton*>(d.GetDlgItem(nID));
+    return button ? button->GetColor() : COLORREF(0xFFFFFFFF);
+}
+
+// The text of a drop-down's chosen entry.
+CString Chosen(CDialog& d, int nID)
+{
+    auto* combo = static_cast<CComboBox*>(d.GetDlgItem(nID));
+    CString s;
+    if (combo && combo->GetCurSel() >= 0)
+        combo->GetLBText(combo->GetCurSel(), s);
+    return s;
+}
+
+// Chooses the entry of a drop-down by its text, as a pick from its list does.
+bool Choose(CDialog& d, int nID, const CString& text)
+{
+    auto* combo = static_cast<CComboBox*>(d.GetDlgItem(nID));
+    const int index = combo ? combo->FindStringExact(-1, text) : -1;
+    if (index < 0)
+        return false;
+    combo->SetCurSel(index);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE), LPARAM(combo->GetSafeHwnd()));
+    return true;
+}
+
 CFOTypedShapeObList List(std::initializer_list<CFODrawShape*> shapes)
 {
     CFOTypedShapeObList list;
@@ -186,11 +228,20 @@ TEST_F(CPropertyDialogsTest, AStaticTextsBoxFollowsItsTypedTextAndItsFont)
     const int typedWidth = text->GetSnapRect().Width();
     EXPECT_GT(typedWidth, 30) << "the box widened to the text";
 
-    // Larger font (the format bar) widens it again.
+    // Larger font (the format bar) widens it again, in the same undo step: one Undo takes back the
+    // font and the wider box together.
     view->ClearSelection();
     view->AddToSelection(text);
+    const CRect typedBox = text->GetSnapRect();
+    const int undoBefore = model->GetUndoHistory()->GetUndoCount();
     Command(view, 32786);
     EXPECT_GT(text->GetPointSize(), 10);
+    EXPECT_GT(text->GetSnapRect().Width(), typedWidth);
+    EXPECT_EQ(undoBefore + 1, model->GetUndoHistory()->GetUndoCount());
+    Command(view, ID_EDIT_UNDO);
+    EXPECT_EQ(10, text->GetPointSize());
+    EXPECT_EQ(typedBox, text->GetSnapRect());
+    Command(view, ID_EDIT_REDO);
     EXPECT_GT(text->GetSnapRect().Width(), typedWidth);
 }
 
@@ -209,6 +260,7 @@ TEST_F(CPropertyDialogsTest, ThePropertyManagerChangesThreeShapesInOneStepThatSu
     const int undoBefore = model->GetUndoHistory()->GetUndoCount();
 
     CDialogScript steps;
+    steps.colours.push_back(0x00FF00);
     steps.Then(
         [&](CDialog& d)
         {
@@ -216,7 +268,8 @@ TEST_F(CPropertyDialogsTest, ThePropertyManagerChangesThreeShapesInOneStepThatSu
             EXPECT_EQ(CString(L"R1"), Text(d, FO_PROP_NAME));
             EXPECT_EQ(CString(L"first"), Text(d, FO_PROP_KEY1));
             d.SetDlgItemText(FO_PROP_KEY2, L"Quendrel.OpcDaServer.1");
-            d.SetDlgItemText(FO_PROP_FILL_COLOR, L"#00FF00");
+            ClickButton(d, FO_PROP_FILL_COLOR);
+            EXPECT_EQ(COLORREF(0x00FF00), ButtonColour(d, FO_PROP_FILL_COLOR));
             d.SetDlgItemText(FO_PROP_TOOLTIP, L"Tank level");
             d.CheckDlgButton(FO_PROP_ITALIC, BST_CHECKED);
             static_cast<CComboBox*>(d.GetDlgItem(FO_PROP_TEXT_HALIGN))->SetCurSel(2);
@@ -226,6 +279,7 @@ TEST_F(CPropertyDialogsTest, ThePropertyManagerChangesThreeShapesInOneStepThatSu
     Command(view, 32837);
     ASSERT_EQ(1u, steps.titles.size());
     EXPECT_EQ(CString(L"Property Editor"), steps.titles[0]);
+    EXPECT_EQ((std::vector<COLORREF>{0xFFFFFF}), steps.colourStarts) << "the dialog opens on the fill colour";
     EXPECT_EQ(undoBefore + 1, model->GetUndoHistory()->GetUndoCount());
     const auto check = [&](bool changed)
     {
@@ -290,17 +344,13 @@ TEST_F(CPropertyDialogsTest, AValueThatDoesNotFitItsTypeIsRefusedAndTheShapeStay
         const wchar_t* text;
         const wchar_t* message; // the start of the message
     } cases[] = {
-        {32837, FO_PROP_FILL_COLOR, L"#12345G", L"Fill colour: please enter a colour"},
         {32837, FO_PROP_POINT_SIZE, L"abc", L"Font size: please enter a whole number"},
         {32837, FO_PROP_LINE_WIDTH, L"-3", L"Line width: please enter a whole number"},
         {32837, FO_PROP_NAME, L"", L"Name may not be empty"},
         {32873, FO_PROP_POINT_SIZE, L"0", L"Font size: please enter a whole number"},
-        {32875, FO_PROP_LINE_COLOR, L"red", L"Line colour: please enter a colour"},
-        {32876, FO_PROP_BRUSH_TYPE, L"999", L"Fill type: please enter a whole number"},
         {32877, CFOPositionDlg::IDC_WIDTH, L"-20", L"Width: please enter a whole number"},
         {32877, CFOPositionDlg::IDC_LEFT, L"5000", L"Left: please enter a whole number"},
         {32880, CFOPageSetupDlg::IDC_PAGE_WIDTH, L"0", L"Width: please enter a whole number"},
-        {32880, CFOPageSetupDlg::IDC_BACK_COLOR, L"#FFF", L"Background colour: please enter a colour"},
     };
     for (const auto& c : cases)
     {
@@ -317,6 +367,71 @@ TEST_F(CPropertyDialogsTest, AValueThatDoesNotFitItsTypeIsRefusedAndTheShapeStay
         Command(view, c.command);
         ASSERT_EQ(1u, steps.messages.size()) << CString(c.text).ToUtf8();
         EXPECT_EQ(0, steps.messages[0].Find(c.message)) << steps.messages[0].ToUtf8();
+    }
+
+    // A colour picked out of range is refused by the colour dialog; the button keeps its colour.
+    const struct
+    {
+        UINT command;
+        int button;
+    } colours[] = {{32837, FO_PROP_FILL_COLOR},
+                   {32875, FO_PROP_LINE_COLOR},
+                   {32873, FO_PROP_FONT_COLOR},
+                   {32880, CFOPageSetupDlg::IDC_BACK_COLOR}};
+    for (const auto& c : colours)
+    {
+        CDialogScript steps;
+        steps.colours.push_back(0x01000000);
+        steps.Then(
+            [&](CDialog& d)
+            {
+                const COLORREF before = ButtonColour(d, c.button);
+                ClickButton(d, c.button);
+                EXPECT_EQ(before, ButtonColour(d, c.button)) << c.button;
+                return IDOK;
+            });
+        Command(view, c.command);
+        ASSERT_EQ(1u, steps.messages.size()) << c.button;
+        EXPECT_EQ(0, steps.messages[0].Find(L"0x01000000 is not a colour")) << steps.messages[0].ToUtf8();
+    }
+
+    // A font typed that this system does not have, or a size out of range, is refused by the font
+    // chooser, which stays open; Cancel then leaves the text dialog as it was.
+    {
+        CDialogScript steps;
+        CString faceBefore;
+        steps
+            .Then(
+                [&](CDialog& d)
+                {
+                    d.GetDlgItemText(FO_PROP_FACE_NAME, faceBefore);
+                    ClickButton(d, FO_PROP_FACE_NAME);
+                    CString face;
+                    d.GetDlgItemText(FO_PROP_FACE_NAME, face);
+                    EXPECT_EQ(faceBefore, face);
+                    return IDOK;
+                })
+            .Then(
+                [&](CDialog& f)
+                {
+                    f.SetDlgItemText(CFOFontDlg::IDC_FONT_FACE, L"No Such Face At All");
+                    behaviourtest::Click(f, IDOK);
+                    EXPECT_EQ(1u, steps.messages.size());
+                    auto* faces = static_cast<CComboBox*>(f.GetDlgItem(CFOFontDlg::IDC_FONT_FACE));
+                    EXPECT_GT(faces->GetCount(), 0);
+                    faces->SetCurSel(0);
+                    f.SetDlgItemText(CFOFontDlg::IDC_FONT_SIZE, L"5000");
+                    behaviourtest::Click(f, IDOK);
+                    EXPECT_EQ(2u, steps.messages.size());
+                    return IDCANCEL;
+                });
+        Command(view, 32873);
+        ASSERT_EQ(2u, steps.messages.size());
+        EXPECT_EQ(0, steps.messages[0].Find(L"Font: \"No Such Face At All\" is not a font of this system"))
+            << steps.messages[0].ToUtf8();
+        EXPECT_EQ(0, steps.messages[1].Find(L"Font size: please enter a whole number between 1 and 1000"))
+            << steps.messages[1].ToUtf8();
+        EXPECT_FALSE(faceBefore.IsEmpty()) << "the font button shows the shape's font";
     }
     EXPECT_EQ(undoBefore, model->GetUndoHistory()->GetUndoCount());
     EXPECT_EQ(CString(L"Tank"), shape->GetObjectName());
@@ -336,6 +451,7 @@ TEST_F(CPropertyDialogsTest, PositionLayerPageAndComponentsChangeTheScreen)
     view->SelectShapes(List({a}));
 
     CDialogScript steps;
+    steps.colours.push_back(0x302010);
     steps
         .Then(
             [](CDialog& d)
@@ -358,7 +474,7 @@ TEST_F(CPropertyDialogsTest, PositionLayerPageAndComponentsChangeTheScreen)
             {
                 d.SetDlgItemText(CFOPageSetupDlg::IDC_PAGE_WIDTH, L"1280");
                 d.SetDlgItemText(CFOPageSetupDlg::IDC_PAGE_HEIGHT, L"800");
-                d.SetDlgItemText(CFOPageSetupDlg::IDC_BACK_COLOR, L"#102030");
+                ClickButton(d, CFOPageSetupDlg::IDC_BACK_COLOR);
                 return IDOK;
             })
         .Then(
@@ -409,16 +525,17 @@ TEST_F(CPropertyDialogsTest, TextBulletsChangeOneShapeOrTheWholeSelection)
     // Nothing selected: nothing opens.
     Command(view, 32785);
     EXPECT_TRUE(steps.titles.empty());
-    const auto choose = [](int nType, const wchar_t* colour)
+    const auto choose = [](const wchar_t* type)
     {
-        return [nType, colour](CDialog& d)
+        return [type](CDialog& d)
         {
-            static_cast<CComboBox*>(d.GetDlgItem(FO_PROP_BULLET_TYPE))->SetCurSel(nType);
-            d.SetDlgItemText(FO_PROP_BULLET_COLOR, colour);
+            EXPECT_TRUE(Choose(d, FO_PROP_BULLET_TYPE, type)) << CString(type).ToUtf8();
+            ClickButton(d, FO_PROP_BULLET_COLOR);
             return IDOK;
         };
     };
-    steps.Then(choose(1, L"#FF0000")).Then(choose(4, L"#0000FF"));
+    steps.colours = {0x0000FF, 0xFF0000};
+    steps.Then(choose(L"Bullet")).Then(choose(L"Number"));
     view->SelectShapes(List({a}));
     Command(view, 32785);
     DWORD type = 0;
@@ -536,4 +653,252 @@ TEST_F(CPropertyDialogsTest, TheShapeCommandsOpenTheirDialogOrAreDisabledForPlai
         std::printf("%-36s | %-20s | %-28s | %s\n", CString(row.name).ToUtf8().c_str(),
                     cells[0].ToUtf8().c_str(), cells[1].ToUtf8().c_str(), cells[2].ToUtf8().c_str());
     }
+}
+
+TEST_F(CPropertyDialogsTest,
+       CustomOnSeveralShapesShowsColourButtonsNamedChoicesAndTheFontAndSetsThemInOneStep)
+{
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CFODataModel* model = view->GetCurrentModel();
+    auto* text = new CFOStaticShape;
+    CRect pos(50, 50, 80, 70);
+    text->Create(pos, L"");
+    text->SetObjectCaption(L"Feed pump running");
+    text->SetObjectName(L"T1");
+    text->SetWeight(700);
+    text->SetBkColor(0x336699);
+    text->SetEventType(5);
+    text->PutPropIntValue(FO_PROP_CURSOR_TYPE, 2);
+    model->InsertShape(text);
+    CFODrawShape* rect = AddRect(model, CRect(200, 50, 260, 100), L"R1");
+    view->SelectShapes(List({text, rect}));
+    ASSERT_TRUE(CommandEnabled(view, 41031)) << "Custom... serves a selection of several shapes";
+    const int undoBefore = model->GetUndoHistory()->GetUndoCount();
+    const CRect textBefore = text->GetSnapRect();
+
+    struct Look
+    {
+        int brush;
+        COLORREF fill;
+        int event;
+        int cursor;
+        CString face;
+        int size;
+        int weight;
+        BOOL italic;
+    };
+    const auto lookOf = [](CFODrawShape* shape)
+    {
+        Look l{shape->GetBrushType(), shape->GetBkColor(), 0, 0, shape->GetFaceName(), shape->GetPointSize(),
+               shape->GetWeight(),    shape->GetItalic()};
+        shape->GetPropIntValue(l.event, FO_PROP_EVENT_TYPE);
+        shape->GetPropIntValue(l.cursor, FO_PROP_CURSOR_TYPE);
+        return l;
+    };
+    std::vector<Look> before;
+    for (CFODrawShape* shape : {static_cast<CFODrawShape*>(text), rect})
+        before.push_back(lookOf(shape));
+    CDialogScript steps;
+    steps.colours.push_back(0x00A000);
+    CString chosenFace;
+    steps
+        .Then(
+            [&](CDialog& d)
+            {
+                // The first shape's values, by name.
+                EXPECT_EQ(COLORREF(0x336699), ButtonColour(d, FO_PROP_FILL_COLOR));
+                EXPECT_EQ(CString(L"Bold"), Chosen(d, FO_PROP_WEIGHT));
+                EXPECT_EQ(CString(L"Open page..."), Chosen(d, FO_PROP_EVENT_TYPE));
+                EXPECT_EQ(CString(L"CROSS"), Chosen(d, FO_PROP_CURSOR_TYPE));
+                EXPECT_EQ(CString(L"Left"), Chosen(d, FO_PROP_TEXT_HALIGN)) << "a label's text starts left";
+                EXPECT_EQ(CString(L"Top"), Chosen(d, FO_PROP_TEXT_VALIGN));
+                EXPECT_EQ(CFOPropEditDlg::DefaultFaceName(), Text(d, FO_PROP_FACE_NAME));
+                EXPECT_TRUE(d.GetWidget()->grab().toImage().save(ShotPath("property-editor-choices.png")));
+                EXPECT_TRUE(Choose(d, FO_PROP_BRUSH_TYPE, L"Solid"));
+                EXPECT_TRUE(Choose(d, FO_PROP_EVENT_TYPE, L"Exit Application."));
+                EXPECT_TRUE(Choose(d, FO_PROP_CURSOR_TYPE, L"ROUND"));
+                ClickButton(d, FO_PROP_FILL_COLOR);
+                EXPECT_EQ(COLORREF(0x00A000), ButtonColour(d, FO_PROP_FILL_COLOR));
+                // The font chooser fills the font, size, weight and italic rows.
+                ClickButton(d, FO_PROP_FACE_NAME);
+                EXPECT_EQ(chosenFace, Text(d, FO_PROP_FACE_NAME));
+                EXPECT_EQ(CString(L"28"), Text(d, FO_PROP_POINT_SIZE));
+                EXPECT_EQ(CString(L"Light"), Chosen(d, FO_PROP_WEIGHT));
+                EXPECT_EQ(UINT(BST_CHECKED), d.IsDlgButtonChecked(FO_PROP_ITALIC));
+                EXPECT_TRUE(d.GetWidget()->grab().toImage().save(ShotPath("property-editor-font.png")));
+                return IDOK;
+            })
+        .Then(
+            [&](CDialog& f)
+            {
+                EXPECT_EQ(CFOPropEditDlg::DefaultFaceName(), Text(f, CFOFontDlg::IDC_FONT_FACE));
+                EXPECT_EQ(CString(L"10"), Text(f, CFOFontDlg::IDC_FONT_SIZE));
+                EXPECT_EQ(CString(L"Bold"), Chosen(f, CFOFontDlg::IDC_FONT_WEIGHT));
+                auto* faces = static_cast<CComboBox*>(f.GetDlgItem(CFOFontDlg::IDC_FONT_FACE));
+                EXPECT_GT(faces->GetCount(), 0);
+                // Another face of this system than the default, whichever it is.
+                int pick = 0;
+                CString face;
+                faces->GetLBText(0, face);
+                if (face == CFOPropEditDlg::DefaultFaceName() && faces->GetCount() > 1)
+                    pick = 1;
+                faces->SetCurSel(pick);
+                faces->GetLBText(pick, chosenFace);
+                f.SetDlgItemText(CFOFontDlg::IDC_FONT_SIZE, L"28");
+                EXPECT_TRUE(Choose(f, CFOFontDlg::IDC_FONT_WEIGHT, L"Light"));
+                f.CheckDlgButton(CFOFontDlg::IDC_FONT_ITALIC, BST_CHECKED);
+                EXPECT_TRUE(f.GetWidget()->grab().toImage().save(ShotPath("font-chooser.png")));
+                return IDOK;
+            });
+    Command(view, 41031);
+    EXPECT_EQ((std::vector<CString>{L"Property Editor", L"Font"}), steps.titles);
+    EXPECT_TRUE(steps.messages.empty());
+    const auto check = [&](bool changed)
+    {
+        int i = 0;
+        for (CFODrawShape* shape : {static_cast<CFODrawShape*>(text), rect})
+        {
+            SCOPED_TRACE(shape->GetObjectName().ToUtf8());
+            const Look now = lookOf(shape);
+            const Look& want =
+                changed ? Look{1, 0x00A000, 19, 4, chosenFace, 28, 300, TRUE} : before[size_t(i)];
+            EXPECT_EQ(want.brush, now.brush);
+            EXPECT_EQ(want.fill, now.fill);
+            EXPECT_EQ(want.event, now.event);
+            EXPECT_EQ(want.cursor, now.cursor);
+            EXPECT_EQ(want.face, now.face);
+            EXPECT_EQ(want.size, now.size);
+            EXPECT_EQ(want.weight, now.weight);
+            EXPECT_EQ(want.italic, now.italic);
+            ++i;
+        }
+    };
+    check(true);
+    EXPECT_GT(text->GetSnapRect().Width(), textBefore.Width()) << "the larger font widened the label's box";
+    EXPECT_EQ(undoBefore + 1, model->GetUndoHistory()->GetUndoCount());
+    // One Undo takes the font and the wider box back together.
+    Command(view, ID_EDIT_UNDO);
+    EXPECT_EQ(textBefore, text->GetSnapRect());
+    check(false);
+}
+
+TEST_F(CPropertyDialogsTest, TextAlignmentsDrawWhereTheyAreSet)
+{
+    // The dark pixels of a shape's caption, drawn alone on white.
+    const auto inkBox = [](CFODrawShape* shape)
+    {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            CImageDC dc(image);
+            shape->OnDraw(&dc);
+        }
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    };
+    auto* shape = new CFORectShape;
+    CFOShapePtr<CFODrawShape> keep(shape);
+    CRect rc(0, 0, 200, 100);
+    shape->Create(rc, L"");
+    shape->SetObjectCaption(L"Ab");
+    shape->SetNullPen(TRUE);
+    shape->SetBrushType(0);
+    shape->SetPointSize(12);
+    const QRect centred = inkBox(shape);
+    ASSERT_FALSE(centred.isEmpty());
+    EXPECT_GT(centred.left(), 50) << "unset, a caption is centred";
+    EXPECT_GT(centred.top(), 20);
+    // Left and Top as the property editor and the format bar set them (unsigned values).
+    const struct
+    {
+        DWORD h, v;
+        bool left, top, right, bottom;
+    } cases[] = {
+        {0, 0, true, true, false, false}, {2, 2, false, false, true, true}, {0, 2, true, false, false, true}};
+    for (const auto& c : cases)
+    {
+        shape->PutPropDWordValue(FO_PROP_TEXT_HALIGN, c.h);
+        shape->PutPropDWordValue(FO_PROP_TEXT_VALIGN, c.v);
+        const QRect ink = inkBox(shape);
+        SCOPED_TRACE(testing::Message() << c.h << "," << c.v);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_EQ(c.left, ink.left() < 20);
+        EXPECT_EQ(c.top, ink.top() < 20);
+        EXPECT_EQ(c.right, ink.right() > 180);
+        EXPECT_EQ(c.bottom, ink.bottom() > 80);
+    }
+
+    // On a screen, the format bar's alignment buttons show what the text draws and set it.
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CFODrawShape* plain = AddRect(view->GetCurrentModel(), CRect(10, 10, 210, 110), L"Plain");
+    plain->SetObjectCaption(L"Ab");
+    view->SelectShapes(List({plain}));
+    const auto checked = [&](UINT nID)
+    {
+        struct CProbeUI : CCmdUI
+        {
+            int check = -1;
+            void SetCheck(int n) override { check = n; }
+        } probe;
+        probe.m_nID = nID;
+        probe.DoUpdate(view, TRUE);
+        return probe.check == 1;
+    };
+    constexpr UINT kLeft = 32782, kCentre = 32783, kTop = 32820, kMiddle = 32822;
+    EXPECT_FALSE(checked(kLeft));
+    EXPECT_TRUE(checked(kCentre));
+    EXPECT_TRUE(checked(kMiddle));
+    Command(view, kLeft);
+    Command(view, kTop);
+    EXPECT_TRUE(checked(kLeft));
+    EXPECT_TRUE(checked(kTop));
+    EXPECT_FALSE(checked(kCentre));
+    const QRect ink = inkBox(plain);
+    EXPECT_LT(ink.left(), 30);
+    EXPECT_LT(ink.top(), 30);
+}
+
+TEST_F(CPropertyDialogsTest, CustomIsDisabledWhereItWouldDoNothing)
+{
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CFODataModel* model = view->GetCurrentModel();
+    CFODrawShape* a = AddRect(model, CRect(10, 10, 50, 50), L"A");
+    CFODrawShape* b = AddRect(model, CRect(60, 10, 100, 50), L"B");
+    CRect rc(200, 200, 400, 300);
+    CFODrawShape* chart = model->DoCreateShapeByType(615, rc, CString());
+    ASSERT_NE(chart, nullptr);
+    model->InsertShape(chart);
+    chart->Release();
+    const struct
+    {
+        const char* what;
+        std::vector<CFODrawShape*> selection;
+        bool design;
+        bool enabled;
+    } cases[] = {
+        {"nothing selected", {}, true, false},
+        {"one shape", {a}, true, true},
+        {"two shapes", {a, b}, true, true},
+        {"a chart", {chart}, true, true},
+        {"one shape in test mode", {a}, false, false},
+        {"two shapes in test mode", {a, b}, false, false},
+        // The chart's line dialog serves in test mode too.
+        {"a chart in test mode", {chart}, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        model->SetDesignMode(c.design ? TRUE : FALSE);
+        view->ClearSelection();
+        for (CFODrawShape* shape : c.selection)
+            view->AddToSelection(shape);
+        EXPECT_EQ(c.enabled, bool(CommandEnabled(view, 41031))) << c.what;
+    }
+    model->SetDesignMode(TRUE);
 }

@@ -13,17 +13,22 @@
 #include "foundation/StdioFileEx.h"
 #include "mfc/Menu.h"
 #include "mfc/OleDragDrop.h"
+#include "activex/InstrumentControl.h"
+#include "support/LeftClick.h"
 #include "support/Printers.h"
 #include "support/TestDir.h"
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QScrollBar>
 #include <QThread>
+#include <QWheelEvent>
 
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace editortest;
@@ -631,4 +636,92 @@ TEST_F(ToolBoxPages, TheRightClickMenuRunsThePageCommandsAndADamagedFileOpensNot
         rightClick();
         EXPECT_EQ(pages, m_box.GetPageCount());
     }
+}
+
+// Every tile is its shape drawn small, made once when its page is shown; the full name is the
+// tooltip of the tile under the mouse; a page whose tiles do not fit scrolls by its bar and the wheel.
+TEST_F(ToolBoxPages, TilesAreTheirShapesDrawnSmallWithTheirNameInATooltipAndALongPageScrolls)
+{
+    AfxRegisterInstrumentControls();
+    ASSERT_TRUE(WriteDefaultToolBoxPages(m_folder));
+    ASSERT_EQ(GetDefaultToolBoxPageCount(), m_box.OpenIndexedPages());
+    m_box.ShowWindow(SW_SHOW);
+    CFOToolBoxPageWnd* pageWnd = m_box.GetToolBoxWnd();
+    QWidget* tiles = pageWnd->GetClientWidget();
+    // The shapes the pages stand for, with the option menu button and the pipe among them.
+    std::map<UINT, CString> offered;
+    int instruments = -1;
+    for (int p = 0; p < m_box.GetPageCount(); ++p)
+    {
+        const CPoint caption = m_box.GetCaptionRect(p).CenterPoint();
+        LeftClick(m_box.GetClientWidget(), QPointF(caption.x, caption.y));
+        AfxPumpMessages();
+        ASSERT_EQ(p, m_box.GetActiveIndex());
+        CFOToolBoxPage* page = m_box.GetCurrentPage();
+        if (page->GetObjectCaption() == L"Instruments")
+            instruments = p;
+        const int made = pageWnd->GetImageCount();
+        std::vector<QImage> seen;
+        for (int i = 0; i < page->GetItemCount(); ++i)
+        {
+            const CFOToolBoxItem& item = *page->GetItem(i);
+            offered[item.GetType()] = page->GetObjectCaption();
+            SCOPED_TRACE(item.GetCaption().ToUtf8());
+            const QImage& image = pageWnd->GetItemImage(item, 40);
+            ASSERT_FALSE(image.isNull());
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    inked += qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_GT(inked, 20) << "the shape drew itself";
+            if (std::find(seen.begin(), seen.end(), image) == seen.end())
+                seen.push_back(image);
+        }
+        // Drawn when the page was shown, and not again.
+        EXPECT_EQ(made, pageWnd->GetImageCount()) << page->GetObjectCaption().ToUtf8();
+        EXPECT_GE(seen.size() * 2, size_t(page->GetItemCount())) << "the tiles differ as their shapes do";
+
+        // The tooltip names the tile under the mouse in full.
+        const CPoint at = pageWnd->GetItemRect(0).CenterPoint();
+        QMouseEvent move(QEvent::MouseMove, QPointF(at.x, at.y), tiles->mapToGlobal(QPointF(at.x, at.y)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tiles, &move);
+        EXPECT_EQ(QString::fromStdWString(page->GetItem(0)->GetCaption().GetString()), tiles->toolTip());
+    }
+    EXPECT_EQ(CString(L"Controls"), offered[FO_COMP_MENUBUTTON]);
+    EXPECT_EQ(CString(L"Symbols"), offered[697]);
+
+    // The Instruments page: 63 tiles, more rows than show; the bar and the wheel scroll it.
+    ASSERT_GE(instruments, 0);
+    const CPoint caption = m_box.GetCaptionRect(instruments).CenterPoint();
+    LeftClick(m_box.GetClientWidget(), QPointF(caption.x, caption.y));
+    AfxPumpMessages();
+    EXPECT_EQ(63, m_box.GetCurrentPage()->GetItemCount());
+    ASSERT_GT(pageWnd->GetRowCount(), pageWnd->GetVisibleRowCount());
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : pageWnd->GetWidget()->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical)
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisibleTo(pageWnd->GetWidget()));
+    EXPECT_EQ(pageWnd->GetRowCount() - pageWnd->GetVisibleRowCount(), bar->maximum());
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    AfxPumpMessages();
+    EXPECT_EQ(1, pageWnd->GetTopRow());
+    const QPointF middle(tiles->width() / 2.0, tiles->height() / 2.0);
+    QWheelEvent wheel(middle, tiles->mapToGlobal(middle), QPoint(), QPoint(0, -240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tiles, &wheel);
+    AfxPumpMessages();
+    EXPECT_EQ(3, pageWnd->GetTopRow());
+    EXPECT_EQ(3, bar->value());
+    // The last tile can be reached: scrolled to the end, it shows.
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    AfxPumpMessages();
+    const CRect last = pageWnd->GetItemRect(62);
+    EXPECT_LE(last.bottom, tiles->height());
+    EXPECT_GE(last.top, 0);
+    bar->setValue(4);
+    AfxPumpMessages();
+    EXPECT_TRUE(m_box.GetWidget()->grab().toImage().save(QStringLiteral(QYR_TOOLBOX_TILES_PNG)));
 }
