@@ -40,6 +40,8 @@ void CFOCpuUsageShape::AddDemoLines()
         return;
     AddLine(0, RGB(0, 255, 0), 1);
     AddLine(1, RGB(255, 255, 0), 1);
+    // Both lines live in the peek range: the value axis shows it.
+    FitValueAxisToRange();
 }
 
 void CFOCpuUsageShape::Create(CRect& rcPos, CString strCaption)

@@ -29,6 +29,8 @@ public:
     ~CFOHighEllipseShape() override;
     CFOHighEllipseShape& operator=(const CFOHighEllipseShape& src);
     CFODrawShape* Copy() const override;
+    // Only the filled segment shows the background colour, and at the minimum there is none.
+    BOOL ShowsBkColor() const override { return FALSE; }
 
     void Create(CRect& rcPos, CString strCaption = CString()) override;
     // The base record, then the current value as a double.

@@ -32,6 +32,8 @@ class CFOPGaugeMultiPhaseBarShape : public CFOPGaugeVertLineShape
 public:
     CFOPGaugeMultiPhaseBarShape();
     CFODrawShape* Copy() const override { return new CFOPGaugeMultiPhaseBarShape(*this); }
+    // Its phases and scale draw in colours of their own.
+    BOOL ShowsBkColor() const override { return FALSE; }
     CFOPMeterScale* GenMeterScale() override;
     CFOPIndicator* GenIndicator() override;
 };

@@ -8,6 +8,7 @@
 #include "model/XVKValueSet.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <ctime>
@@ -234,6 +235,9 @@ BOOL CMyPushChartShape::Push(int nValue, UINT nId)
     // Offset only records a negative minimum; the sample counts from the minimum once.
     const int clamped = std::max(m_nMinPeek, std::min(m_nMaxPeek, nValue));
     line->samples.push_back(int(static_cast<long long>(clamped) - m_nMinPeek));
+    // A new column: the time it was taken.
+    if (line->samples.size() > m_columnTimes.size())
+        m_columnTimes.push_back(CurrentTimeMs());
     return TRUE;
 }
 
@@ -282,6 +286,13 @@ bool CMyPushChartShape::InitChart(const wchar_t* text)
         SetMinPeek(int(std::clamp(dMin, -2147483648.0, 2147483647.0)));
         SetMaxPeek(int(std::clamp(dMax, -2147483648.0, 2147483647.0)));
     }
+    if (GetLineCount() > 0)
+    {
+        // The value axis shows the pens' range, and its label column is as wide as its ends.
+        FitValueAxisToRange();
+        SetLabelForMax(ValueLabel(m_nMaxPeek));
+        SetLabelForMin(ValueLabel(m_nMinPeek));
+    }
     m_nTimerRate = 10;
     SetInterval(4);
     return true;
@@ -313,6 +324,7 @@ void CMyPushChartShape::DoPaint(CDC* pDC)
         return;
     CRect rc = GetSnapRect();
     pDC->FillSolidRect(&rc, GetBkColor());
+    m_dPaintIncrease = GetPaintIncrease(*pDC, rc);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     if (m_bShowLabels)
         internal_DrawMinMax(*pDC, rc);
@@ -320,6 +332,87 @@ void CMyPushChartShape::DoPaint(CDC* pDC)
         internal_DrawGrid(*pDC, rc);
     internal_DrawLines(*pDC, rc);
     pDC->SetBkMode(oldMode);
+    m_dPaintIncrease = 0.0;
+}
+
+long long CMyPushChartShape::CurrentTimeMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int CMyPushChartShape::LabelBottomMargin(CDC& dc) const
+{
+    return dc.GetTextExtent(m_strLabelMax).cy + 6;
+}
+
+int CMyPushChartShape::LabelColumnWidth(CDC& dc) const
+{
+    return std::max(dc.GetTextExtent(m_strLabelMax).cx, dc.GetTextExtent(m_strLabelMin).cx) + 6;
+}
+
+int CMyPushChartShape::CapacityForWidth(int nWidth) const
+{
+    return std::max(1, int(std::ceil(double(nWidth - SafeGridSize()) / SafeInterval())) + 1);
+}
+
+CString CMyPushChartShape::ValueLabel(double dValue)
+{
+    CString text;
+    if (dValue == std::trunc(dValue) && std::fabs(dValue) < 2147483648.0)
+        text.Format(L"%d", int(dValue));
+    else
+        text.Format(L"%g", dValue);
+    return text;
+}
+
+double CMyPushChartShape::GetPaintIncrease(CDC& dc, const CRect& rc) const
+{
+    const int gs = SafeGridSize();
+    const double range = double(m_nMaxPeek) - double(m_nMinPeek);
+    const int bottom = rc.bottom - (m_bShowLabels ? LabelBottomMargin(dc) : 0) - 1;
+    const int usable = bottom - (rc.top + gs);
+    if (!m_bFitRange || range <= 0.0 || usable < gs)
+        return SafeIncrease();
+    // The smallest step of 1, 2, 2.5 or 5 times a power of ten that fits the range into the grid, so
+    // that the labels, two cells apart, read round numbers.
+    const double needed = range * gs / usable;
+    double power = std::pow(10.0, std::floor(std::log10(needed)));
+    for (;;)
+    {
+        for (double f : {1.0, 2.0, 2.5, 5.0})
+            if (f * power >= needed * (1.0 - 1e-12))
+                return f * power;
+        power *= 10.0;
+    }
+}
+
+std::vector<FOP_TIMELABEL> CMyPushChartShape::GetSampleTimeLabels(int x0, int xRight, int xLeft,
+                                                                  int nGap) const
+{
+    std::vector<FOP_TIMELABEL> labels;
+    size_t n = 0;
+    for (const auto& line : m_lines)
+        n = std::max(n, line->samples.size());
+    const int interval = SafeInterval();
+    const int capacity = m_nCapacity >= 1 ? m_nCapacity : CapacityForWidth(xRight - x0);
+    // The paint keeps fewer columns than its capacity.
+    const long long shown = std::min(static_cast<long long>(std::min(n, m_columnTimes.size())),
+                                     static_cast<long long>(capacity) - 1);
+    if (shown <= 0)
+        return labels;
+    const long long step =
+        std::max(1LL, static_cast<long long>((std::max(nGap, 1) + interval - 1) / interval));
+    const size_t first = m_columnTimes.size() - size_t(shown);
+    for (long long i = shown - 1; i >= 0; i -= step)
+    {
+        const long long x = static_cast<long long>(x0) + i * interval;
+        if (x < xLeft || x >= xRight)
+            continue;
+        labels.push_back({int(x), m_columnTimes[first + size_t(i)]});
+    }
+    return labels;
 }
 
 void CMyPushChartShape::internal_DrawGrid(CDC& dc, CRect& r)
@@ -356,8 +449,11 @@ void CMyPushChartShape::internal_DrawLines(CDC& dc, CRect& r)
     for (const auto& line : m_lines)
         n = std::max(n, line->samples.size());
     if (n == 0)
+    {
+        m_columnTimes.clear();
         return;
-    const double inc = SafeIncrease();
+    }
+    const double inc = m_dPaintIncrease > 0.0 ? m_dPaintIncrease : SafeIncrease();
     // Heights far outside the picture stop there.
     auto height = [&](int v)
     { return CFODrawHelper::RoundValue(std::clamp(double(v) / inc * gs, -1.0e6, 1.0e6)); };
@@ -370,6 +466,9 @@ void CMyPushChartShape::internal_DrawLines(CDC& dc, CRect& r)
             line.samples.push_back(line.samples.back());
         while (!line.samples.empty() && static_cast<long long>(line.samples.size()) >= m_nCapacity)
             line.samples.pop_front();
+        // The columns' times go with the samples.
+        while (m_columnTimes.size() > line.samples.size())
+            m_columnTimes.pop_front();
         if (line.samples.empty())
             return;
         // A line in the plot area's own colour (a chart bound in the editor takes the shape's line
@@ -421,35 +520,46 @@ void CMyPushChartShape::internal_DrawMinMax(CDC& dc, CRect& r)
     const int interval = SafeInterval();
     const COLORREF oldText = dc.SetTextColor(GetFontColor());
     const CSize maxSize = dc.GetTextExtent(m_strLabelMax);
-    const CSize minSize = dc.GetTextExtent(m_strLabelMin);
-    const int labelWidth = std::max(maxSize.cx, minSize.cx) + 6;
-    const int bottomMargin = maxSize.cy + 6;
+    const int labelWidth = LabelColumnWidth(dc);
+    const int bottomMargin = LabelBottomMargin(dc);
     CPen pen(PS_SOLID, 1, m_crGrid);
     CPen* oldPen = dc.SelectObject(&pen);
-    const double inc = SafeIncrease();
+    const double inc = m_dPaintIncrease > 0.0 ? m_dPaintIncrease : SafeIncrease();
     int n = 0;
+    // A sample counts from the minimum: so do the labels; a fitted axis ends with the range.
     for (int y = r.bottom - bottomMargin - 1; y >= r.top; y -= 2 * gs, ++n)
     {
-        CString label;
-        label.Format(L"%u", unsigned(std::min(2.0 * n * inc, 2147483647.0)));
+        const double value = m_nMinPeek + 2.0 * n * inc;
+        if (m_bFitRange && value > m_nMaxPeek + inc / 2)
+            break;
+        const CString label = ValueLabel(std::clamp(value, -1e15, 1e15));
         dc.TextOut(r.left + labelWidth / 2 - maxSize.cx / 2, y - gs / 3, label);
         dc.MoveTo(r.left + labelWidth + 6, y);
         dc.LineTo(r.left + labelWidth, y);
     }
     const int x0 = r.left + labelWidth + 6;
-    const int columns = x0 < r.right ? (r.right - x0 + interval - 1) / interval : 0;
     const CSize timeSize = dc.GetTextExtent(L"00:00:00");
+    const int labelY = r.bottom - bottomMargin + timeSize.cy / 3;
+    // With samples, each label is the time of the sample above it.
+    const std::vector<FOP_TIMELABEL> sampled =
+        GetSampleTimeLabels(x0, r.right, r.left + timeSize.cx / 2, 200);
+    for (const FOP_TIMELABEL& label : sampled)
+    {
+        const CString text = GenXAxisTextAt(label.tMs / 1000, 1, 0);
+        dc.TextOut(label.x - dc.GetTextExtent(text).cx / 2, labelY, text);
+    }
+    const int columns = x0 < r.right ? (r.right - x0 + interval - 1) / interval : 0;
     const long long now = static_cast<long long>(std::time(nullptr));
-    bool anyLabel = false, anyTick = false;
+    bool anyLabel = !sampled.empty(), anyTick = false;
     int lastLabel = 0, lastTick = 0;
     int k = 0;
     for (int x = x0 + interval; x < r.right; x += interval, ++k)
     {
-        if (!anyLabel || x - lastLabel >= 200)
+        if (sampled.empty() && (!anyLabel || x - lastLabel >= 200))
         {
             const CString text = GenXAxisTextAt(now, columns, k);
             const CSize size = dc.GetTextExtent(text);
-            dc.TextOut(x - size.cx / 2, r.bottom - bottomMargin + timeSize.cy / 3, text);
+            dc.TextOut(x - size.cx / 2, labelY, text);
             lastLabel = x;
             anyLabel = true;
         }

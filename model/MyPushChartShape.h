@@ -2,15 +2,28 @@
 // callers push; it draws the newest samples that fit its width, scrolls a vertical grid with them
 // and labels the axes with values and clock times. Lines belong to the chart and are neither
 // stored nor copied.
+//
+// One clock: each sample column keeps the time its first sample was pushed, and the time labels of
+// a chart that has samples are those times, one under the newest sample and the others leftwards,
+// so a label stands under the sample taken at that time whatever the feeding rate. A chart whose
+// lines come from a point list scales its value axis to the pens' range.
 #pragma once
 
 #include "figkit/FORectShape.h"
 
+#include <deque>
 #include <list>
 #include <memory>
 #include <vector>
 
 class CStringArray;
+
+// A time label of a chart with samples: where it stands and the time of the sample under it.
+struct FOP_TIMELABEL
+{
+    int x = 0;
+    long long tMs = 0;
+};
 
 struct FOP_PUSHLINE
 {
@@ -112,16 +125,47 @@ public:
                                    const CString& strText);
     // The same for a given time now (seconds of the C clock).
     CString GenXAxisTextAt(long long tNow, int nColumns, int nIndex) const;
+    // The time a sample column was pushed (milliseconds of the C clock), oldest first; as many as
+    // the longest line has samples.
+    const std::deque<long long>& GetColumnTimes() const { return m_columnTimes; }
+    // The labels of the sample columns on a plot whose first column stands at x0 and that ends
+    // before xRight: one under the newest sample shown, then leftwards at least nGap pixels apart,
+    // none whose centre lies before xLeft. Empty while there are no samples.
+    std::vector<FOP_TIMELABEL> GetSampleTimeLabels(int x0, int xRight, int xLeft, int nGap) const;
+    // Whether the value axis spans the pens' range (InitChart with pens) rather than IncreaseValue.
+    BOOL IsFittedToRange() const { return m_bFitRange; }
+    // Where the plot of a paint at rc begins, right of the value labels.
+    int GetPlotLeft(CDC& dc, const CRect& rc) const
+    {
+        return rc.left + (m_bShowLabels ? LabelColumnWidth(dc) + 6 : 0);
+    }
+    // The value units per grid cell the next paint of a chart at rc uses.
+    double GetPaintIncrease(CDC& dc, const CRect& rc) const;
 
 protected:
     // What the drawing uses of values that could hang or divide it.
     int SafeGridSize() const { return m_nGridSize < 3 ? 3 : m_nGridSize > 10000 ? 10000 : m_nGridSize; }
     int SafeInterval() const { return m_nInterval < 1 ? 1 : m_nInterval; }
     double SafeIncrease() const;
-    void DeleteLines() { m_lines.clear(); }
+    void DeleteLines()
+    {
+        m_lines.clear();
+        m_columnTimes.clear();
+        m_bFitRange = FALSE;
+    }
+    // The value axis spans MinPeek to MaxPeek from now on (until the lines are deleted).
+    void FitValueAxisToRange() { m_bFitRange = TRUE; }
+    // Now, in milliseconds of the C clock.
+    virtual long long CurrentTimeMs() const;
 
 private:
     void CopyMembers(const CMyPushChartShape& src);
+    // The height a sample column shows at, and the number of sample columns a paint at rc shows.
+    int LabelBottomMargin(CDC& dc) const;
+    int LabelColumnWidth(CDC& dc) const;
+    int CapacityForWidth(int nWidth) const;
+    // The value labels' text for a value.
+    static CString ValueLabel(double dValue);
 
     COLORREF m_crBG = 0;
     COLORREF m_crGrid = RGB(0, 150, 0);
@@ -140,4 +184,7 @@ private:
     int m_nTimerRate = 2;
     WORD m_nInterval = 80;
     std::vector<std::unique_ptr<FOP_PUSHLINE>> m_lines;
+    std::deque<long long> m_columnTimes;
+    BOOL m_bFitRange = FALSE;
+    double m_dPaintIncrease = 0.0; // set by DoPaint for the drawing steps of one paint
 };

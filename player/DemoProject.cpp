@@ -77,8 +77,9 @@ public:
         shape->SetObjectCaption(strCaption);
         shape->SetBrushType(FO_BRUSH_SOLID);
         shape->SetBkColor(crBk);
-        // A zero value shows the pattern colour as background: keep it light.
-        shape->SetPatternColor(RGB(255, 255, 200));
+        // A zero value shows the pattern colour as background, and a value of bad quality blinks
+        // between the two: light enough to read on, far enough from white to see.
+        shape->SetPatternColor(RGB(255, 205, 100));
         return shape;
     }
 

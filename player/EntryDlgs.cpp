@@ -3,6 +3,8 @@
 #include "mfc/ButtonCtl.h"
 #include "mfc/EditCtl.h"
 #include "mfc/Messages.h"
+#include "mfc/ModalHook.h"
+#include "player/EntryValue.h"
 
 #include <cwchar>
 #include <cwctype>
@@ -59,29 +61,24 @@ CString CAnalogEntryDlg::BackSpace(const CString& strText)
     return text.IsEmpty() ? CString(L"0") : text;
 }
 
-BOOL CAnalogEntryDlg::ParseNumber(const CString& strText, double& dValue)
-{
-    const wchar_t* start = strText.GetString();
-    wchar_t* end = nullptr;
-    const double value = std::wcstod(start, &end);
-    if (end == start)
-        return FALSE;
-    while (*end && std::iswspace(*end))
-        ++end;
-    if (*end)
-        return FALSE;
-    dValue = value;
-    return TRUE;
-}
-
 void CAnalogEntryDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     if (pDX->m_bSaveAndValidate)
     {
         m_strText = GetEditText();
-        // Leading sign and digits up to the first other character; no number gives 0.0.
-        m_dValue = std::wcstod(m_strText.GetString(), nullptr);
+        CString message;
+        if (!CEntryValue::Parse(m_strText, m_vtItem, m_dValue, message))
+        {
+            // The text stays, selected, for the operator to mend.
+            AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+            if (auto* edit = dynamic_cast<CEdit*>(GetDlgItem(IDC_VALUE)))
+            {
+                edit->SetFocus();
+                edit->SetSel(0, -1);
+            }
+            pDX->Fail();
+        }
     }
     else
     {

@@ -2,6 +2,7 @@
 // (CAnalogEntryDlg), OFF or ON (CDigitalEntryDlg) and a text (CStringEntryDlg).
 #pragma once
 
+#include "com/ComUtil.h"
 #include "mfc/Dialog.h"
 
 class CAnalogEntryDlg : public CDialog
@@ -15,6 +16,9 @@ public:
 
     // The number entered (0.0 at first; the edit starts with "0").
     double m_dValue = 0.0;
+    // The type of what the number is written to: "Enter" refuses, with a message and the dialog left
+    // open, a text that is no number of that type (CEntryValue).
+    VARTYPE m_vtItem = VT_R8;
     // The edit's text as it was when "Enter" closed the dialog.
     CString m_strText;
 
@@ -22,9 +26,6 @@ public:
     static CString InsertText(const CString& strText, int nSelStart, int nSelEnd, const CString& strInsert);
     static CString ToggleSign(const CString& strText);
     static CString BackSpace(const CString& strText);
-    // Whether the text is a whole number in the C library's sense: optional blanks, a sign, digits,
-    // a '.' and digits, an exponent, and nothing after.
-    static BOOL ParseNumber(const CString& strText, double& dValue);
 
     BOOL OnInitDialog() override;
     void OnOK() override;

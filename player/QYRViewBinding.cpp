@@ -433,7 +433,7 @@ void CQYRViewView::InitChartFromTags(CFODrawShape* pShape)
         {
             XVK_CHART_LINE line;
             if (XVKParseChartLine(entries[i].strDef, line) && !line.strTag.IsEmpty())
-                timeChart->AddLine(line.strTag, line.crColor);
+                timeChart->AddLine(line.strTag, line.crColor, line.dMin, line.dMax);
         }
     }
     if (ItemOf(pShape))

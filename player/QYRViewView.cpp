@@ -17,6 +17,7 @@
 #include "opc/Item.h"
 #include "opc/ItemSet.h"
 #include "player/EntryDlgs.h"
+#include "player/EntryValue.h"
 #include "player/ExtDataModel.h"
 #include "player/QYRViewDoc.h"
 #include "player/RunCanvas.h"
@@ -63,11 +64,6 @@ void AddToRedraw(CFOTypedShapeObList& list, CFODrawShape* pShape)
 {
     if (!CPlexrunView::IsInstrumentType(pShape->GetType()) && list.Find(pShape) < 0)
         list.AddTail(pShape);
-}
-
-void RefuseEntry(const CString& strText)
-{
-    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
 }
 } // namespace
 
@@ -125,6 +121,17 @@ BOOL CQYRViewView::SetStepState(CFODrawShape* pShape, BOOL bOn)
     return StateString::SelectTrueFalseState(pShape, bOn);
 }
 
+void CQYRViewView::ApplyValueColours(CFODrawShape* pShape, double dValue)
+{
+    const UINT type = pShape->GetType();
+    const BOOL on = dValue != 0.0;
+    // Value ranges, when the shape has them, decide its colours instead.
+    if (KeepsColours(type) || FOHasValueStates(pShape))
+        return;
+    if (!IsStepType(type) || !SetStepState(pShape, on))
+        SetBlinkColors(pShape, on);
+}
+
 void CQYRViewView::RefreshValues()
 {
     ++m_nTick;
@@ -141,12 +148,17 @@ void CQYRViewView::RefreshValues()
         BOOL changed = FALSE;
         BOOL blinking = FALSE;
         shape->GetPropBoolValue(blinking, RUN_PROP_BLINKING);
-        if (item->IsQualityGood())
+        const BOOL good = item->IsQualityGood();
+        if (good)
         {
             if (blinking)
             {
                 shape->RestoreCurrentData();
+                shape->SetBlinkMark(FALSE);
                 shape->PutPropBoolValue(RUN_PROP_BLINKING, FALSE);
+                // The value may have changed while it blinked: its colours follow it again.
+                if (shape->GetCurrentValue() != DBL_MIN)
+                    ApplyValueColours(shape, shape->GetCurrentValue());
                 changed = TRUE;
             }
         }
@@ -154,11 +166,6 @@ void CQYRViewView::RefreshValues()
         {
             shape->SaveCurrentData();
             shape->PutPropBoolValue(RUN_PROP_BLINKING, TRUE);
-        }
-        else
-        {
-            SetBlinkColors(shape, !(m_nTick & 1));
-            AddToRedraw(redraw, shape);
         }
 
         const UINT type = shape->GetType();
@@ -175,26 +182,28 @@ void CQYRViewView::RefreshValues()
                 shape->SetCurrentTextValue(text);
                 changed = TRUE;
             }
-            if (!changed)
-                continue;
         }
         else if (next != current)
         {
-            const BOOL on = next != 0.0;
-            // Value ranges, when the shape has them, decide its colours instead.
-            if (!KeepsColours(type) && !FOHasValueStates(shape))
-            {
-                if (!IsStepType(type) || !SetStepState(shape, on))
-                    SetBlinkColors(shape, on);
-            }
+            // While the quality is not good the blinking below owns the colours.
+            if (good)
+                ApplyValueColours(shape, next);
             shape->SetCurrentValue(next);
             FOApplyShapeValue(shape, next);
             changed = TRUE;
         }
-        if (!changed)
-            continue;
-        PutValueFlags(shape, next);
-        AddToRedraw(redraw, shape);
+        if (changed)
+            PutValueFlags(shape, next);
+        // Blinking comes last, so that nothing of the value's look covers it in this tick.
+        if (!good && blinking)
+        {
+            const BOOL own = !(m_nTick & 1);
+            SetBlinkColors(shape, own);
+            shape->SetBlinkMark(!own);
+            changed = TRUE;
+        }
+        if (changed)
+            AddToRedraw(redraw, shape);
     }
     if (!redraw.IsEmpty())
         m_pCanvas->UpdateShapes(&redraw);
@@ -284,60 +293,6 @@ void CQYRViewView::DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, 
         EditGlobalVariable(pShape, nEventKind, pShape->GetKeyId3());
 }
 
-BOOL CQYRViewView::MakeAnalogValue(const CString& strText, VARTYPE vt, _variant_t& value)
-{
-    CString text = strText;
-    text.Trim();
-    double d = 0.0;
-    if (text.IsEmpty() || !CAnalogEntryDlg::ParseNumber(text, d) || !std::isfinite(d))
-    {
-        RefuseEntry(L"Please enter a number.");
-        return FALSE;
-    }
-    const double t = std::trunc(d);
-    double lo = 0.0, hi = 0.0;
-    switch (vt)
-    {
-    case VT_I2:
-        lo = -32768.0, hi = 32767.0;
-        break;
-    case VT_I4:
-        lo = -2147483648.0, hi = 2147483647.0;
-        break;
-    case VT_R4:
-        lo = -double(FLT_MAX), hi = double(FLT_MAX);
-        break;
-    default:
-        lo = -DBL_MAX, hi = DBL_MAX;
-        break;
-    }
-    const double checked = (vt == VT_I2 || vt == VT_I4) ? t : d;
-    if (checked < lo || checked > hi)
-    {
-        CString message;
-        message.Format(L"The value %s does not fit the item (%.15g to %.15g).", text.GetString(), lo, hi);
-        RefuseEntry(message);
-        return FALSE;
-    }
-    value.Clear();
-    switch (vt)
-    {
-    case VT_I2:
-        value = _variant_t(short(t), VT_I2);
-        break;
-    case VT_I4:
-        value = _variant_t(long(t));
-        break;
-    case VT_R4:
-        value = _variant_t(float(d));
-        break;
-    default:
-        value = _variant_t(d);
-        break;
-    }
-    return TRUE;
-}
-
 void CQYRViewView::WriteShapeValue(CFODrawShape* pShape, int nEvent, CItem* pItem)
 {
     const double current = pShape->GetCurrentValue();
@@ -348,7 +303,6 @@ void CQYRViewView::WriteShapeValue(CFODrawShape* pShape, int nEvent, CItem* pIte
 
     _variant_t value;
     BOOL confirmed = FALSE;
-    BOOL refused = FALSE;
     switch (vt)
     {
     case VT_I2:
@@ -357,10 +311,11 @@ void CQYRViewView::WriteShapeValue(CFODrawShape* pShape, int nEvent, CItem* pIte
     case VT_R8:
     {
         CAnalogEntryDlg dlg(this);
+        dlg.m_vtItem = vt;
         if (dlg.DoModal() == IDOK)
         {
-            confirmed = MakeAnalogValue(dlg.m_strText, vt, value);
-            refused = !confirmed;
+            value = CEntryValue::MakeVariant(dlg.m_dValue, vt);
+            confirmed = TRUE;
         }
         break;
     }
@@ -407,8 +362,7 @@ void CQYRViewView::WriteShapeValue(CFODrawShape* pShape, int nEvent, CItem* pIte
         m_nBusy = busy;
         return;
     }
-    // Cancelled or refused: show what the item holds again.
-    (void)refused;
+    // Cancelled: show what the item holds again.
     if (SetShapeFromVariant(pShape, pItem->GetValue(), TRUE))
     {
         CFOTypedShapeObList one;
@@ -460,15 +414,16 @@ void CQYRViewView::EditGlobalVariable(CFODrawShape* pShape, int nEvent, const CS
     case FO_VALUE_DOUBLE:
     case FO_VALUE_DWORD:
     {
+        // The variable's own type decides what the entry may be.
         CAnalogEntryDlg dlg(this);
+        dlg.m_vtItem = v.m_nValueType == FO_VALUE_INT     ? VARTYPE(VT_I4)
+                       : v.m_nValueType == FO_VALUE_FLOAT ? VARTYPE(VT_R4)
+                       : v.m_nValueType == FO_VALUE_DWORD ? VARTYPE(VT_UI4)
+                                                          : VARTYPE(VT_R8);
         if (dlg.DoModal() == IDOK)
         {
-            _variant_t number;
-            if (MakeAnalogValue(dlg.m_strText, VT_R8, number))
-            {
-                CXVKMethodHost::WriteNumber(param, double(number));
-                confirmed = TRUE;
-            }
+            CXVKMethodHost::WriteNumber(param, dlg.m_dValue);
+            confirmed = TRUE;
         }
         break;
     }

@@ -57,6 +57,9 @@ public:
     // FALSE when it has neither.
     BOOL UpdateTimeChart(CFOTimeChartShape* pChart);
     static void SetBlinkColors(CFODrawShape* pShape, BOOL bOn);
+    // The colours a value gives an ordinary shape: its own for a value other than 0, exchanged for
+    // 0; a switch shape's state instead; nothing for shapes whose value ranges or kind decide them.
+    static void ApplyValueColours(CFODrawShape* pShape, double dValue);
     static BOOL SetStepState(CFODrawShape* pShape, BOOL bOn);
 
     // Operator entry (shape events 21 and 22; other events go to the runtime view).
@@ -65,9 +68,6 @@ public:
     void EditGlobalVariable(CFODrawShape* pShape, int nEvent, const CString& strName);
     BOOL SetShapeFromVariant(CFODrawShape* pShape, const VARIANT& value, BOOL bForce);
     BOOL SetShapeValue(CFODrawShape* pShape, const FO_VALUE& value, BOOL bForce);
-    // The value an analog entry's text gives for an item type; FALSE (with the message shown) for an
-    // empty text, one that is not a number, or one outside the type.
-    static BOOL MakeAnalogValue(const CString& strText, VARTYPE vt, _variant_t& value);
 
     BOOL IsBusy() const { return m_nBusy != 0; }
     int GetTickCount() const { return m_nTick; }

@@ -57,6 +57,8 @@ public:
     void OnDrawFlat(CDC* pDC) override;
     void OnDraw3d(CDC* pDC) override;
     void OnDrawShadow(CDC*) override {}
+    // Its children draw in colours of their own.
+    BOOL ShowsBkColor() const override { return FALSE; }
 
 protected:
     // Own outline becomes the box round the children (when there are any).

@@ -264,6 +264,8 @@ CRect CFODrawShape::GetMaxRect() const
     if (m_bShadow)
         grow += std::max(std::abs(int(m_szShadow.cx)), std::abs(int(m_szShadow.cy)));
     rc.InflateRect(grow, grow);
+    if (!m_rcTextSpill.IsRectEmpty())
+        rc.UnionRect(&rc, &m_rcTextSpill);
     return rc;
 }
 
@@ -683,10 +685,36 @@ void CFODrawShape::OnDraw(CDC* pDC)
         OnDrawFlat(pDC);
     if (m_bShowPorts)
         OnDrawPorts(pDC, TRUE);
+    if (m_bBlinkMark && !ShowsBkColor())
+        DrawBlinkMark(pDC);
     ClearDC(pDC);
     pDC->RestoreDC(saved);
     if (painter)
         painter->setOpacity(opacity);
+}
+
+void CFODrawShape::SetBlinkMark(BOOL bMark)
+{
+    if (m_bBlinkMark == bMark)
+        return;
+    m_bBlinkMark = bMark;
+    NotifyChanged();
+}
+
+BOOL CFODrawShape::ShowsBkColor() const
+{
+    return m_nBrushType != FO_BRUSH_NONE;
+}
+
+void CFODrawShape::DrawBlinkMark(CDC* pDC) const
+{
+    // Inside the shape's box, so that a redraw of the shape covers it.
+    const CRect rc = GetDrawRect();
+    const int w = std::max(1, std::min({int(kBlinkMarkWidth), int(rc.Width() / 4), int(rc.Height() / 4)}));
+    pDC->FillSolidRect(rc.left, rc.top, rc.Width(), w, m_crBk);
+    pDC->FillSolidRect(rc.left, rc.bottom - w, rc.Width(), w, m_crBk);
+    pDC->FillSolidRect(rc.left, rc.top, w, rc.Height(), m_crBk);
+    pDC->FillSolidRect(rc.right - w, rc.top, w, rc.Height(), m_crBk);
 }
 
 void CFODrawShape::PrepareDC(CDC* pDC)
@@ -815,6 +843,12 @@ void CFODrawShape::DrawCaptionText(CDC* pDC, const CRect& rc, const CString& tex
         break;
     }
     pDC->DrawText(text, &box, horz | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
+    int left = rc.CenterPoint().x - calc.Width() / 2;
+    if (horz == DT_LEFT)
+        left = rc.left;
+    else if (horz == DT_RIGHT)
+        left = rc.right - calc.Width();
+    NoteTextExtent(rc, CRect(left, box.top, left + calc.Width() + 1, box.top + height), text);
     pDC->SetTextColor(oldColor);
     pDC->SetBkMode(oldMode);
     pDC->SelectObject(oldFont);
@@ -838,6 +872,29 @@ UINT CFODrawShape::GetTextAlignFlags() const
     static const UINT horz[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
     static const UINT vert[] = {DT_TOP, DT_VCENTER, DT_BOTTOM};
     return horz[GetTextAlignment(FO_PROP_TEXT_HALIGN)] | vert[GetTextAlignment(FO_PROP_TEXT_VALIGN)];
+}
+
+void CFODrawShape::NoteTextExtent(const CRect& rcShape, const CRect& rcText, const CString& text) const
+{
+    // A glyph's overhang and antialiasing reach a little past its advance.
+    CRect drawn = rcText;
+    drawn.InflateRect(3, 2);
+    const CRect old = GetMaxRect();
+    CRect spill;
+    if (drawn.left < rcShape.left || drawn.top < rcShape.top || drawn.right > rcShape.right ||
+        drawn.bottom > rcShape.bottom)
+        spill = drawn;
+    m_rcTextSpill = spill;
+    // A text that now reaches further than the region being painted shows whole on the next paint;
+    // told once per text, so that painters measuring differently do not repaint each other forever.
+    const CRect now = GetMaxRect();
+    CRect grown;
+    grown.UnionRect(&old, &now);
+    if (grown != old && text != m_strSpillTold && m_pOwner)
+    {
+        m_strSpillTold = text;
+        m_pOwner->OnShapeChanged(const_cast<CFODrawShape*>(this), &old);
+    }
 }
 
 // Mouse

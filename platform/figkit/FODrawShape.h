@@ -192,7 +192,8 @@ public:
     // Geometry on the canvas.
     CRect GetDrawRect() const;
     CRect GetSnapRect() const;
-    // The draw rectangle grown by the line width, shadow and a margin: what a redraw must cover.
+    // The draw rectangle grown by the line width, shadow and a margin, and by the text last drawn
+    // where it reached past the shape: what a redraw must cover.
     virtual CRect GetMaxRect() const;
     // Bounding box of the outline in own coordinates.
     CRect GetOwnRect() const;
@@ -361,6 +362,13 @@ public:
     }
     COLORREF GetSavedBkColor() const { return m_crBlinkBk; }
     COLORREF GetSavedPatternColor() const { return m_crBlinkPattern; }
+    // The program marks a shape while it blinks in its exchanged colours (not saved, not copied): a
+    // shape whose own drawing does not show its background colour then gets a frame in it, so
+    // that the blink shows on every kind of shape.
+    void SetBlinkMark(BOOL bMark);
+    BOOL IsBlinkMarked() const { return m_bBlinkMark; }
+    // Whether the shape's own drawing shows its background colour: a fill of it.
+    virtual BOOL ShowsBkColor() const;
 
     // One pointer for the program (not saved, not copied).
     void* GetItemData() const { return m_pItemData; }
@@ -452,6 +460,15 @@ public:
     virtual int GetDefaultTextAlignment(int nPropId) const;
     // The DrawText flags of the text's alignments (horizontal, and vertical for one line).
     UINT GetTextAlignFlags() const;
+    // Keeps where a text drawn for the shape at rcShape reached (GetMaxRect covers it) and tells the
+    // owner when it reaches further than before.
+    void NoteTextExtent(const CRect& rcShape, const CRect& rcText, const CString& text) const;
+    // The frame of SetBlinkMark, in the background colour.
+    enum
+    {
+        kBlinkMarkWidth = 4
+    };
+    void DrawBlinkMark(CDC* pDC) const;
 
     // Mouse, in canvas coordinates; TRUE when the shape handled it.
     virtual BOOL OnLButtonDown(UINT nFlags, CPoint point);
@@ -529,6 +546,10 @@ protected:
     std::vector<CPoint> m_aTrackPoints;
     CRect m_rcPosition;
     CRect m_rcPrev;
+    // Where the caption text last drawn reached past the shape (empty when it did not), and the
+    // text whose growth the owner was last told of, so that a text redraws once at its full size.
+    mutable CRect m_rcTextSpill;
+    mutable CString m_strSpillTold;
     std::unique_ptr<CFOMatrix> m_pMatrix;
     double m_dRotateAngle = 0.0;
     CPoint m_ptAnchor;
@@ -592,6 +613,7 @@ private:
     CFOCompositeShape* m_pParentComp = nullptr;
     void* m_pItemData = nullptr;
     BOOL m_bDataSaved = FALSE;
+    BOOL m_bBlinkMark = FALSE;
     COLORREF m_crBlinkBk = 0xFFFFFF;
     COLORREF m_crBlinkPattern = 0;
     COLORREF m_crSavedBk = 0;

@@ -40,9 +40,25 @@ CFODrawShape* CFOTimeChartShape::Copy() const
     return new CFOTimeChartShape(*this);
 }
 
-void CFOTimeChartShape::AddLine(const CString& strName, COLORREF crColor)
+void CFOTimeChartShape::AddLine(const CString& strName, COLORREF crColor, double dMin, double dMax)
 {
-    LineAt(int(m_lines.size()), strName.GetString()).crColor = crColor;
+    Line& line = LineAt(int(m_lines.size()), strName.GetString());
+    line.crColor = crColor;
+    const bool range = std::isfinite(dMin) && std::isfinite(dMax) && dMin < dMax;
+    line.dMin = range ? dMin : 0.0;
+    line.dMax = range ? dMax : 0.0;
+}
+
+void CFOTimeChartShape::GetLineRange(int nLine, double& dMin, double& dMax) const
+{
+    dMin = GetMinValue();
+    dMax = GetMaxValue();
+    if (nLine >= 0 && nLine < int(m_lines.size()) &&
+        m_lines[size_t(nLine)].dMin < m_lines[size_t(nLine)].dMax)
+    {
+        dMin = m_lines[size_t(nLine)].dMin;
+        dMax = m_lines[size_t(nLine)].dMax;
+    }
 }
 
 CFOTimeChartShape::Line& CFOTimeChartShape::LineAt(int nIndex, const wchar_t* pszName)
@@ -122,9 +138,12 @@ void CFOTimeChartShape::OnDrawFlat(CDC* pDC)
     }
     pDC->SelectObject(oldPen);
 
-    const double range = GetMaxValue() - GetMinValue();
-    for (const Line& line : m_lines)
+    for (int nLine = 0; nLine < int(m_lines.size()); ++nLine)
     {
+        const Line& line = m_lines[size_t(nLine)];
+        double lo = 0.0, hi = 0.0;
+        GetLineRange(nLine, lo, hi);
+        const double range = hi - lo;
         const std::deque<double>& samples = line.samples;
         if (samples.size() < 2 || range == 0.0 || !std::isfinite(range))
             continue;
@@ -135,7 +154,7 @@ void CFOTimeChartShape::OnDrawFlat(CDC* pDC)
         for (int i = 0; i < n; ++i)
         {
             const double v = samples[samples.size() - size_t(n) + size_t(i)];
-            const double f = std::clamp((v - GetMinValue()) / range, 0.0, 1.0);
+            const double f = std::clamp((v - lo) / range, 0.0, 1.0);
             pts.emplace_back(rc.right - (n - 1 - i), CFODrawHelper::RoundValue(rc.bottom - f * rc.Height()));
         }
         CPen pen(PS_SOLID, std::max(1, std::min(GetLineWidth(), 20)), line.crColor);

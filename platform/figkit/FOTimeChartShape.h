@@ -1,5 +1,6 @@
 // A time chart: one line per tag, each the samples it was given, newest at the right, over a grid,
-// scaled between the shape's minimum and maximum. The program gives it one sample of every tag per
+// each scaled to its own range when it has one (dMin < dMax), else between the shape's minimum and
+// maximum. The program gives it one sample of every tag per
 // tick; a value set on the shape is no sample. The history lives only while the shape runs; it is
 // not saved.
 #pragma once
@@ -25,8 +26,11 @@ public:
     CFOTimeChartShape& operator=(const CFOTimeChartShape& src);
     CFODrawShape* Copy() const override;
 
-    // A line for a tag, in a colour; an existing line of that name takes the colour.
-    void AddLine(const CString& strName, COLORREF crColor);
+    // A line for a tag, in a colour and with its value range (none when dMin is not below dMax); an
+    // existing line of that name takes them.
+    void AddLine(const CString& strName, COLORREF crColor, double dMin = 0.0, double dMax = 0.0);
+    // The range a line is drawn in: its own, else the shape's.
+    void GetLineRange(int nLine, double& dMin, double& dMax) const;
     // One sample for each of nCount lines: the line named names[i] (made, in a colour of its own,
     // when there is none; without names, line i). Values that are no number are skipped.
     void UpdateMultiLineData(int nCount, const wchar_t* const* names, const double* values);
@@ -46,6 +50,7 @@ private:
     {
         CString strName;
         COLORREF crColor = 0;
+        double dMin = 0.0, dMax = 0.0;
         std::deque<double> samples;
     };
     Line& LineAt(int nIndex, const wchar_t* pszName);

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <QColor>
+#include <deque>
 #include <random>
 
 #include <vector>
@@ -458,4 +460,140 @@ TEST(TimeChart, OneLinePerTagAndOnlyTheSamplesItIsGiven)
     for (int i = 0; i < CFOTimeChartShape::MAX_SAMPLES + 10; ++i)
         chart.UpdateMultiLineData(1, nullptr, third);
     EXPECT_EQ(chart.GetSampleCount(0), int(CFOTimeChartShape::MAX_SAMPLES));
+}
+
+namespace
+{
+// A push chart on a clock the test moves.
+class ClockedChart : public CMyPushChartShape
+{
+public:
+    long long CurrentTimeMs() const override { return now; }
+    long long now = 1700000000000LL;
+};
+} // namespace
+
+// Fed once a second (the player's chart tick) or ten times a second (the demonstration feed), every
+// time label stands under the sample pushed at its time, the first under the newest sample, and
+// the labels keep to the samples as the chart fills and scrolls.
+TEST(PushChart, TimeLabelsStandUnderTheSamplesTakenAtTheirTimes)
+{
+    AfxEnsureApplication();
+    for (long long period : {1000LL, 100LL})
+    {
+        ClockedChart chart;
+        CRect rc(0, 0, 600, 256);
+        chart.Create(rc);
+        ASSERT_TRUE(chart.InitChart(L"Sine$FF0000,0,100,Chart,a@Ramp$0000FF,0,100,Chart,b"));
+        const long long start = chart.now;
+        QImage image(600, 256, QImage::Format_RGB32);
+        for (int tick = 0; tick < 200; ++tick)
+        {
+            double values[2] = {double(tick % 100), 50};
+            chart.UpdateMultiLineData(2, nullptr, values);
+            CImageDC dc(image);
+            chart.OnDrawFlat(&dc);
+            const std::deque<long long>& times = chart.GetColumnTimes();
+            const int samples = int(chart.GetLineAt(0)->samples.size());
+            ASSERT_EQ(int(times.size()), samples) << "one time per column";
+            EXPECT_EQ(times.back(), chart.now);
+            // Where the paint put the newest sample: the plot's left plus a column per sample.
+            const int x0 = chart.GetPlotLeft(dc, rc);
+            const std::vector<FOP_TIMELABEL> labels = chart.GetSampleTimeLabels(x0, rc.right, 0, 200);
+            ASSERT_FALSE(labels.empty());
+            EXPECT_EQ(labels.front().x, x0 + (samples - 1) * chart.GetInterval()) << "under the newest";
+            EXPECT_EQ(labels.front().tMs, chart.now);
+            for (const FOP_TIMELABEL& label : labels)
+            {
+                // The column under the label, counted back from the newest, was pushed that long ago.
+                const int back = (labels.front().x - label.x) / chart.GetInterval();
+                EXPECT_EQ(label.tMs, chart.now - back * period);
+                EXPECT_GE(label.tMs, start);
+            }
+            chart.now += period;
+        }
+    }
+}
+
+// The pens of the Trends screen are each 0 to 100: the value axis reads 0 to 100 in round steps and a
+// pen at 100 draws near the top of the plot; a pen range of 0 to 1000 gives ten times the step.
+TEST(PushChart, ThePensRangeSpansTheValueAxis)
+{
+    AfxEnsureApplication();
+    struct Case
+    {
+        const wchar_t* list;
+        double top, bottom, increase;
+    };
+    const Case cases[] = {{L"A$FF0000,0,100,Chart,a@B$0000FF,0,100,Chart,b", 100, 0, 10},
+                          {L"A$FF0000,0,1000,Chart,a", 1000, 0, 100},
+                          {L"A$FF0000,-50,50,Chart,a", 50, -50, 10}};
+    for (const Case& c : cases)
+    {
+        CMyPushChartShape chart;
+        CRect rc(0, 0, 600, 256);
+        chart.Create(rc);
+        ASSERT_TRUE(chart.InitChart(c.list));
+        EXPECT_TRUE(chart.IsFittedToRange());
+        QImage image(600, 256, QImage::Format_RGB32);
+        CImageDC dc(image);
+        EXPECT_DOUBLE_EQ(chart.GetPaintIncrease(dc, rc), c.increase) << CString(c.list).ToUtf8();
+        for (int i = 0; i < 20; ++i)
+        {
+            double values[2] = {c.top, c.bottom};
+            chart.UpdateMultiLineData(2, nullptr, values);
+        }
+        chart.OnDrawFlat(&dc);
+        // The pen at its maximum: the highest red pixel stands in the top fifth of the plot.
+        int topRed = image.height();
+        for (int y = 0; y < image.height() && topRed == image.height(); ++y)
+            for (int x = 100; x < image.width(); ++x)
+                if (QColor(image.pixel(x, y)).red() > 200 && QColor(image.pixel(x, y)).green() < 60 &&
+                    QColor(image.pixel(x, y)).blue() < 60)
+                {
+                    topRed = y;
+                    break;
+                }
+        EXPECT_LT(topRed, 256 / 5 + 20) << CString(c.list).ToUtf8();
+    }
+    // A chart without a point list keeps its own increase.
+    CMyPushChartShape plain;
+    QImage image(600, 256, QImage::Format_RGB32);
+    CImageDC dc(image);
+    EXPECT_DOUBLE_EQ(plain.GetPaintIncrease(dc, CRect(0, 0, 600, 256)), 50.0);
+}
+
+// Each pen of a time chart uses its own range: 500 of a 0 to 1000 pen draws half-way up, 100 of a 0
+// to 100 pen at the top; a pen without a range uses the shape's.
+TEST(TimeChart, EachPenDrawsInItsOwnRange)
+{
+    AfxEnsureApplication();
+    CFOTimeChartShape chart;
+    CRect rc(0, 0, 200, 100);
+    chart.Create(rc);
+    chart.AddLine(L"a", RGB(255, 0, 0), 0, 100);
+    chart.AddLine(L"b", RGB(0, 0, 255), 0, 1000);
+    chart.AddLine(L"c", RGB(0, 255, 0));
+    double lo = 0, hi = 0;
+    chart.GetLineRange(2, lo, hi);
+    EXPECT_EQ(hi, chart.GetMaxValue());
+    const wchar_t* names[] = {L"a", L"b", L"c"};
+    for (int i = 0; i < 10; ++i)
+    {
+        double values[] = {100, 500, 25};
+        chart.UpdateMultiLineData(3, names, values);
+    }
+    QImage image(201, 101, QImage::Format_RGB32);
+    CImageDC dc(image);
+    chart.OnDrawFlat(&dc);
+    auto rowOf = [&](QRgb colour)
+    {
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(195, y) == colour)
+                return y;
+        return -1;
+    };
+    EXPECT_LE(rowOf(qRgb(255, 0, 0)), 2);
+    EXPECT_NEAR(rowOf(qRgb(0, 0, 255)), 50, 2);
+    EXPECT_NEAR(rowOf(qRgb(0, 255, 0)), 75, 2);
 }

@@ -4,6 +4,7 @@
 #include "RunningDemo.h"
 
 #include "figkit/FODrawShape.h"
+#include "figkit/FOPSimpleLabelShape.h"
 #include "model/XFODemoShape.h"
 #include "opcsdk/servers/OpcStandIn.h"
 #include "player/ExtDataModel.h"
@@ -13,11 +14,16 @@
 
 #include <QEvent>
 #include <QPaintEvent>
+#include <QImage>
 #include <QRegion>
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
+#include <set>
+#include <vector>
 
 using namespace player_test;
 
@@ -206,4 +212,216 @@ TEST(PlayerRepaint, AnAnimatedSymbolRepaintsAroundItsMovingPart)
     ASSERT_TRUE(PumpUntil([&] { return motor->GetStep() != at && recorder.paints >= 3; }));
     PumpUntil([] { return false; }, 100);
     EXPECT_FALSE((QRegion(ClientRect(demo, motor)) - recorder.painted).isEmpty());
+}
+
+namespace
+{
+// What the canvas window holds on the screen now (its backing store), not a fresh rendering.
+QImage OnScreen(QWidget* canvas)
+{
+    QWidget* top = canvas->window();
+    const QImage window = top->screen()->grabWindow(top->winId()).toImage();
+    const QPoint at = canvas->mapTo(top, QPoint(0, 0));
+    return window.copy(QRect(at * window.devicePixelRatio(), canvas->size() * window.devicePixelRatio()));
+}
+
+// What the window holds once it stops changing (a gauge eases to its value over a few paints).
+QImage Settled(QWidget* canvas)
+{
+    QImage shown = OnScreen(canvas);
+    for (int i = 0; i < 50; ++i)
+    {
+        PumpUntil([] { return false; }, 200);
+        QImage now = OnScreen(canvas);
+        if (now == shown)
+            break;
+        shown = std::move(now);
+    }
+    return shown;
+}
+
+void SetText(const wchar_t* tag, const wchar_t* text)
+{
+    VARIANT v;
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocString(text);
+    EXPECT_TRUE(OpcStandIn::SetTagValue(CLSID_QuendrelOpcDaServer, tag, v));
+    VariantClear(&v);
+}
+} // namespace
+
+// A text, a number and a bar whose drawn extent shrinks: a text far wider than its label, over a
+// caption at its left and a bar at its right, is replaced by a short one, a long number by a short
+// one, a full bar by a low one. What the window holds after the refresh is what a repaint of the
+// whole window draws: no pixel of the old values is left.
+TEST(PlayerRepaint, AValueWhoseDrawnExtentShrinksLeavesNothingOfItsOldExtent)
+{
+    RunningDemo demo(
+        [](const InstallRoot& root)
+        {
+            CExtDataModel model;
+            model.SetCanvasSize(CSize(640, 400));
+            CRect at(20, 60, 170, 84);
+            auto* caption = static_cast<CFOPSimpleLabelShape*>(
+                model.DoCreateShapeByType(FO_COMP_SIMPLELABEL, at, CString()));
+            caption->SetLabelText(L"Caption");
+            model.InsertShape(caption);
+            caption->Release();
+            AddBound(model, FO_COMP_SIMPLELABEL, CRect(175, 60, 300, 84), L"Memory.BSTR");
+            AddBound(model, FO_COMP_SIMPLELABEL, CRect(175, 120, 215, 144), L"Memory.R8");
+            AddBound(model, 616, CRect(330, 40, 420, 220), L"Memory.R4");
+            ASSERT_TRUE(model.SaveDocument(ToCString(root.root + "/Demo/demo/XdgFiles/Shrink.xdg")));
+        });
+    ASSERT_NE(demo.view, nullptr);
+    ASSERT_TRUE(demo.view->SwitchScreen(L"Shrink.xdg"));
+    for (CFODrawShape* shape : *demo.Model()->GetShapes())
+        if (shape->GetType() == XFO_DEMO_SHAPE_TYPE)
+        {
+            demo.Model()->RemoveShape(shape);
+            break;
+        }
+    QWidget* canvas = demo.view->GetCanvas()->GetClientWidget();
+    canvas->window()->show();
+    CFODrawShape* text = demo.ByKey3(L"Memory.BSTR");
+    CFODrawShape* number = demo.ByKey3(L"Memory.R8");
+    CFODrawShape* bar = demo.ByKey3(L"Memory.R4");
+    ASSERT_TRUE(text && number && bar);
+
+    SetText(L"Memory.BSTR", L"A long text value that reaches far past its label on both sides");
+    SetTag(L"Memory.R8", -123456789.0);
+    SetTag(L"Memory.R4", 100.0);
+    ASSERT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue().GetLength() > 20; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return number->GetCurrentValue() == -123456789.0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return bar->GetCurrentValue() == 100.0; }, 10000));
+    demo.Ticks(2);
+    PumpUntil([] { return false; }, 100);
+    Settled(canvas);
+    // However the window came to be painted (here: all of it, as when it is uncovered), the long
+    // values show whole.
+    demo.view->GetCanvas()->InvalidateCanvas();
+    const QImage wide = Settled(canvas);
+    demo.view->GetCanvas()->InvalidateCanvas();
+    const QImage again = Settled(canvas);
+    EXPECT_EQ(again, wide) << "a paint of the shown values draws them as before";
+    if (again != wide)
+    {
+        wide.save(QStringLiteral(QYR_SHOT_DIR "/shrink-wide.png"));
+        again.save(QStringLiteral(QYR_SHOT_DIR "/shrink-again.png"));
+    }
+
+    SetText(L"Memory.BSTR", L"ok");
+    SetTag(L"Memory.R8", 1.0);
+    SetTag(L"Memory.R4", 5.0);
+    ASSERT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue() == L"ok"; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return number->GetCurrentValue() == 1.0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return bar->GetCurrentValue() == 5.0; }, 10000));
+    demo.Ticks(2);
+    const QImage after = Settled(canvas);
+    demo.view->GetCanvas()->InvalidateCanvas();
+    const QImage whole = Settled(canvas);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_NE(wide, whole) << "the long values were on the screen";
+    int stale = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            stale += after.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(stale, 0) << "pixels left of the old values";
+    if (stale)
+    {
+        wide.save(QStringLiteral(QYR_SHOT_DIR "/shrink-wide.png"));
+        after.save(QStringLiteral(QYR_SHOT_DIR "/shrink-after.png"));
+        whole.save(QStringLiteral(QYR_SHOT_DIR "/shrink-whole.png"));
+    }
+}
+
+// Every shape kind of the toolbox that takes a tag, bound to a tag of bad quality, and a label bound
+// to one of uncertain quality whose value moves on every tick: each blinks between the colours
+// SetBlinkColors gives it, visibly (a good share of its pixels changes from tick to tick), and the
+// moving value does not cover the blink.
+TEST(PlayerRepaint, ShapesWhoseQualityIsNotGoodBlinkVisiblyInTheirBlinkColours)
+{
+    const UINT kinds[] = {601, 602, 605, 699, 626, FO_COMP_SIMPLELABEL,
+                          607, 616, 617, 618, 619, 621,
+                          624, 625, 620, 622, 608, 610,
+                          614, 609, 611, 612, 613};
+    RunningDemo demo(
+        [&kinds](const InstallRoot& root)
+        {
+            CExtDataModel model;
+            model.SetCanvasSize(CSize(1000, 700));
+            int i = 0;
+            for (UINT kind : kinds)
+            {
+                const int x = 20 + (i % 6) * 160, y = 20 + (i / 6) * 160;
+                AddBound(model, kind, CRect(x, y, x + 130, y + 130), L"Simulation.Bad");
+                ++i;
+            }
+            AddBound(model, FO_COMP_SIMPLELABEL, CRect(20, 660, 200, 690), L"Simulation.Uncertain");
+            ASSERT_TRUE(model.SaveDocument(ToCString(root.root + "/Demo/demo/XdgFiles/Quality.xdg")));
+        });
+    ASSERT_NE(demo.view, nullptr);
+    ASSERT_TRUE(demo.view->SwitchScreen(L"Quality.xdg"));
+    for (CFODrawShape* shape : *demo.Model()->GetShapes())
+        if (shape->GetType() == XFO_DEMO_SHAPE_TYPE)
+        {
+            demo.Model()->RemoveShape(shape);
+            break;
+        }
+    QWidget* canvas = demo.view->GetCanvas()->GetClientWidget();
+    canvas->window()->resize(1100, 800);
+    canvas->window()->show();
+    std::vector<CFODrawShape*> shapes;
+    for (CFODrawShape* shape : *demo.Model()->GetShapes())
+        if (shape->GetType() != XFO_DEMO_SHAPE_TYPE)
+            shapes.push_back(shape);
+    ASSERT_EQ(shapes.size(), std::size(kinds) + 1);
+    BOOL blinking = FALSE;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            for (CFODrawShape* shape : shapes)
+                if (!shape->GetPropBoolValue(blinking, RUN_PROP_BLINKING) || !blinking)
+                    return false;
+            return true;
+        },
+        10000));
+    demo.Ticks(1);
+    std::vector<std::set<COLORREF>> colours(shapes.size());
+    QImage previous;
+    std::vector<int> changedPixels(shapes.size(), INT_MAX);
+    for (int tick = 0; tick < 4; ++tick)
+    {
+        demo.Ticks(1);
+        const QImage image = canvas->grab().toImage();
+        for (size_t i = 0; i < shapes.size(); ++i)
+        {
+            CFODrawShape* shape = shapes[i];
+            const COLORREF bk = shape->GetBkColor();
+            colours[i].insert(bk);
+            // What SetBlinkColors gives: the colours kept at binding, as they are or exchanged.
+            const bool own =
+                bk == shape->GetSavedBkColor() && shape->GetPatternColor() == shape->GetSavedPatternColor();
+            const bool exchanged =
+                bk == shape->GetSavedPatternColor() && shape->GetPatternColor() == shape->GetSavedBkColor();
+            // The blinking ellipse (605) also blinks its pattern colour on a timer of its own.
+            EXPECT_TRUE(own || exchanged || shape->GetType() == 605)
+                << "type " << shape->GetType() << " " << std::hex << bk << " " << shape->GetPatternColor()
+                << " saved " << shape->GetSavedBkColor() << " " << shape->GetSavedPatternColor();
+            if (previous.isNull())
+                continue;
+            const QRect rc = ClientRect(demo, shape).intersected(image.rect());
+            int differ = 0;
+            for (int y = rc.top(); y <= rc.bottom(); ++y)
+                for (int x = rc.left(); x <= rc.right(); ++x)
+                    differ += image.pixel(x, y) != previous.pixel(x, y);
+            changedPixels[i] =
+                std::min(changedPixels[i], differ * 100 / std::max(1, rc.width() * rc.height()));
+        }
+        previous = image;
+    }
+    for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        EXPECT_GE(colours[i].size(), 2u) << "type " << shapes[i]->GetType() << " alternates";
+        EXPECT_GE(changedPixels[i], 5) << "type " << shapes[i]->GetType() << ": % of its pixels that blink";
+    }
 }

@@ -143,7 +143,11 @@ TEST(PlayerRuntime, OperatorEntryWritesTheTagAndRefusedEntriesWriteNothing)
                                {L"  ", L"Please enter a number."},
                                {L"abc", L"Please enter a number."},
                                {L"12x", L"Please enter a number."},
-                               {L"1e400", L"Please enter a number."}};
+                               {L"0x10", L"Please enter a number."},
+                               {L"1e400", L"The value 1e400 does not fit the item (-1.79769313486232e+308 to "
+                                          L"1.79769313486232e+308)."},
+                               {L"1e-400", L"The value 1e-400 is too small for the item: it would not be "
+                                           L"written as typed."}};
     for (const Refused& r : refused)
     {
         EntryScript entry;
@@ -170,7 +174,7 @@ TEST(PlayerRuntime, OperatorEntryWritesTheTagAndRefusedEntriesWriteNothing)
     }
 }
 
-TEST(PlayerRuntime, SixteenBitEntriesAreTruncatedAndOutOfRangeOnesRefused)
+TEST(PlayerRuntime, SixteenBitEntriesTakeWholeNumbersInRangeAndRefuseTheRest)
 {
     RunningDemo demo;
     ASSERT_NE(demo.view, nullptr);
@@ -184,11 +188,9 @@ TEST(PlayerRuntime, SixteenBitEntriesAreTruncatedAndOutOfRangeOnesRefused)
         bool written;
         double shown;
     };
-    const Case cases[] = {{L"-3.9", true, -3.0},
-                          {L"40000", false, -3.0},
-                          {L"32767", true, 32767.0},
-                          {L"-32769", false, 32767.0},
-                          {L"", false, 32767.0}};
+    const Case cases[] = {{L"-3", true, -3.0},         {L"-3.9", false, -3.0},  {L"1.5", false, -3.0},
+                          {L"0x10", false, -3.0},      {L"40000", false, -3.0}, {L"32767", true, 32767.0},
+                          {L"-32769", false, 32767.0}, {L"", false, 32767.0}};
     for (const Case& c : cases)
     {
         EntryScript entry;

@@ -1,0 +1,73 @@
+// Takes an arbitrary buffer as the UTF-8 text an operator typed into the keypad and parses it for
+// every item type the keypad writes. A crash or a sanitizer report is a finding; so is an accepted
+// number that its type cannot hold as it was parsed: not finite, outside the type's range, a
+// fraction for an integer type, or a value whose written form differs from it.
+#include "player/EntryValue.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace
+{
+void Finding(const char* what)
+{
+    std::fprintf(stderr, "fuzz_entryvalue: %s\n", what);
+    std::abort();
+}
+
+double Written(const _variant_t& v)
+{
+    switch (V_VT(&v))
+    {
+    case VT_I2:
+        return V_I2(&v);
+    case VT_I4:
+        return V_I4(&v);
+    case VT_UI4:
+        return V_UI4(&v);
+    case VT_R4:
+        return V_R4(&v);
+    default:
+        return V_R8(&v);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 4096)
+        return 0;
+    const CString text = CString::FromUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+    const struct
+    {
+        VARTYPE vt;
+        double lo, hi;
+        bool integer;
+    } types[] = {{VT_I2, -32768.0, 32767.0, true},
+                 {VT_I4, -2147483648.0, 2147483647.0, true},
+                 {VT_UI4, 0.0, 4294967295.0, true},
+                 {VT_R4, -3.4028234663852886e38, 3.4028234663852886e38, false},
+                 {VT_R8, -1.7976931348623157e308, 1.7976931348623157e308, false}};
+    for (const auto& t : types)
+    {
+        double value = 0.0;
+        CString message;
+        if (!CEntryValue::Parse(text, t.vt, value, message))
+        {
+            if (message.IsEmpty())
+                Finding("a refusal without a message");
+            continue;
+        }
+        if (!std::isfinite(value) || value < t.lo || value > t.hi)
+            Finding("an accepted number outside its type");
+        if (t.integer && value != std::trunc(value))
+            Finding("an accepted fraction for an integer type");
+        if (Written(CEntryValue::MakeVariant(value, t.vt)) != value)
+            Finding("a written value that differs from the accepted one");
+    }
+    return 0;
+}
