@@ -276,9 +276,16 @@ BOOL CPlexrunView::LoadXdgFromFile(LPCWSTR lpszPathName, BOOL bAddToRecent)
         return FALSE;
     const BOOL loaded = m_pCanvas->LoadXdgFromFileBase(lpszPathName, bAddToRecent);
     // A new screen starts at its top left, with bars for its own size.
+    ShowScreenFromTop();
+    return loaded;
+}
+
+void CPlexrunView::ShowScreenFromTop()
+{
+    if (!GetSafeHwnd())
+        return;
     ScrollToDevicePosition(CPoint(0, 0));
     UpdateScrollSizes();
-    return loaded;
 }
 
 void CPlexrunView::OnInitialUpdate()

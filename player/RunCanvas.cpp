@@ -25,6 +25,13 @@ void CRunCanvas::DoInitFormCreate()
     m_pView->DoInitFormCreate();
 }
 
+void CRunCanvas::OnModelReset(CFODataModel* pModel)
+{
+    CFOPDrawWnd::OnModelReset(pModel);
+    if (pModel && pModel == m_pModel)
+        m_pView->ShowScreenFromTop();
+}
+
 void CRunCanvas::DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, const CString& strEvent)
 {
     m_pView->DoEventAtAllGeometryUp(pShape, nEventKind, strEvent);

@@ -275,11 +275,13 @@ CFODrawShape* CFODataModel::FindCompWithName(const CString& strName) const
     return nullptr;
 }
 
-CFODrawShape* CFODataModel::HitTest(CPoint point) const
+CFODrawShape* CFODataModel::HitTest(CPoint point, BOOL bRunTime) const
 {
     for (int i = m_shapes.Count() - 1; i >= 0; --i)
     {
         CFODrawShape* shape = m_shapes.GetObject(i);
+        if (bRunTime && shape->IsMouseThrough())
+            continue;
         if (shape->IsVisible() && shape->GetMaxRect().PtInRect(point) && shape->PtInShape(point))
             return shape;
     }

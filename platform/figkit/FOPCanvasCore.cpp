@@ -441,7 +441,7 @@ CFODrawShape* CFOPCanvasCore::ShapeAt(CPoint point) const
 {
     if (!m_pModel || m_pModel->IsDesignMode())
         return nullptr;
-    return m_pModel->HitTest(point);
+    return m_pModel->HitTest(point, TRUE);
 }
 
 void CFOPCanvasCore::SetMouseShape(CFODrawShape* pShape)

@@ -523,6 +523,14 @@ class CMDIClientWnd : public CWnd
 public:
     explicit CMDIClientWnd(CMDIFrameWnd* pFrame) : m_hWndFrame(pFrame->m_hWnd) {}
 
+    // The children live in the area's viewport, below the tabs of a tabbed area: client
+    // coordinates are the viewport's, as a child's placement is.
+    QWidget* GetClientWidget() const override
+    {
+        auto* area = qobject_cast<QMdiArea*>(GetWidget());
+        return area ? area->viewport() : CWnd::GetClientWidget();
+    }
+
     void GetChildWindows(std::vector<CWnd*>& children) const override
     {
         if (auto* pFrame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(m_hWndFrame)))

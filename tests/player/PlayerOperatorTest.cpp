@@ -1,6 +1,7 @@
 // What an operator meets on a running station: a switch to a screen file that cannot be read keeps
 // the shown screen going and says why, file links open the file they name, and a screen larger than
 // the window scrolls with its hosted controls.
+#include "LargeScreen.h"
 #include "PlayerTestSupport.h"
 #include "RunningDemo.h"
 #include "support/ModalHook.h"
@@ -200,33 +201,25 @@ TEST(PlayerOperator, ALargeScreenScrollsByBarWheelAndKeysAndItsHostedControlsMov
     RunningDemo demo(
         [](const InstallRoot& root)
         {
-            CExtDataModel screen;
-            screen.SetCanvasSize(CSize(3000, 2000));
-            auto add = [&screen](UINT type, CRect rc, COLORREF colour)
-            {
-                CFODrawShape* shape = screen.DoCreateShapeByType(type, rc, CString());
-                ASSERT_NE(shape, nullptr);
-                screen.InsertShape(shape);
-                shape->Release();
-                shape->SetBrushType(FO_BRUSH_SOLID);
-                shape->SetBkColor(colour);
-                shape->SetObjectCaption(L"Corner");
-            };
-            add(FO_COMP_SIMPLELABEL, CRect(0, 0, 200, 60), RGB(0, 160, 0));
-            add(FO_COMP_SIMPLELABEL, CRect(2800, 1940, 3000, 2000), RGB(200, 0, 0));
-            CRect rc(2300, 1500, 2900, 1900);
-            CFODrawShape* grid = screen.DoCreateShapeByType(606, rc, CString());
-            ASSERT_NE(grid, nullptr);
-            screen.InsertShape(grid);
-            grid->Release();
-            ASSERT_TRUE(screen.SaveDocument(ToCString(ScreensFolder(root) + "Large.xdg")));
+            ASSERT_TRUE(WriteLargeScreen(ScreensFolder(root) + "Large.xdg",
+                                         [](CExtDataModel& screen)
+                                         {
+                                             CRect rc(2300, 1500, 2900, 1900);
+                                             CFODrawShape* grid =
+                                                 screen.DoCreateShapeByType(606, rc, CString());
+                                             ASSERT_NE(grid, nullptr);
+                                             screen.InsertShape(grid);
+                                             grid->Release();
+                                         }));
         });
     ASSERT_NE(demo.view, nullptr);
     CQYRViewView* view = demo.view;
     demo.player.app.m_pMainWnd->MoveWindow(0, 0, 800, 600);
     ASSERT_TRUE(view->SwitchScreen(L"Large.xdg"));
+    TakeOffMakersMark(view->GetCurrentModel());
     EXPECT_EQ(view->GetTotalSize(), CSize(3000, 2000));
     EXPECT_EQ(view->GetDeviceScrollPosition(), CPoint(0, 0));
+    ExpectLargeScreenShown(*view, "start");
     CRect client;
     view->GetClientRect(&client);
     ASSERT_LT(client.Width(), 3000);
@@ -270,9 +263,7 @@ TEST(PlayerOperator, ALargeScreenScrollsByBarWheelAndKeysAndItsHostedControlsMov
     const QImage shot = demo.player.app.m_pMainWnd->GetWidget()->grab().toImage();
     EXPECT_TRUE(shot.save(QStringLiteral(QYR_SCROLLED_PNG)));
     // The red corner label is drawn at the view's bottom right.
-    const QImage inView = viewWidget->grab().toImage();
-    const QColor corner = inView.pixelColor(client.Width() - 20, client.Height() - 10);
-    EXPECT_EQ(corner, QColor(200, 0, 0));
+    ExpectLargeScreenShown(*view, "far corner");
 
     // Another screen starts at its top left.
     ASSERT_TRUE(view->SwitchScreen(L"Main.xdg"));
