@@ -58,3 +58,8 @@ BOOL CRunCanvas::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
     return m_pView->OnMouseWheel(nFlags, zDelta, pt);
 }
+
+void CRunCanvas::OnMouseHWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    m_pView->OnMouseHWheel(nFlags, zDelta, pt);
+}

@@ -30,6 +30,7 @@ public:
     // At run time the wheel and the page, home, end and arrow keys scroll the view.
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void OnMouseHWheel(UINT nFlags, short zDelta, CPoint pt) override;
 
 private:
     CPlexrunView* m_pView;

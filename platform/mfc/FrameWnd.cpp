@@ -406,6 +406,25 @@ void CFrameWnd::OnClose()
     DestroyWindow();
 }
 
+BOOL CFrameWnd::OnQueryEndSession()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && pApp->m_pMainWnd == this)
+        return pApp->SaveAllModified();
+    return TRUE;
+}
+
+void CFrameWnd::OnEndSession(BOOL bEnding)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!bEnding || !pApp || pApp->m_pMainWnd != this)
+        return;
+    pApp->OnClosingMainFrame(GetFrameImpl());
+    pApp->CloseAllDocuments(TRUE);
+    if (pApp->m_pMainWnd == this && m_hWnd)
+        DestroyWindow();
+}
+
 void CFrameWnd::OnDestroy()
 {
     CWnd::OnDestroy();

@@ -42,13 +42,12 @@ QImage Look(CFODataModel* model, CFODrawShape* shape)
 // A plain rectangle or ellipse from the toolbox has no fill: it shows a value only through value
 // ranges of its own. The tank's stirrer turns by an angle drawn once per run of the program, which
 // may leave it standing or turn it half round onto the same picture; its own tests check the turn.
-// A global variable changes only when a script or an operator changes it. An option menu button
-// offers its entries; a value does not change how it looks.
+// An option-menu button offers screens to switch to; its look is its caption, not a value.
+// A global variable changes only when a script or an operator changes it.
 bool LookFollowsValue(CFODrawShape* shape)
 {
     const UINT type = shape->GetType();
-    return type != 601 && type != 602 && type != 614 && type != FO_COMP_MENUBUTTON &&
-           shape->GetKeyId3().Left(1) != L"#";
+    return type != 601 && type != 602 && type != 614 && type != 540 && shape->GetKeyId3().Left(1) != L"#";
 }
 
 // Dark pixels in a picture: the text a label draws.

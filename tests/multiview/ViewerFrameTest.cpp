@@ -23,12 +23,15 @@
 #include "player/RunCanvas.h"
 #include "support/LeftClick.h"
 #include "support/ModalHook.h"
+#include "mfc/Terminate.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -252,7 +255,9 @@ TEST(ViewerFrame, ThePaneAnswersItsMessagesAndSkipsWhatIsNoScreen)
     AfxPumpMessages();
     EXPECT_EQ(menus, 1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], CString(L"Application 파일 위치 = ") + run.Pane().GetScreenFolder());
+    // The folder as spelled on disk, not as the project path is held.
+    EXPECT_EQ(boxes[0],
+              CString(L"Application 파일 위치 = ") + ToCString(run.root.root + "/Demo/demo/XdgFiles/"));
     pick = 136;
     run.Pane().SendMessage(WM_FILEVIEW_CONTEXT, 5, 5);
     AfxPumpMessages();
@@ -312,6 +317,49 @@ TEST(ViewerFrame, QuitAnsweredNoKeepsAlarmsComingAndEventsPostedWhileClosingAreF
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(run.viewer.app.m_pMainWnd, nullptr) << "Yes closes the viewer";
     EXPECT_TRUE(run.viewer.app.IsSplashCreated()) << "the splash shows while it closes";
+}
+
+TEST(ViewerFrame, TheEndOfTheSessionClosesThreeChildrenWithoutAQuestionAsANormalExitDoes)
+{
+    RunningViewer run;
+    ASSERT_NE(run.frame, nullptr);
+    ASSERT_EQ(run.Open(L"Details"), 0);
+    ASSERT_EQ(run.Open(L"Trends"), 0);
+    ASSERT_EQ(run.Children().size(), 3u);
+    auto closed = [&]
+    {
+        CParamObj* param = run.viewer.app.GetWorkSpace()->FindParamByName(L"#Closed");
+        return param ? param->GetValue().GetAsDouble() : 0.0;
+    };
+    ASSERT_EQ(closed(), 0.0);
+    CModalRecorder boxes(IDNO);
+    // What SIGTERM, SIGINT and SIGHUP do in the program.
+    AfxEndSession();
+    EXPECT_TRUE(PumpUntil([&] { return run.viewer.app.m_pMainWnd == nullptr; }, 3000));
+    EXPECT_TRUE(boxes.texts.empty()) << "nothing is asked";
+    // The normal exit's steps ran: the main screen's close procedure, the servers let go.
+    EXPECT_EQ(closed(), 1.0);
+    EXPECT_EQ(OpcStandIn::LiveServerCount(CLSID_QuendrelOpcDaServer), 0);
+    EXPECT_TRUE(run.viewer.app.IsSplashCreated()) << "the splash shows while it closes";
+}
+
+TEST(ViewerFrame, TheEndOfTheSessionCancelsAnOpenQuitQuestionAndEnds)
+{
+    RunningViewer run;
+    ASSERT_NE(run.frame, nullptr);
+    // The real box, as File > Exit shows it to a person, is up when the session ends.
+    CModalHookScope noHook{AfxModalHookFn()};
+    bool boxSeen = false;
+    QTimer::singleShot(100,
+                       [&]
+                       {
+                           boxSeen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+                           AfxEndSession();
+                       });
+    run.frame->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return run.viewer.app.m_pMainWnd == nullptr; }, 5000));
+    EXPECT_TRUE(boxSeen);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(ViewerFrame, AChildSplitsIntoFourViewsOfItsScreenAndUnsplittingKeepsTheRestRunning)
