@@ -19,6 +19,7 @@
 #include "editor/MyToolBoxWnd.h"
 #include "editor/NewProjectWizard.h"
 #include "editor/ProjectCommands.h"
+#include "editor/ParamManager.h"
 #include "editor/ProjectDialogs.h"
 #include "editor/ToolBoxDefaults.h"
 #include "figkit/FOToolBoxPage.h"
@@ -157,6 +158,20 @@ void ClickRow(QListWidget* list, QListWidgetItem* row)
 // --- The journey --------------------------------------------------------------------------------
 
 // Every failure of a step, for the end.
+// A drop-down's entry chosen as a person does: the list opened, the row taken, the list closed.
+bool ChooseEntry(CWnd& dlg, int nID, const QString& text)
+{
+    auto* combo = qobject_cast<QComboBox*>(Control(dlg, nID));
+    const int at = combo ? combo->findText(text) : -1;
+    if (at < 0)
+        return false;
+    combo->showPopup();
+    combo->setCurrentIndex(at);
+    combo->hidePopup();
+    AfxPumpMessages();
+    return true;
+}
+
 std::vector<std::string> g_faults;
 void Fault(const std::string& what)
 {
@@ -585,7 +600,35 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
         return IDCANCEL;
     };
     j.Frame()->SendMessage(WM_COMMAND, ID_PROJECT_SETTINGS, 0);
+    // The parameters: "#Level", a global double starting at 10, added in Parameter Setting, for the
+    // slider to write and the label and the time chart to show.
+    j.custom = [&](CDialog& d) -> int
+    {
+        if (dynamic_cast<CParamManager*>(&d))
+            Press(d, 1041);
+        else if (dynamic_cast<CParamSetDlg*>(&d))
+        {
+            // The type first: choosing it puts its default into the start value.
+            if (!ChooseEntry(d, 1123, QStringLiteral("Globals Parameter")) ||
+                !ChooseEntry(d, 28541, QStringLiteral("double")) || !TypeInto(d, 1022, L"#Level") ||
+                !TypeInto(d, 28543, L"10"))
+                Fault("Parameter Setting did not take the global double #Level");
+        }
+        else
+        {
+            Fault("an unexpected dialog for the parameters");
+            return IDCANCEL;
+        }
+        Press(d, IDOK);
+        return IDCANCEL;
+    };
+    j.Frame()->SendMessage(WM_COMMAND, ID_PARAMETER_MANAGER, 0);
     j.custom = nullptr;
+    {
+        const CParamObj* level = j.draw->app.GetWorkSpace()->FindParamByName(L"#Level");
+        if (!level || level->m_nKind != PARAM_KIND_GLOBAL || level->m_value.m_nValueType != FO_VALUE_DOUBLE)
+            Fault("Parameter Setting made no global double #Level");
+    }
     EXPECT_EQ(j.draw->app.GetWorkSpace()->m_nWindowWidth, kScreenWidth);
     const QString folder = j.root.root + "/User/journey/";
     auto* doc =
@@ -683,16 +726,8 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
                 Fault("an unexpected dialog for the hide rule");
                 return IDCANCEL;
             }
-            auto* ops = qobject_cast<QComboBox*>(Control(d, IDC_VISIBLE_OPERATOR));
-            if (ops)
-            {
-                // Chosen from the drop-down as a person does: the list opened, the ">" row taken.
-                const int at = ops->findText(QStringLiteral(">"));
-                ops->showPopup();
-                ops->setCurrentIndex(at);
-                ops->hidePopup();
-                AfxPumpMessages();
-            }
+            if (!ChooseEntry(d, IDC_VISIBLE_OPERATOR, QStringLiteral(">")))
+                Fault("the hide rule's operators have no \">\"");
             TypeInto(d, IDC_VISIBLE_VALUE, L"50");
             auto* enable = qobject_cast<QAbstractButton*>(Control(d, IDC_VISIBLE_ENABLE));
             if (enable && !enable->isChecked())
