@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, checks the formatting (once the tree is formatted: .format-enforced), builds one clang tree
 # with AddressSanitizer and UndefinedBehaviorSanitizer holding the tests, benchmarks and libFuzzer
-# targets, runs every test case there, then fuzzes a share of the fuzz targets; then builds only the
-# tests labelled "tsan" (and what they link) under ThreadSanitizer and runs them. Any failure fails
-# the script; the last lines are the seconds of each stage and the summary of the main test run.
+# targets, runs every test case there and the journey on an X server, then fuzzes a share of the fuzz
+# targets; then builds only the tests labelled "tsan" (and what they link) under ThreadSanitizer and
+# runs them. Any failure fails the script; the last lines are the seconds of each stage and the
+# summary of the main test run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Each stage's seconds are printed at the end (and when a stage fails).
@@ -62,6 +63,11 @@ fi
 main_log="$root/build-asan/ctest-main.log"
 next_stage tests
 (cd "$root/build-asan" && ctest --output-on-failure --parallel "$jobs") 2>&1 | tee "$main_log"
+
+# The engineer's journey on an X server of its own: the editor's windows bind the displays, the
+# player started by F5 is photographed twice, and every display must have changed.
+next_stage journey
+"$root/tests/journey/run.sh" "$root/build-asan"
 
 # Fuzzing: a share of the targets, FUZZ_SECONDS each, as many at once as there are cores, so that
 # each gets time enough to find something. The commit chooses the share, so every target comes round
