@@ -17,6 +17,7 @@
 #include "foundation/StdioFileEx.h"
 #include "mfc/CmdUI.h"
 #include "mfc/Document.h"
+#include "mfc/File.h"
 #include "mfc/FrameWnd.h"
 #include "mfc/ModalHook.h"
 #include "mfc/RecentFileList.h"
@@ -287,6 +288,24 @@ CDocument* CQYRDrawApp::OpenDocumentFile(LPCWSTR lpszFileName)
     if (ext == L"uscp")
         return m_pScriptTemplate ? m_pScriptTemplate->OpenDocumentFile(path, TRUE) : nullptr;
     return nullptr;
+}
+
+BOOL CQYRDrawApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                   CDocTemplate* pTemplate)
+{
+    const BOOL bare = fileName.Find(L'/') < 0 && fileName.Find(L'\\') < 0;
+    if (!bOpenFileDialog && bare && IsProjectLoaded())
+    {
+        CString folder = pTemplate && pTemplate == m_pScriptTemplate ? GetScriptFilesPath() : GetXdgFilesPath();
+        if (!IsDirectory(folder))
+            folder = GetProjectFolder();
+        // The editor keeps the project's path lower-cased; the dialog shows it as it is on disk.
+        folder = AfxResolvePathCase(folder);
+        if (folder.Right(1) != L"/")
+            folder += L"/";
+        fileName = folder + fileName;
+    }
+    return CPlexdraftApp::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
 }
 
 // --- Projects --------------------------------------------------------------------------------------

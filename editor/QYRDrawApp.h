@@ -22,6 +22,10 @@ public:
     // ".dcp" opens the project (unless it is the open one), ".xdg" a screen, ".uscp" the script;
     // anything else nothing. Only documents are returned.
     CDocument* OpenDocumentFile(LPCWSTR lpszFileName) override;
+    // A save of an unnamed document starts where the project keeps its kind: screens in its
+    // "XdgFiles/", scripts in its "ScriptFiles/" (the project folder as it is spelled on disk).
+    BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                          CDocTemplate* pTemplate) override;
 
     // Makes the main frame (start-up step); a test may give its own.
     virtual CFrameWnd* CreateMainFrame();

@@ -8,6 +8,7 @@
 #include "mfc/View.h"
 #include "mfc/WinApp.h"
 #include "model/WorkSpaceObj.h"
+#include "player/PlexrunApp.h"
 #include "player/SplashWnd.h"
 
 #include <QSaveFile>
@@ -157,10 +158,12 @@ void CMainFrame::WriteWindowReport()
             if (bar->isVisible())
                 (bar->orientation() == Qt::Horizontal ? hbar : vbar) = true;
     }
+    const CPlexrunApp* app = AfxGetPlexrunApp();
+    const CString current = app ? app->m_strCurrentScreen : CString();
     // The picture first: the report's presence says both are there.
     GetWidget()->grab().save(path + ".png");
     const QString text =
-        QStringLiteral("caption=%1\nframe=%2x%3\nview=%4x%5\nhbar=%6\nvbar=%7\nscreen=%8x%9\n")
+        QStringLiteral("caption=%1\nframe=%2x%3\nview=%4x%5\nhbar=%6\nvbar=%7\nscreen=%8x%9\ncurrent=%10\n")
             .arg(QString::fromStdWString(std::wstring(caption.GetString())))
             .arg(frame.Width())
             .arg(frame.Height())
@@ -169,7 +172,8 @@ void CMainFrame::WriteWindowReport()
             .arg(hbar ? 1 : 0)
             .arg(vbar ? 1 : 0)
             .arg(screen.cx)
-            .arg(screen.cy);
+            .arg(screen.cy)
+            .arg(QString::fromStdWString(std::wstring(current.GetString())));
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly))
     {
