@@ -88,8 +88,9 @@ void CRealTimeSubDlg::OnOK()
         return;
     if (RefuseSeparators(this, m_strId, L"@$,", IDS_LINE_ID_SEPARATOR, 1035))
         return;
-    // The parameter is the record's last field: a separator in it would split the chart's text.
-    if (RefuseSeparators(this, m_strParam, L"@$,", IDS_LINE_PARAM_SEPARATOR, 1025))
+    // The parameter is the record's last field: a separator in it would split the chart's text. A
+    // "$" may stand there (a system variable): the record is cut at the "$" after its id.
+    if (RefuseSeparators(this, m_strParam, L"@,", IDS_LINE_PARAM_SEPARATOR, 1025))
         return;
     for (INT_PTR i = 0; i < m_arUsedIds.GetSize(); ++i)
     {

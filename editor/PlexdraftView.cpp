@@ -596,7 +596,8 @@ void CPlexdraftView::DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventType
         if (!strEvent.IsEmpty() && m_pModel)
             if (CFODrawShape* target = m_pModel->FindCompWithName(strEvent))
             {
-                target->SetVisible(nEventType == 13);
+                // As a state does: saved screens and design mode keep the designed visibility.
+                FOShowShapeByEvent(target, nEventType == 13);
                 target->UpdateControl();
             }
         break;

@@ -133,18 +133,23 @@ void CPlexdraftView::OnValueChangeAnimate()
         dlg.m_dMin = shape->GetMinValue();
         dlg.m_dMax = shape->GetMaxValue();
         dlg.m_strStateString = shape->GetStateString();
-        // The shape's own key is the one name its items offer. A shape without one gets the first
-        // free "K%u" first, so that the list shows a name and the items can be read back.
-        if (shape->GetKeyId1().IsEmpty())
+        // The shape's own key is the one name its items offer. Key 1 is also the computer of the
+        // shape's OPC server, so a shape without one is offered under its object name (which the
+        // shape answers to as well); one without either gets the first free "K%u" as its object
+        // name, so that the list shows a name and the items can be read back.
+        CString own = shape->GetKeyId1();
+        if (own.IsEmpty())
+            own = shape->GetObjectName();
+        if (own.IsEmpty())
         {
-            CString key;
-            for (unsigned n = 1; key.IsEmpty() || m_pModel->FindShapeWithKey1(key); ++n)
-                key.Format(L"K%u", n);
-            shape->SetKeyId1(key);
+            for (unsigned n = 1;
+                 own.IsEmpty() || m_pModel->FindShapeWithKey1(own) || m_pModel->FindCompWithName(own); ++n)
+                own.Format(L"K%u", n);
+            shape->SetObjectName(own);
             if (IDesignFrame* frame = GetDesignFrame())
                 frame->RefreshShapeList(GetParentFrame());
         }
-        dlg.m_arChildNames.Add(shape->GetKeyId1());
+        dlg.m_arChildNames.Add(own);
         dlg.m_listChildShapes.AddTail(shape);
         if (dlg.DoModal() != IDOK)
             return;

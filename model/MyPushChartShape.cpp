@@ -258,6 +258,7 @@ void CMyPushChartShape::Update()
 
 bool CMyPushChartShape::InitChart(const wchar_t* text)
 {
+    m_lineTags.clear();
     if (!text)
     {
         RemoveLine(0);
@@ -271,12 +272,14 @@ bool CMyPushChartShape::InitChart(const wchar_t* text)
     if (entries.GetSize() == 0)
         return false;
     double dMin = 0.0, dMax = 0.0;
+    m_lineTags.assign(size_t(entries.GetSize()), CString());
     for (INT_PTR i = 0; i < entries.GetSize(); ++i)
     {
         XVK_CHART_LINE def;
         if (entries[i].strDef.IsEmpty() || !XVKParseChartLine(entries[i].strDef, def))
             continue;
         AddLine(UINT(i), def.crColor, 2);
+        m_lineTags[size_t(i)] = def.strTag;
         dMin = std::min(dMin, def.dMin);
         dMax = std::max(dMax, def.dMax);
     }
@@ -300,18 +303,26 @@ bool CMyPushChartShape::InitChart(const wchar_t* text)
 
 bool CMyPushChartShape::UpdateChartData()
 {
-    return XVKFeedChart(this,
-                        [this](int nCount, double* values) { UpdateMultiLineData(nCount, nullptr, values); });
+    return XVKFeedChart(this, [this](int nCount, const wchar_t* const* names, double* values)
+                        { UpdateMultiLineData(nCount, names, values); });
 }
 
-bool CMyPushChartShape::UpdateMultiLineData(int nCount, const wchar_t* const*, double* values)
+bool CMyPushChartShape::UpdateMultiLineData(int nCount, const wchar_t* const* names, double* values)
 {
     for (int i = 0; values && i < nCount; ++i)
     {
         const double v = values[i];
         // Truncated toward zero; what int cannot hold stops at its ends.
         const int n = std::isnan(v) ? 0 : int(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
-        Push(n, UINT(i));
+        if (!names || !names[i] || m_lineTags.empty())
+        {
+            Push(n, UINT(i));
+            continue;
+        }
+        // A line whose tag the server refused has no value: the others keep their own.
+        for (size_t id = 0; id < m_lineTags.size(); ++id)
+            if (!m_lineTags[id].IsEmpty() && m_lineTags[id].CompareNoCase(names[i]) == 0)
+                Push(n, UINT(id));
     }
     return true;
 }

@@ -111,7 +111,8 @@ public:
     // One sample per line from the item set in the item data, else the current value to line 0
     // when a tag is bound (FALSE without one).
     bool UpdateChartData();
-    // Value i (truncated) to line i.
+    // Value i (truncated) to the lines whose tag is name i (without regard to case) after
+    // InitChart with a text; to line i without names or such a text.
     bool UpdateMultiLineData(int nCount, const wchar_t* const* names, double* values);
 
     virtual void DoPaint(CDC* pDC);
@@ -187,4 +188,6 @@ private:
     std::deque<long long> m_columnTimes;
     BOOL m_bFitRange = FALSE;
     double m_dPaintIncrease = 0.0; // set by DoPaint for the drawing steps of one paint
+    // The tag of each line that InitChart made from a text, by line id (run time only).
+    std::vector<CString> m_lineTags;
 };

@@ -98,8 +98,8 @@ bool CMyRealTimeChartShape::InitChart(const wchar_t* text)
 
 bool CMyRealTimeChartShape::UpdateChartData()
 {
-    return XVKFeedChart(this,
-                        [this](int nCount, double* values) { UpdateMultiLineData(nCount, nullptr, values); });
+    return XVKFeedChart(this, [this](int nCount, const wchar_t* const*, double* values)
+                        { UpdateMultiLineData(nCount, nullptr, values); });
 }
 
 bool CMyRealTimeChartShape::UpdateMultiLineData(int nCount, const wchar_t* const*, double* values)

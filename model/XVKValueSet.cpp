@@ -6,7 +6,8 @@
 
 IMPLEMENT_DYNAMIC(CXVKValueSet, CObject)
 
-bool XVKFeedChart(const CFODrawShape* pShape, const std::function<void(int nCount, double* values)>& feed)
+bool XVKFeedChart(const CFODrawShape* pShape,
+                  const std::function<void(int nCount, const wchar_t* const* names, double* values)>& feed)
 {
     auto* data = static_cast<CObject*>(pShape->GetItemData());
     if (data && data->IsKindOf(RUNTIME_CLASS(CXVKValueSet)))
@@ -18,13 +19,14 @@ bool XVKFeedChart(const CFODrawShape* pShape, const std::function<void(int nCoun
         {
             const std::unique_ptr<double[]> ownValues(values);
             const std::unique_ptr<const wchar_t*[]> ownNames(names);
-            feed(count, values);
+            feed(count, names, values);
         }
         return true;
     }
     if (pShape->GetKeyId3().IsEmpty())
         return false;
     double value = pShape->GetCurrentValue();
-    feed(1, &value);
+    const wchar_t* name = pShape->GetKeyId3().GetString();
+    feed(1, &name, &value);
     return true;
 }

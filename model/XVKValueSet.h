@@ -18,6 +18,7 @@ public:
 class CFODrawShape;
 
 // One run-time feed of a chart: with a value set as the shape's item data, its values (when it
-// has any) go to feed; otherwise a bound tag (key 3) sends the shape's current value as one value.
-// FALSE only when there is neither.
-bool XVKFeedChart(const CFODrawShape* pShape, const std::function<void(int nCount, double* values)>& feed);
+// has any) go to feed with the names of their tags and variables; otherwise a bound tag (key 3)
+// sends the shape's current value as one value under that name. FALSE only when there is neither.
+bool XVKFeedChart(const CFODrawShape* pShape,
+                  const std::function<void(int nCount, const wchar_t* const* names, double* values)>& feed);

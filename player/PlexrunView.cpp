@@ -9,6 +9,7 @@
 #include "figkit/FODrawHelper.h"
 #include "figkit/FODrawShape.h"
 #include "figkit/FOPValueDriverShapes.h"
+#include "figkit/FOShapeState.h"
 #include "mfc/DocFile.h"
 #include "mfc/Exceptions.h"
 #include "mfc/File.h"
@@ -781,7 +782,8 @@ void CPlexrunView::DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, 
         if (CExtDataModel* model = GetCurrentModel(); model && !strEvent.IsEmpty())
             if (CFODrawShape* target = model->FindCompWithName(strEvent))
             {
-                target->SetVisible(nEventKind == 13);
+                // As a state does: saved screens and design mode keep the designed visibility.
+                FOShowShapeByEvent(target, nEventKind == 13);
                 target->UpdateControl();
             }
         break;

@@ -68,6 +68,31 @@ void DropItem(CItem* pItem)
     delete pItem;
 }
 
+// The built-in OPC server.
+const wchar_t kOwnProgId[] = L"Quendrel.OpcDaServer.1";
+
+// A chart line of the screen names an OPC tag (not a variable, not "No", the line dialog's none).
+BOOL HasChartTags(CExtDataModel* pModel)
+{
+    for (CFODrawShape* shape : *pModel->GetShapes())
+    {
+        CString text;
+        if (!CPlexrunView::IsChartType(shape->GetType()) ||
+            !shape->GetPropStringValue(text, RUN_PROP_TAG_LIST))
+            continue;
+        CArray<XVK_CHART_ENTRY> entries;
+        XVKGetChartPointList(entries, text);
+        for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+        {
+            XVK_CHART_LINE line;
+            if (XVKParseChartLine(entries[i].strDef, line) && !line.strTag.IsEmpty() &&
+                line.strTag[0] != L'#' && line.strTag[0] != L'$' && line.strTag != L"No")
+                return TRUE;
+        }
+    }
+    return FALSE;
+}
+
 // The shape that an item was made for (through its item set for a chart's tags).
 CFODrawShape* OwnerShapeOf(CItem* pItem)
 {
@@ -172,7 +197,7 @@ CInfoServer* CQYRViewView::ConnectTagServers(const CString& strComputer, const C
         server->SetOPCServer(name);
         server->SetOPCServerComputer(strComputer);
         CLSID clsid = GUID_NULL;
-        const CString progId = IsOwnServer(name) ? CString(L"Quendrel.OpcDaServer.1") : name;
+        const CString progId = IsOwnServer(name) ? CString(kOwnProgId) : name;
         if (FAILED(CLSIDFromProgID(progId.GetString(), &clsid)))
             return nullptr;
         server->SetOPCServerCLSID(clsid);
@@ -520,6 +545,14 @@ void CQYRViewView::DoInitFormCreate()
             servers[name] = server;
         }
     }
+    // Chart lines name no server: where no shape of the screen names one, they go to the built-in
+    // server, as the editor's tag browse offers its tags.
+    if (order.empty() && HasChartTags(model))
+        if (CInfoServer* server = ConnectTagServers(CString(), kOwnProgId, TRUE))
+        {
+            order.push_back(kOwnProgId);
+            servers[kOwnProgId] = server;
+        }
     for (const CString& name : order)
     {
         CInfoServer* server = nullptr;

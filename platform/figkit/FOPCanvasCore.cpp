@@ -4,6 +4,7 @@
 #include "figkit/FODrawShape.h"
 #include "figkit/FOMenuButtonShape.h"
 #include "figkit/FOPValueDriverShapes.h"
+#include "figkit/FOShapeState.h"
 #include "figkit/FOWndControlShape.h"
 #include "mfc/CmdUI.h"
 #include "mfc/Dc.h"
@@ -333,7 +334,17 @@ void CFOPCanvasCore::DoButtonClickEvent(CFODrawShape* pShape, int)
     DoButtonClickEvent(pShape);
 }
 void CFOPCanvasCore::DoEditTextChangeEvent(CFODrawShape*, const CString&) {}
-void CFOPCanvasCore::DoEventAtAllGeometryUp(CFODrawShape*, int, const CString&) {}
+void CFOPCanvasCore::DoEventAtAllGeometryUp(CFODrawShape*, int nEventKind, const CString& strEvent)
+{
+    // Hide (12) and show (13) the shape of that name, as a state would: design mode brings it back.
+    if ((nEventKind != 12 && nEventKind != 13) || strEvent.IsEmpty() || !m_pModel)
+        return;
+    if (CFODrawShape* target = m_pModel->FindCompWithName(strEvent))
+    {
+        FOShowShapeByEvent(target, nEventKind == 13);
+        target->UpdateControl();
+    }
+}
 void CFOPCanvasCore::DoEventDragSlider(CFODrawShape*, double) {}
 void CFOPCanvasCore::DoCurrentValueChange(CFODrawShape*, double) {}
 

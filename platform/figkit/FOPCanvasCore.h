@@ -142,7 +142,7 @@ public:
     // Saves the page as a picture file; FALSE when it cannot be written.
     BOOL ExportPageToFile(const CString& strPath);
 
-    // Events of shapes for the program; the base does nothing.
+    // Events of shapes for the program; the base only hides (12) and shows (13) a shape by name.
     virtual void DoButtonClickEvent(CFODrawShape* pShape);
     // The form shapes call for a click they raise themselves (nIndex -1: the shape as a whole).
     void DoButtonClickEvent(CFODrawShape* pShape, int nIndex);

@@ -21,6 +21,7 @@ struct FOShapeStateAccess
     }
     static void DropRunState(CFODrawShape* s) { s->m_pRunState.reset(); }
     static bool HasRunState(const CFODrawShape* s) { return s->m_pRunState != nullptr; }
+    static const FOShapeRunState& RunStateOf(const CFODrawShape* s) { return *s->m_pRunState; }
     static void Notify(CFODrawShape* s) { s->NotifyChanged(); }
     static void SetStateName(CFODrawShape* s, const CString& name) { s->m_strStateType = name; }
     // The value-change script without a copy: it is read on every value.
@@ -200,18 +201,28 @@ struct Target
     FOShapeLook look;
 };
 
+// The designed look, with what an event chose for the shape's visibility.
+FOShapeLook StartLook(const CFODrawShape* s)
+{
+    FOShapeLook look = FOGetDesignLook(s);
+    if (Access::HasRunState(s) && Access::RunStateOf(s).nEventShown >= 0)
+        look.bVisible = Access::RunStateOf(s).nEventShown != 0;
+    return look;
+}
+
 void CollectChildren(const CFOCompositeShape* comp, std::vector<Target>& targets)
 {
     for (CFODrawShape* child : comp->GetCompList())
     {
-        targets.push_back({child, FOGetDesignLook(child)});
+        targets.push_back({child, StartLook(child)});
         if (auto* inner = dynamic_cast<const CFOCompositeShape*>(child))
             CollectChildren(inner, targets);
     }
 }
 
 // The shape an action names: the first child (nested too) with that key 1, else the shape itself
-// for an empty name or its own key 1; -1 for none.
+// for an empty name, its own key 1 or its object name (the name the editor offers for a shape whose
+// key 1, its OPC computer, is empty); -1 for none.
 int FindTarget(const std::vector<Target>& targets, const CString& name)
 {
     if (name.IsEmpty())
@@ -219,7 +230,8 @@ int FindTarget(const std::vector<Target>& targets, const CString& name)
     for (size_t i = 1; i < targets.size(); ++i)
         if (targets[i].pShape->GetKeyId1() == name)
             return int(i);
-    return targets[0].pShape->GetKeyId1() == name ? 0 : -1;
+    const CFODrawShape* self = targets[0].pShape;
+    return self->GetKeyId1() == name || self->GetObjectName() == name ? 0 : -1;
 }
 
 // FindTarget, trying the place the name was found last time first.
@@ -361,14 +373,14 @@ BOOL FORefreshShapeState(CFODrawShape* pShape)
     if (!pShape || !FOIsShapeRunning(pShape))
         return FALSE;
     FOShapeRunState& rs = ParsedState(pShape);
-    const bool hasActions = rs.nRange >= 0 || rs.bConditionHidden || Access::DesignLook(pShape) ||
-                            FindState(rs, pShape->GetStateType()) != nullptr;
+    const bool hasActions = rs.nRange >= 0 || rs.bConditionHidden || rs.nEventShown >= 0 ||
+                            Access::DesignLook(pShape) || FindState(rs, pShape->GetStateType()) != nullptr;
     auto* comp = dynamic_cast<CFOCompositeShape*>(pShape);
     if (!hasActions && !comp)
         return FALSE;
 
     std::vector<Target> targets;
-    targets.push_back({pShape, FOGetDesignLook(pShape)});
+    targets.push_back({pShape, StartLook(pShape)});
     if (comp)
         CollectChildren(comp, targets);
     // The state is the one running choice that is not worked out here.
@@ -397,6 +409,21 @@ BOOL FORefreshShapeState(CFODrawShape* pShape)
             design.reset();
     }
     return changed;
+}
+
+BOOL FOShowShapeByEvent(CFODrawShape* pShape, BOOL bShow)
+{
+    if (!pShape)
+        return FALSE;
+    if (!FOIsShapeRunning(pShape))
+    {
+        if ((pShape->IsVisible() != FALSE) == (bShow != FALSE))
+            return FALSE;
+        pShape->SetVisible(bShow);
+        return TRUE;
+    }
+    ParsedState(pShape).nEventShown = bShow ? 1 : 0;
+    return FORefreshShapeState(pShape);
 }
 
 BOOL FOHasValueStates(const CFODrawShape* pShape)

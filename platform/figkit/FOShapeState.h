@@ -1,12 +1,14 @@
 // The shapes' run-time state machinery: the one place where a shape's state texts take effect.
 //
 // A shape's state string names states, each a list of actions on the shape's children (by key 1)
-// or on the shape itself (its own key 1, or an empty name); its value-change script holds value
-// ranges with actions of the same kind, and an "L_S" item that switches the shape to a named state;
-// properties FO_PROP_VISIBLE_COND_ON and FO_PROP_VISIBLE_COND give a hide condition.
+// or on the shape itself (its own key 1, its object name, or an empty name); its value-change
+// script holds value ranges with actions of the same kind, and an "L_S" item that switches the
+// shape to a named state; properties FO_PROP_VISIBLE_COND_ON and FO_PROP_VISIBLE_COND give a hide
+// condition.
 //
-// The run-time look is always worked out again from the designed look: the actions of the current
-// state, then those of the current value range, then the hide condition. So leaving a state or a
+// The run-time look is always worked out again from the designed look: the shape hidden or shown
+// by an event, the actions of the current state, then those of the current value range, then the
+// hide condition. So leaving a state or a
 // range undoes what it changed, and a value in no range brings the designed look back. While a
 // shape looks other than designed, it keeps its designed look beside it (FOShapeLook); saving
 // writes that one, and going back to design mode puts it back.
@@ -99,6 +101,8 @@ struct FOShapeRunState
     int nRange = -1;
     bool bRangeSwitched = false;
     bool bConditionHidden = false;
+    // Shown (1) or hidden (0) by an operator's event, until design mode; -1 as designed.
+    int nEventShown = -1;
 };
 
 // The comparison operators of a hide condition, by index: "<", ">", "=", "<=", ">=", "!=".
@@ -116,6 +120,11 @@ BOOL FORefreshShapeState(CFODrawShape* pShape);
 // look changed, so the caller repaints the shape once. Outside a running screen only the switch
 // shapes' choice is recorded.
 BOOL FOApplyShapeValue(CFODrawShape* pShape, double dValue);
+
+// An operator's event hides (bShow FALSE) or shows the shape on a running screen, and its values
+// keep that choice; outside a running screen the shape's own visibility changes. TRUE when the
+// shape's look changed.
+BOOL FOShowShapeByEvent(CFODrawShape* pShape, BOOL bShow);
 
 // The shape has value ranges (a value-change script).
 BOOL FOHasValueStates(const CFODrawShape* pShape);

@@ -267,10 +267,11 @@ TEST_F(CStateListTest, RecordDialogsRefuseWithMessageAndFocusAndWriteNothing)
         auto [make, work] = line(id, L"100");
         cases.push_back({"line id", make, work, msg, 1035});
     }
-    // The parameter ends the line's record: a separator in it is refused too.
+    // The parameter ends the line's record: a separator in it is refused too ("$", which names the
+    // system variables, is not one there).
     const wchar_t* badParam =
-        L"A parameter name cannot hold @, $ or a comma, please choose another one and try again!";
-    for (const wchar_t* param : {L"#a,b", L"@x@y", L"$p$q"})
+        L"A parameter name cannot hold @ or a comma, please choose another one and try again!";
+    for (const wchar_t* param : {L"#a,b", L"@x@y", L"$p,q"})
         cases.push_back({"line parameter", []() -> CDialog* { return new CRealTimeSubDlg; },
                          [=](CDialog& d) { d.SetDlgItemText(1025, param); }, badParam, 1025});
     for (const Case& c : cases)
