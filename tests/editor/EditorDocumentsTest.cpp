@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <algorithm>
 #include <QImage>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -53,20 +52,20 @@ void ClickRow(CListCtrl& list, int nRow, bool bDouble)
 }
 
 // The rows of the shape list bar: name and key 1 of each.
-std::vector<std::pair<CString, CString>> Rows(CExtListBar& bar)
+std::vector<std::string> Rows(CExtListBar& bar)
 {
-    std::vector<std::pair<CString, CString>> rows;
+    std::vector<std::string> rows;
     for (int i = 0; i < bar.GetList().GetItemCount(); ++i)
-        rows.emplace_back(bar.GetList().GetItemText(i, 0), bar.GetList().GetItemText(i, 1));
+        rows.push_back((bar.GetList().GetItemText(i, 0) + L" | " + bar.GetList().GetItemText(i, 1)).ToUtf8());
     return rows;
 }
 
 // The model's shapes as the bar should list them.
-std::vector<std::pair<CString, CString>> Rows(CFODataModel* model)
+std::vector<std::string> Rows(CFODataModel* model)
 {
-    std::vector<std::pair<CString, CString>> rows;
+    std::vector<std::string> rows;
     for (CFODrawShape* shape : *model->GetShapes())
-        rows.emplace_back(shape->GetObjectName(), shape->GetKeyId1());
+        rows.push_back((shape->GetObjectName() + L" | " + shape->GetKeyId1()).ToUtf8());
     return rows;
 }
 
@@ -535,8 +534,8 @@ TEST(EditorDocuments, TheScriptsChoosersInsertTheChosenNameAtTheCaret)
 }
 
 // The shape list follows the screen while a person works on it: a rectangle drawn with the Draw
-// toolbar's tool gets its row, a name and key given in Key Values show in it, Delete and Undo take
-// it out and bring it back.
+// toolbar's tool gets its row, a name and key given in Key Values show in it, Cut and Undo take it
+// out and bring it back.
 TEST(EditorDocuments, TheShapeListFollowsShapesDrawnRenamedDeletedAndUndone)
 {
     ProjectEditor ed;
@@ -588,20 +587,14 @@ TEST(EditorDocuments, TheShapeListFollowsShapesDrawnRenamedDeletedAndUndone)
     EXPECT_EQ(bar.GetList().GetItemText(before, 0), CString(L"Pump1"));
     EXPECT_EQ(bar.GetList().GetItemText(before, 1), CString(L"P1"));
 
-    // Deleted by its key, then brought back by Ctrl+Z.
-    view->SetFocus();
-    AfxPumpMessages();
-    for (auto [key, mods] : {std::pair{Qt::Key_Delete, Qt::KeyboardModifiers(Qt::NoModifier)},
-                             std::pair{Qt::Key_Z, Qt::KeyboardModifiers(Qt::ControlModifier)}})
+    // Cut, then brought back by Undo (the Standard toolbar's buttons).
+    for (UINT id : {UINT(ID_EDIT_CUT), UINT(ID_EDIT_UNDO)})
     {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_NE(w, nullptr);
-        QKeyEvent press(QEvent::KeyPress, key, mods);
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, mods);
-        QApplication::sendEvent(w, &release);
+        QToolButton* button = ToolButton(ed.draw->Frame(), id);
+        ASSERT_NE(button, nullptr);
+        LeftClick(button);
         AfxPumpMessages();
-        EXPECT_EQ(model->GetShapeCount(), key == Qt::Key_Delete ? before : before + 1);
+        EXPECT_EQ(model->GetShapeCount(), id == ID_EDIT_CUT ? before : before + 1);
         EXPECT_EQ(Rows(bar), Rows(model));
     }
     EXPECT_EQ(bar.GetList().GetItemText(before, 0), CString(L"Pump1"));

@@ -14,6 +14,7 @@
 #include "mfc/EditCtl.h"
 #include "mfc/Menu.h"
 #include "support/ColourPicker.h"
+#include "support/LeftClick.h"
 #include "support/ModalHook.h"
 #include "symbols/LinkOpener.h"
 
