@@ -424,24 +424,9 @@ BOOL CQYRDrawApp::ReadLastProject(BOOL bSharedRead)
 
 CString CQYRDrawApp::ReadLastLine(const CString& strPath, BOOL bSharedRead)
 {
-    CStdioFileEx file;
     // Read only: an install the user cannot write to still names its last project.
-    const UINT flags = CFile::modeRead | (bSharedRead ? CFile::shareDenyNone : CFile::shareDenyWrite);
-    if (!file.Open(strPath, flags | CFile::typeText | CStdioFileEx::modeWriteUnicode))
-        return CString();
     CString last;
-    try
-    {
-        CString line;
-        while (file.ReadString(line))
-            if (!line.IsEmpty())
-                last = line;
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-    }
-    file.Close();
+    CProjectArgument::ReadLastProjectLine(strPath, last, bSharedRead);
     return last;
 }
 

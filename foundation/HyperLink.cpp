@@ -13,6 +13,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <cwctype>
+
 namespace
 {
 // The link's widget events: clicks, hover and the keyboard's activation.
@@ -52,7 +54,7 @@ protected:
         case QEvent::KeyPress:
         {
             const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+            if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && link->IsLink())
             {
                 link->OnClicked();
                 return true;
@@ -100,17 +102,60 @@ void CFOHyperLink::PreSubclassWindow()
         SetWindowText(m_strURL);
     MakeFont();
     PositionWindow();
-    SetDefaultCursor();
-    m_strToolTip = m_strURL;
     if (QWidget* w = GetWidget())
     {
-        w->setToolTip(ToQt(m_strToolTip));
         w->setMouseTracking(true);
-        if (w->focusPolicy() == Qt::NoFocus && (GetStyle() & WS_TABSTOP))
-            w->setFocusPolicy(Qt::TabFocus);
         m_pEvents = std::make_unique<CHyperLinkEvents>(m_hWnd);
         w->installEventFilter(m_pEvents.get());
     }
+    ApplyAddress();
+}
+
+BOOL CFOHyperLink::IsEmptyAddress(const CString& strURL)
+{
+    CString text = strURL;
+    text.Trim();
+    const int colon = text.Find(L':');
+    if (colon > 0)
+    {
+        // A scheme is letters, digits, '+', '-' and '.' after a first letter.
+        bool scheme = iswalpha(text[0]) != 0;
+        for (int i = 1; scheme && i < colon; ++i)
+            scheme = iswalnum(text[i]) || text[i] == L'+' || text[i] == L'-' || text[i] == L'.';
+        if (scheme)
+        {
+            text = text.Mid(colon + 1);
+            text.TrimLeft(L'/');
+            text.Trim();
+        }
+    }
+    return text.IsEmpty();
+}
+
+void CFOHyperLink::ApplyAddress()
+{
+    QWidget* w = m_hWnd ? GetWidget() : nullptr;
+    if (!w)
+        return;
+    const BOOL link = IsLink();
+    m_strToolTip = link ? m_strURL : CString();
+    w->setToolTip(ToQt(m_strToolTip));
+    if (link)
+    {
+        SetDefaultCursor();
+        if (w->focusPolicy() == Qt::NoFocus && (GetStyle() & WS_TABSTOP))
+            w->setFocusPolicy(Qt::TabFocus);
+    }
+    else
+    {
+        // Plain text: a hand or the focus would promise a link that opens nothing.
+        w->unsetCursor();
+        w->setFocusPolicy(Qt::NoFocus);
+        if (w->hasFocus())
+            w->clearFocus();
+        m_bOverControl = FALSE;
+    }
+    MakeFont();
     ApplyLook();
 }
 
@@ -131,7 +176,7 @@ void CFOHyperLink::MakeFont()
         base.CreatePointFont(int(f.pointSizeF() * 10), QString(f.family()).toStdWString().c_str());
         base.GetLogFont(&lf);
     }
-    lf.lfUnderline = BYTE(m_bUnderline ? 1 : 0);
+    lf.lfUnderline = BYTE(m_bUnderline && IsLink() ? 1 : 0);
     m_Font.DeleteObject();
     m_Font.CreateFontIndirect(&lf);
     SetFont(&m_Font);
@@ -139,6 +184,8 @@ void CFOHyperLink::MakeFont()
 
 COLORREF CFOHyperLink::GetTextColor() const
 {
+    if (!IsLink())
+        return GetSysColor(COLOR_WINDOWTEXT);
     if (m_bOverControl)
         return m_crHoverColour;
     return m_bVisited ? m_crVisitedColour : m_crLinkColour;
@@ -162,9 +209,7 @@ void CFOHyperLink::SetURL(CString strURL)
     if (m_hWnd)
     {
         PositionWindow();
-        m_strToolTip = m_strURL;
-        if (QWidget* w = GetWidget())
-            w->setToolTip(ToQt(m_strToolTip));
+        ApplyAddress();
     }
 }
 
@@ -296,6 +341,8 @@ void CFOHyperLink::PositionWindow()
 
 void CFOHyperLink::OnMouseMove(UINT, CPoint point)
 {
+    if (!IsLink())
+        return;
     CRect rc;
     GetClientRect(&rc);
     if (!m_bOverControl)
@@ -318,6 +365,8 @@ void CFOHyperLink::OnMouseMove(UINT, CPoint point)
 
 void CFOHyperLink::OnClicked()
 {
+    if (!IsLink())
+        return;
     const HINSTANCE result = GotoURL(m_strURL, SW_SHOW);
     const intptr_t code = reinterpret_cast<intptr_t>(result);
     if (code > 32)

@@ -2,7 +2,9 @@
 // DDX_Control (or SubclassDlgItem); the text without a URL opens itself, a URL without a text shows
 // itself. A click opens the address through the shell's open (the desktop's opener); when that
 // fails, through the browser command the registry names for ".htm", the address passed as one
-// argument. The text is drawn in the link, hover or visited colour and underlined.
+// argument. The text is drawn in the link, hover or visited colour and underlined. An empty address
+// (blanks, or a scheme with nothing after it such as "https://") is no link: the text is drawn
+// plain, takes no focus, shows no hand and opens nothing.
 #pragma once
 
 #include "mfc/Dc.h"
@@ -52,6 +54,10 @@ public:
     COLORREF GetTextColor() const;
     // The text shown with an error code after "Unable to open hyperlink:\n\n".
     static CString ErrorText(int nError);
+    // Whether the address names nothing: empty, blanks, or only a scheme ("https://", "mailto:").
+    static BOOL IsEmptyAddress(const CString& strURL);
+    // Whether the control is a link now (its address is not empty).
+    BOOL IsLink() const { return !IsEmptyAddress(m_strURL); }
 
     // A click on the link (the static's click notification).
     afx_msg void OnClicked();
@@ -61,6 +67,8 @@ public:
 protected:
     void ApplyLook();
     void MakeFont();
+    // Focus, cursor and tooltip as the address makes the control a link or plain text.
+    void ApplyAddress();
 
     COLORREF m_crLinkColour;
     COLORREF m_crVisitedColour;

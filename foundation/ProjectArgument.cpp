@@ -61,26 +61,28 @@ BOOL CProjectArgument::Parse(const CString& strArgument, const CString& strUserF
     return FALSE;
 }
 
-BOOL CProjectArgument::ReadLastProjectLine(const CString& strPath, CString& strLine)
+BOOL CProjectArgument::ReadLastProjectLine(const CString& strPath, CString& strLine, BOOL bSharedRead)
 {
     strLine.Empty();
     CStdioFileEx file;
-    if (!file.Open(strPath,
-                   CFile::modeRead | CFile::shareDenyNone | CFile::typeText | CStdioFileEx::modeWriteUnicode))
+    const UINT share = bSharedRead ? CFile::shareDenyNone : CFile::shareDenyWrite;
+    if (!file.Open(strPath, CFile::modeRead | share | CFile::typeText | CStdioFileEx::modeWriteUnicode))
         return FALSE;
     try
     {
         CString line;
         while (file.ReadString(line))
-            if (line.GetLength() > 0)
-                strLine = line;
+        {
+            CString trimmed = line;
+            trimmed.Trim();
+            if (!trimmed.IsEmpty())
+                strLine = trimmed;
+        }
     }
     catch (CException* e)
     {
         e->Delete();
     }
     file.Close();
-    CString trimmed = strLine;
-    trimmed.Trim();
-    return !trimmed.IsEmpty();
+    return !strLine.IsEmpty();
 }

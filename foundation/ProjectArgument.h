@@ -18,7 +18,8 @@ public:
     static BOOL Parse(const CString& strArgument, const CString& strUserFolder, CString& strFolder,
                       CString& strFile);
 
-    // The project line of a "main.dat": its last line that is not empty. FALSE when the file
-    // cannot be read, holds no such line, or that line is only blanks: it names no project.
-    static BOOL ReadLastProjectLine(const CString& strPath, CString& strLine);
+    // The project line of a "main.dat": its last line that holds more than blanks, so a blank line
+    // after the project does not hide it; the blanks around the name are not part of it. FALSE when the file
+    // cannot be read or holds no such line. Read shared with writers, or denying them (bSharedRead FALSE).
+    static BOOL ReadLastProjectLine(const CString& strPath, CString& strLine, BOOL bSharedRead = TRUE);
 };

@@ -3,6 +3,7 @@
 #include "figkit/FODataModel.h"
 #include "figkit/FODrawHelper.h"
 #include "figkit/FOPSimpleLabelShape.h"
+#include "mfc/Dc.h"
 
 #include <cstdlib>
 
@@ -132,14 +133,24 @@ void CXFODemoShape::OnTimer(int nTimerId)
     UpdateControl();
 }
 
+// The labels' texts may be wider than their boxes: what the mark draws is kept inside the rectangle
+// that is repainted where it was, so that a jump leaves nothing behind.
 void CXFODemoShape::OnDrawFlat(CDC* pDC)
 {
+    const int saved = pDC->SaveDC();
+    const CRect box = GetMaxRect();
+    pDC->IntersectClipRect(&box);
     CFOCompositeShape::OnDrawFlat(pDC);
+    pDC->RestoreDC(saved);
     DoStartTimer();
 }
 
 void CXFODemoShape::OnDraw3d(CDC* pDC)
 {
+    const int saved = pDC->SaveDC();
+    const CRect box = GetMaxRect();
+    pDC->IntersectClipRect(&box);
     CFOCompositeShape::OnDraw3d(pDC);
+    pDC->RestoreDC(saved);
     DoStartTimer();
 }

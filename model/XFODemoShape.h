@@ -45,6 +45,8 @@ public:
     void SetParentWnd(CWnd* pWnd) override;
     void OnTimer(int nTimerId) override;
     BOOL DoAnimate() override { return 1; }
+    // The mark carries no event: an operator's click goes to the shape under it.
+    BOOL IsMouseThrough() const override { return TRUE; }
     void DoStartTimer() override;
     void OnDrawFlat(CDC* pDC) override;
     void OnDraw3d(CDC* pDC) override;

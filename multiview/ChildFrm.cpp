@@ -62,21 +62,44 @@ LRESULT CChildFrame::OnFitScreen(WPARAM, LPARAM)
     CWnd* client = GetParent();
     if (!model || !client || IsZoomed() || IsIconic())
         return 0;
-    CRect outer, inner, area;
+    CRect outer, inner;
     GetWindowRect(&outer);
     GetClientRect(&inner);
-    client->GetClientRect(&area);
     const CSize canvas = model->GetCanvasSize();
     // The frame's own edges and caption come on top of the screen's size.
-    const int cx = std::min(canvas.cx + outer.Width() - inner.Width(), area.Width());
-    const int cy = std::min(canvas.cy + outer.Height() - inner.Height(), area.Height());
-    if (cx <= 0 || cy <= 0)
-        return 0;
-    CRect place = outer;
+    PlaceInside(canvas.cx + outer.Width() - inner.Width(), canvas.cy + outer.Height() - inner.Height());
+    return 0;
+}
+
+void CChildFrame::KeepInside()
+{
+    CWnd* client = GetParent();
+    if (!client || IsZoomed() || IsIconic())
+        return;
+    CRect outer, area;
+    GetWindowRect(&outer);
+    client->ScreenToClient(&outer);
+    client->GetClientRect(&area);
+    if (outer.left >= 0 && outer.top >= 0 && outer.right <= area.right && outer.bottom <= area.bottom)
+        return;
+    PlaceInside(outer.Width(), outer.Height());
+}
+
+void CChildFrame::PlaceInside(int cx, int cy)
+{
+    CWnd* client = GetParent();
+    if (!client)
+        return;
+    CRect place, area;
+    GetWindowRect(&place);
     client->ScreenToClient(&place);
-    // Kept inside the client area: moved back to the left or up when it would stick out.
+    client->GetClientRect(&area);
+    cx = std::min(cx, int(area.Width()));
+    cy = std::min(cy, int(area.Height()));
+    if (cx <= 0 || cy <= 0)
+        return;
+    // Moved back to the left or up when it would stick out.
     const int x = std::max(0, std::min(int(place.left), area.Width() - cx));
     const int y = std::max(0, std::min(int(place.top), area.Height() - cy));
     MoveWindow(x, y, cx, cy, TRUE);
-    return 0;
 }

@@ -299,7 +299,9 @@ void CFileView::OnFileOpen()
 void CFileView::OnProperties()
 {
     CString text;
-    text.Format(L"Application 파일 위치 = %s", static_cast<LPCWSTR>(GetScreenFolder()));
+    // The folder as spelled on disk, not as the project path is held (lower-cased).
+    const CString folder(Win32ResolvePath(GetScreenFolder().str()));
+    text.Format(L"Application 파일 위치 = %s", static_cast<LPCWSTR>(folder));
     AfxMessageBox(text);
 }
 

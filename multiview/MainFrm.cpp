@@ -6,6 +6,7 @@
 #include "mfc/WaitCursor.h"
 #include "mfc/WinApp.h"
 #include "mfc/WindowsDialog.h"
+#include "multiview/ChildFrm.h"
 #include "multiview/QYRMViewApp.h"
 #include "multiview/Resource.h"
 #include "opc/AlarmDoc.h"
@@ -44,6 +45,7 @@ ON_COMMAND(ID_VIEW_CAPTION_BAR, &CMainFrame::OnViewCaptionBar)
 ON_UPDATE_COMMAND_UI(ID_VIEW_CAPTION_BAR, &CMainFrame::OnUpdateViewCaptionBar)
 ON_MESSAGE(WM_SHOW_EVENT, &CMainFrame::OnShowEvent)
 ON_MESSAGE(WM_VIEWER_RESERVED, &CMainFrame::OnReserved)
+ON_MESSAGE(WM_KEEP_CHILDREN_INSIDE, &CMainFrame::OnKeepChildrenInside)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -336,6 +338,24 @@ void CMainFrame::OnViewCaptionBar()
 {
     m_wndCaptionBar.ShowWindow(m_wndCaptionBar.IsWindowVisible() ? SW_HIDE : SW_SHOW);
     RecalcLayout(FALSE);
+    PostMessage(WM_KEEP_CHILDREN_INSIDE);
+}
+
+void CMainFrame::OnSize(UINT nType, int cx, int cy)
+{
+    CXVKMDIFrameWndEx::OnSize(nType, cx, cy);
+    // The client area takes its new size once the frame's layout has run.
+    PostMessage(WM_KEEP_CHILDREN_INSIDE);
+}
+
+LRESULT CMainFrame::OnKeepChildrenInside(WPARAM, LPARAM)
+{
+    std::vector<CWnd*> children;
+    GetMDIChildren(children);
+    for (CWnd* child : children)
+        if (auto* frame = dynamic_cast<CChildFrame*>(child))
+            frame->KeepInside();
+    return 0;
 }
 
 void CMainFrame::OnUpdateViewCaptionBar(CCmdUI* pCmdUI)

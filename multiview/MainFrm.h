@@ -64,6 +64,8 @@ public:
     afx_msg void OnUpdateViewCaptionBar(CCmdUI* pCmdUI);
     afx_msg LRESULT OnShowEvent(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnReserved(WPARAM wParam, LPARAM lParam);
+    void OnSize(UINT nType, int cx, int cy) override;
+    afx_msg LRESULT OnKeepChildrenInside(WPARAM wParam, LPARAM lParam);
 
 protected:
     void OnQuitConfirmed() override;

@@ -48,6 +48,9 @@
 #define WM_FILEVIEW_CONTEXT (WM_USER + 123)
 // Posted by a new child frame to itself: size it to its screen once the main frame is laid out.
 #define WM_CHILD_FIT_SCREEN (WM_USER + 124)
+// Posted by the main frame to itself when its client area may have changed: the children that
+// stick out are brought back inside.
+#define WM_KEEP_CHILDREN_INSIDE (WM_USER + 125)
 #define WM_FILEVIEW_FIRST 0x601
 #define WM_FILEVIEW_OPEN 0x601
 #define WM_FILEVIEW_DBLCLK 0x603

@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     QApplication qtApp(argc, argv);
     qtApp.setQuitOnLastWindowClosed(false);
     AfxAnswerBoxesWhenHeadless("QYRMView");
-    AfxCloseMainWindowOnTerminate();
+    AfxEndSessionOnTerminate();
     CQYRMViewApp theApp;
     return AfxWinMain(argc, argv);
 }

@@ -739,7 +739,7 @@ BOOL CGroup::SetDataChangeEnabled(BOOL enable, BOOL toServer)
         }
         else
         {
-            CloseTransaction(0);
+            ClearOpenTransaction();
             ClearLastErrors();
         }
     }
@@ -867,6 +867,13 @@ void CGroup::CloseTransaction(DWORD reportedId)
     }
     if (m_bRequestPending)
         m_closedDuringRequest.push_back(reportedId);
+}
+
+void CGroup::ClearOpenTransaction()
+{
+    std::lock_guard lock(m_lock);
+    m_dwTransactionID = 0;
+    m_dwCancelID = 0;
 }
 
 void CGroup::CloseTransactionOf(OPCHANDLE groupClientHandle, DWORD reportedId)

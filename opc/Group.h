@@ -103,6 +103,9 @@ public:
     void CloseTransaction(DWORD reportedId);
     // Closes the transaction of the group with that client handle, if the group still exists.
     static void CloseTransactionOf(OPCHANDLE groupClientHandle, DWORD reportedId);
+    // Forgets the open transaction whatever its id: both ids become 0 (the server's data reports
+    // switched on or off end what was outstanding).
+    void ClearOpenTransaction();
 
     // An asynchronous request is being made: a completion that arrives before the request returned
     // is remembered, so the transaction does not stay open after it completed.

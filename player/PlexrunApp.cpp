@@ -210,17 +210,19 @@ BOOL CPlexrunApp::LoadProject()
     if (IsFullFolder(m_strProjectFolder) && IsProjectFileName(m_strProjectFile))
     {
         const CString path = GetProjectFilePath();
+        // The folder is held lower-cased; a person is shown the spelling on disk.
+        const CString shown(Win32ResolvePath(path.str()));
         CString msg;
         if (!FileExists(path))
         {
-            msg.Format(L"Project file missing (%s)!", static_cast<LPCWSTR>(path));
+            msg.Format(L"Project file missing (%s)!", static_cast<LPCWSTR>(shown));
             AfxMessageBox(msg, MB_OK);
             return FALSE;
         }
         CWorkSpaceObj* ws = GetWorkSpace();
         if (!ws || !ws->OpenDocument(path))
         {
-            msg.Format(L"Cannot open project file (%s)!", static_cast<LPCWSTR>(path));
+            msg.Format(L"Cannot open project file (%s)!", static_cast<LPCWSTR>(shown));
             AfxMessageBox(msg, MB_OK);
             return FALSE;
         }

@@ -25,6 +25,7 @@
 #include "player/PlexrunDoc.h"
 #include "player/RunCanvas.h"
 #include "symbols/LinkOpener.h"
+#include "win32/Files.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -276,9 +277,16 @@ BOOL CPlexrunView::LoadXdgFromFile(LPCWSTR lpszPathName, BOOL bAddToRecent)
         return FALSE;
     const BOOL loaded = m_pCanvas->LoadXdgFromFileBase(lpszPathName, bAddToRecent);
     // A new screen starts at its top left, with bars for its own size.
+    ShowScreenFromTop();
+    return loaded;
+}
+
+void CPlexrunView::ShowScreenFromTop()
+{
+    if (!GetSafeHwnd())
+        return;
     ScrollToDevicePosition(CPoint(0, 0));
     UpdateScrollSizes();
-    return loaded;
 }
 
 void CPlexrunView::OnInitialUpdate()
@@ -703,8 +711,10 @@ BOOL CPlexrunView::SwitchScreen(const CString& strName)
     return ShowScreen(path, strName);
 }
 
-BOOL CPlexrunView::CanShowScreenFile(const CString& strPath, CString* pReason)
+BOOL CPlexrunView::CanShowScreenFile(const CString& strGivenPath, CString* pReason)
 {
+    // The project's folder is held lower-cased; what a person reads is spelled as on disk.
+    const CString strPath(Win32ResolvePath(strGivenPath.str()));
     CException* error = nullptr;
     CFileStatus status;
     if (!CFile::GetStatus(strPath, status))

@@ -118,6 +118,8 @@ public:
     BOOL ScrollByKey(UINT nChar);
     // Scroll bars for the shown screen's size and the view's; the canvas placed to match.
     void UpdateScrollSizes();
+    // The shown screen from its top left, with scroll bars for its size.
+    void ShowScreenFromTop();
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnDestroy() override;
     afx_msg void OnShowTestPopup();

@@ -25,6 +25,13 @@ void CRunCanvas::DoInitFormCreate()
     m_pView->DoInitFormCreate();
 }
 
+void CRunCanvas::OnModelReset(CFODataModel* pModel)
+{
+    CFOPDrawWnd::OnModelReset(pModel);
+    if (pModel && pModel == m_pModel)
+        m_pView->ShowScreenFromTop();
+}
+
 void CRunCanvas::DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, const CString& strEvent)
 {
     m_pView->DoEventAtAllGeometryUp(pShape, nEventKind, strEvent);
@@ -50,4 +57,9 @@ void CRunCanvas::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 BOOL CRunCanvas::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
     return m_pView->OnMouseWheel(nFlags, zDelta, pt);
+}
+
+void CRunCanvas::OnMouseHWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    m_pView->OnMouseHWheel(nFlags, zDelta, pt);
 }

@@ -21,12 +21,16 @@ public:
     // creation that a load would run.
     void BindLoadedModel();
     void DoInitFormCreate() override;
+    // A screen loaded into the model, by this view or another view of it (a split child), starts
+    // every view at its top left with scroll bars for its size.
+    void OnModelReset(CFODataModel* pModel) override;
     void DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, const CString& strEvent) override;
     void DoEventDragSlider(CFODrawShape* pShape, double dValue) override;
     void DoCurrentValueChange(CFODrawShape* pShape, double dValue) override;
     // At run time the wheel and the page, home, end and arrow keys scroll the view.
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void OnMouseHWheel(UINT nFlags, short zDelta, CPoint pt) override;
 
 private:
     CPlexrunView* m_pView;

@@ -1,4 +1,5 @@
 #include "figkit/FODataModel.h"
+#include "figkit/FOScreenFileException.h"
 #include "figkit/FOShapeNotices.h"
 
 #include "figkit/FOShapeState.h"
@@ -275,11 +276,13 @@ CFODrawShape* CFODataModel::FindCompWithName(const CString& strName) const
     return nullptr;
 }
 
-CFODrawShape* CFODataModel::HitTest(CPoint point) const
+CFODrawShape* CFODataModel::HitTest(CPoint point, BOOL bRunTime) const
 {
     for (int i = m_shapes.Count() - 1; i >= 0; --i)
     {
         CFODrawShape* shape = m_shapes.GetObject(i);
+        if (bRunTime && shape->IsMouseThrough())
+            continue;
         if (shape->IsVisible() && shape->GetMaxRect().PtInRect(point) && shape->PtInShape(point))
             return shape;
     }
@@ -972,7 +975,9 @@ void CFODataModel::ReadRecord(CArchive& ar, int& nValue)
     DWORD signature = 0;
     int version = 0;
     ar >> signature >> version;
-    if (signature != XDG_SIGNATURE || version < 1 || version > XDG_FILE_VERSION)
+    if (signature != XDG_SIGNATURE)
+        throw new CFOScreenFileException(ar.m_strFileName);
+    if (version < 1 || version > XDG_FILE_VERSION)
         AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
     ResetContents();
     ar >> nValue;

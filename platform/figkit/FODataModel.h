@@ -88,8 +88,9 @@ public:
     // The first shape (of the model, then inside composites) with that key 1, or that name.
     CFODrawShape* FindShapeWithKey1(const CString& strKey) const;
     CFODrawShape* FindCompWithName(const CString& strName) const override;
-    // The topmost visible shape of the model under the point, or null.
-    CFODrawShape* HitTest(CPoint point) const;
+    // The topmost visible shape of the model under the point, or null. At run time the shapes that
+    // let the mouse through are passed over.
+    CFODrawShape* HitTest(CPoint point, BOOL bRunTime = FALSE) const;
 
     // Shape factory: a new shape with one reference for the caller, or null for an unknown type.
     virtual CFODrawShape* DoCreateShapeByType(UINT nType, CRect& rcCreate, CString strName,

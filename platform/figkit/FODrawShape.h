@@ -221,6 +221,8 @@ public:
     virtual void RotateShape(int nAngle, double x, double y);
     virtual void RotateTrackShape(int nAngle, double x, double y);
     virtual BOOL PtInShape(CPoint point) const;
+    // A shape that only shows lets the run-time mouse through to the shape below it.
+    virtual BOOL IsMouseThrough() const { return FALSE; }
     virtual void GetPathSimplePolygon(FOPSimpleCompositePolygon& polygon) const;
 
     // Bring derived geometry up to date after the points changed.

@@ -10,6 +10,7 @@ BEGIN_MESSAGE_MAP(CFOMethodHost, CCmdTarget)
 END_MESSAGE_MAP()
 
 BEGIN_DISPATCH_MAP(CFOMethodHost, CCmdTargetDispatch)
+DISP_FUNCTION(CFOMethodHost, "test", Test, VT_EMPTY, VTS_BSTR)
 END_DISPATCH_MAP()
 
 CFOMethodHost::CFOMethodHost() = default;
@@ -20,6 +21,8 @@ void CFOMethodHost::OnFinalRelease()
 {
     CCmdTargetDispatch::OnFinalRelease();
 }
+
+void CFOMethodHost::Test(LPCWSTR) {}
 
 CFODataModel* CFOMethodHost::GetCurModel() const
 {

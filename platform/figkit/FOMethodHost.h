@@ -36,6 +36,10 @@ public:
     DWORD GetPortHandle(CFOPortShape* pPort);
     CFOPortShape* PortFromHandle(DWORD dwHandle) const;
 
+    // Script method "test" (text): the call that the script templates hold as a placeholder. It
+    // changes nothing, so a template runs as it stands.
+    void Test(LPCWSTR lpszText);
+
 protected:
     void OnFinalRelease() override;
 

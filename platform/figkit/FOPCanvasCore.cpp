@@ -441,7 +441,7 @@ CFODrawShape* CFOPCanvasCore::ShapeAt(CPoint point) const
 {
     if (!m_pModel || m_pModel->IsDesignMode())
         return nullptr;
-    return m_pModel->HitTest(point);
+    return m_pModel->HitTest(point, TRUE);
 }
 
 void CFOPCanvasCore::SetMouseShape(CFODrawShape* pShape)
@@ -629,6 +629,11 @@ int CFOPCanvasCore::GetShapeTimerCount() const
 void CFOPCanvasCore::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != FO_SHAPE_TIMER_PULSE)
+        return;
+    // A canvas hidden or covered in a window that shows (a child behind another tab) is not
+    // animated: nobody sees it move. Its timers come due again at the first beat it shows.
+    if (QWidget* w = m_pCanvasWnd->GetWidget();
+        w && w->window()->isVisible() && (!w->isVisible() || w->visibleRegion().isEmpty()))
         return;
     // A timer that an earlier one of the beat unregistered is not found and is skipped.
     for (int id : FOTakeDueShapeTimers(m_pCanvasWnd))

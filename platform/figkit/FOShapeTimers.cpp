@@ -61,8 +61,10 @@ void Rearm(CWnd* pWnd)
         return;
     if (pulse == 0)
         pWnd->KillTimer(FO_SHAPE_TIMER_PULSE);
-    else
-        pWnd->SetTimer(FO_SHAPE_TIMER_PULSE, UINT(pulse));
+    else if (pWnd->SetTimer(FO_SHAPE_TIMER_PULSE, UINT(pulse)))
+        // The beat moves drawn shapes only: it changes no command's state, so it does not wake
+        // the idle update of menus and toolbars twenty times a second.
+        pWnd->SetTimerWakesIdle(FO_SHAPE_TIMER_PULSE, FALSE);
 }
 } // namespace
 

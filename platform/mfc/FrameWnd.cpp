@@ -406,6 +406,25 @@ void CFrameWnd::OnClose()
     DestroyWindow();
 }
 
+BOOL CFrameWnd::OnQueryEndSession()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && pApp->m_pMainWnd == this)
+        return pApp->SaveAllModified();
+    return TRUE;
+}
+
+void CFrameWnd::OnEndSession(BOOL bEnding)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!bEnding || !pApp || pApp->m_pMainWnd != this)
+        return;
+    pApp->OnClosingMainFrame(GetFrameImpl());
+    pApp->CloseAllDocuments(TRUE);
+    if (pApp->m_pMainWnd == this && m_hWnd)
+        DestroyWindow();
+}
+
 void CFrameWnd::OnDestroy()
 {
     CWnd::OnDestroy();
@@ -522,6 +541,14 @@ class CMDIClientWnd : public CWnd
 {
 public:
     explicit CMDIClientWnd(CMDIFrameWnd* pFrame) : m_hWndFrame(pFrame->m_hWnd) {}
+
+    // The children live in the area's viewport, below the tabs of a tabbed area: client
+    // coordinates are the viewport's, as a child's placement is.
+    QWidget* GetClientWidget() const override
+    {
+        auto* area = qobject_cast<QMdiArea*>(GetWidget());
+        return area ? area->viewport() : CWnd::GetClientWidget();
+    }
 
     void GetChildWindows(std::vector<CWnd*>& children) const override
     {

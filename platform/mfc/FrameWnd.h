@@ -90,6 +90,10 @@ public:
     // The main frame closes the application (after SaveAllModified); any other frame goes when its
     // document lets it (CanCloseFrame).
     void OnClose() override;
+    // The main frame lets the session end once the modified documents are saved (SaveAllModified);
+    // at its end the frame closes as OnClose does but asks nothing more.
+    BOOL OnQueryEndSession() override;
+    void OnEndSession(BOOL bEnding) override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
     // Shift+F1: help on the frame's own context (there is no pick mode here).

@@ -4,16 +4,25 @@
 #include "mfc/WinApp.h"
 #include "mfc/Wnd.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace
 {
 int g_pipe[2] = {-1, -1};
+bool g_ending = false;
 
 void OnSignal(int)
 {
@@ -21,9 +30,61 @@ void OnSignal(int)
     // Only async-signal-safe work here; the event loop does the rest.
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &c, 1);
 }
+
+// Rejects the modal windows from the top down; TRUE when one was open.
+bool CancelModalWindows()
+{
+    bool any = false;
+    // A window that refuses to go would be met again: each is asked once.
+    std::vector<QPointer<QWidget>> asked;
+    while (QWidget* modal = QApplication::activeModalWidget())
+    {
+        if (std::find(asked.begin(), asked.end(), modal) != asked.end())
+            break;
+        asked.emplace_back(modal);
+        any = true;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    return any;
+}
+
+void EndSessionWhenUnwound(int attempt)
+{
+    // The session ends from the program's own loop, not from inside a modal loop whose caller
+    // still holds the windows: cancel what is open, let its loop return, then end.
+    const bool nested = QThread::currentThread()->loopLevel() > 0;
+    const bool cancelled = CancelModalWindows();
+    if ((cancelled || nested) && attempt < 100)
+    {
+        QTimer::singleShot(10, [attempt] { EndSessionWhenUnwound(attempt + 1); });
+        return;
+    }
+    g_ending = false;
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !main->GetSafeHwnd())
+    {
+        PostQuitMessage(0);
+        return;
+    }
+    const BOOL bEnding = main->SendMessage(WM_QUERYENDSESSION, 0, 0) != 0;
+    main->SendMessage(WM_ENDSESSION, WPARAM(bEnding), 0);
+}
 } // namespace
 
-void AfxCloseMainWindowOnTerminate()
+void AfxEndSession()
+{
+    if (g_ending)
+        return;
+    g_ending = true;
+    QTimer::singleShot(0, [] { EndSessionWhenUnwound(0); });
+}
+
+namespace
+{
+void InstallTerminateHandler(void (*onTerminate)())
 {
     if (g_pipe[0] >= 0 || !QCoreApplication::instance())
         return;
@@ -31,16 +92,13 @@ void AfxCloseMainWindowOnTerminate()
         return;
     auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated,
-                     []
+                     [onTerminate]
                      {
                          char buf[16];
                          while (::read(g_pipe[0], buf, sizeof buf) > 0)
                          {
                          }
-                         if (CWnd* main = AfxGetMainWnd())
-                             main->PostMessage(WM_CLOSE, 0, 0);
-                         else
-                             PostQuitMessage(0);
+                         onTerminate();
                      });
     struct sigaction sa = {};
     sa.sa_handler = OnSignal;
@@ -49,4 +107,22 @@ void AfxCloseMainWindowOnTerminate()
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+}
+} // namespace
+
+void AfxCloseMainWindowOnTerminate()
+{
+    InstallTerminateHandler(
+        []
+        {
+            if (CWnd* main = AfxGetMainWnd())
+                main->PostMessage(WM_CLOSE, 0, 0);
+            else
+                PostQuitMessage(0);
+        });
+}
+
+void AfxEndSessionOnTerminate()
+{
+    InstallTerminateHandler(&AfxEndSession);
 }

@@ -384,6 +384,13 @@ BOOL CScrollView::OnMouseWheel(UINT, short zDelta, CPoint)
     return FALSE;
 }
 
+void CScrollView::OnMouseHWheel(UINT, short zDelta, CPoint)
+{
+    const int columns = zDelta * 3 / WHEEL_DELTA;
+    if (ScrollLimit().cx > 0 && columns != 0)
+        OnScrollBy(CSize(columns * int(m_lineDev.cx), 0));
+}
+
 void CScrollView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);

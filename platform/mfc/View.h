@@ -119,6 +119,8 @@ public:
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     void OnSize(UINT nType, int cx, int cy) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    // Three columns a notch across the page.
+    void OnMouseHWheel(UINT nFlags, short zDelta, CPoint pt) override;
     afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
 

@@ -55,7 +55,7 @@ protected:
     {
         if (!m_pWnd)
             return;
-        AfxQtEntry entry;
+        AfxQtEntry entry(CWndAccess::TimerWakesIdle(m_pWnd, e->timerId()));
         CWndAccess::DeliverTimer(m_pWnd, e->timerId());
     }
 
@@ -180,6 +180,8 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_CLOSE()
+ON_WM_QUERYENDSESSION()
+ON_WM_ENDSESSION()
 ON_WM_TIMER()
 ON_WM_SIZE()
 ON_WM_MOVE()
@@ -202,6 +204,7 @@ ON_WM_MBUTTONDOWN()
 ON_WM_MBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_MOUSEWHEEL()
+ON_WM_MOUSEHWHEEL()
 ON_WM_KEYDOWN()
 ON_WM_KEYUP()
 ON_WM_CHAR()
@@ -569,6 +572,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_HELP:
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
         // Child windows pass these on to their parent.
         if ((m_dwStyle & WS_CHILD) && ::GetParent(h))
             return ::SendMessageW(::GetParent(h), message, wParam, lParam);
@@ -866,6 +870,15 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
     return nIDEvent;
 }
 
+BOOL CWnd::SetTimerWakesIdle(UINT_PTR nIDEvent, BOOL bWakes)
+{
+    auto it = m_timers.find(nIDEvent);
+    if (it == m_timers.end())
+        return FALSE;
+    it->second.bWakesIdle = bWakes != FALSE;
+    return TRUE;
+}
+
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
 {
     auto it = m_timers.find(nIDEvent);
@@ -875,6 +888,14 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
         m_pTimerSink->killTimer(it->second.nQtTimer);
     m_timers.erase(it);
     return TRUE;
+}
+
+bool CWndAccess::TimerWakesIdle(const CWnd* pWnd, int nQtTimer)
+{
+    for (const auto& [timerId, slot] : pWnd->m_timers)
+        if (slot.nQtTimer == nQtTimer)
+            return slot.bWakesIdle;
+    return true;
 }
 
 bool CWndAccess::DeliverTimer(CWnd* pWnd, int nQtTimer)
@@ -994,6 +1015,14 @@ void CWnd::OnClose()
 {
     Default();
 }
+BOOL CWnd::OnQueryEndSession()
+{
+    return TRUE;
+}
+void CWnd::OnEndSession(BOOL)
+{
+    Default();
+}
 void CWnd::OnTimer(UINT_PTR)
 {
     Default();
@@ -1092,6 +1121,10 @@ void CWnd::OnMouseMove(UINT, CPoint)
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
 {
     return BOOL(Default());
+}
+void CWnd::OnMouseHWheel(UINT, short, CPoint)
+{
+    Default();
 }
 void CWnd::OnKeyDown(UINT, UINT, UINT)
 {

@@ -196,6 +196,10 @@ public:
     // again restarts it with the new period.
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);
     BOOL KillTimer(UINT_PTR nIDEvent);
+    // A timer whose ticks only move what is drawn (an animation beat) does not wake the idle update
+    // of the command UI, which every other message and timer does. Set again by SetTimer; FALSE
+    // when the window has no such timer.
+    BOOL SetTimerWakesIdle(UINT_PTR nIDEvent, BOOL bWakes);
 
     // The caret: one for the whole program, owned by the window that made it last and painted over
     // that window's client area (a grey one for drop indicators). It blinks while shown; HideCaret
@@ -249,6 +253,9 @@ public:
     afx_msg virtual int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg virtual void OnDestroy();
     afx_msg virtual void OnClose();
+    // The session ends: TRUE lets it (the base does); then OnEndSession(TRUE) closes without asking.
+    afx_msg virtual BOOL OnQueryEndSession();
+    afx_msg virtual void OnEndSession(BOOL bEnding);
     afx_msg virtual void OnTimer(UINT_PTR nIDEvent);
     afx_msg virtual void OnSize(UINT nType, int cx, int cy);
     afx_msg virtual void OnMove(int x, int y);
@@ -271,6 +278,8 @@ public:
     afx_msg virtual void OnMButtonUp(UINT nFlags, CPoint point);
     afx_msg virtual void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg virtual BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    // The horizontal wheel (tilt or side wheel): zDelta above 0 is to the right.
+    afx_msg virtual void OnMouseHWheel(UINT nFlags, short zDelta, CPoint pt);
     afx_msg virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg virtual void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg virtual void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
@@ -299,6 +308,7 @@ protected:
     {
         int nQtTimer;
         TIMERPROC lpfn;
+        bool bWakesIdle = true;
     };
     std::map<UINT_PTR, CTimerSlot> m_timers;
 
@@ -337,6 +347,8 @@ private:
     AFX_WND_THUNK(WM_CREATE, c.lResult = p->OnCreate(reinterpret_cast<LPCREATESTRUCT>(c.lParam)))
 #define ON_WM_DESTROY() AFX_WND_THUNK(WM_DESTROY, p->OnDestroy())
 #define ON_WM_CLOSE() AFX_WND_THUNK(WM_CLOSE, p->OnClose())
+#define ON_WM_QUERYENDSESSION() AFX_WND_THUNK(WM_QUERYENDSESSION, c.lResult = p->OnQueryEndSession())
+#define ON_WM_ENDSESSION() AFX_WND_THUNK(WM_ENDSESSION, p->OnEndSession(BOOL(c.wParam)))
 #define ON_WM_TIMER() AFX_WND_THUNK(WM_TIMER, p->OnTimer(UINT_PTR(c.wParam)))
 #define ON_WM_SIZE() AFX_WND_THUNK(WM_SIZE, p->OnSize(UINT(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
 #define ON_WM_MOVE() AFX_WND_THUNK(WM_MOVE, p->OnMove(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam)))
@@ -376,6 +388,9 @@ private:
     AFX_WND_THUNK(WM_MOUSEWHEEL,                                                                             \
                   c.lResult = p->OnMouseWheel(LOWORD(c.wParam), GET_WHEEL_DELTA_WPARAM(c.wParam),            \
                                               AFX_LP_POINT(c.lParam)))
+#define ON_WM_MOUSEHWHEEL()                                                                                  \
+    AFX_WND_THUNK(WM_MOUSEHWHEEL, p->OnMouseHWheel(LOWORD(c.wParam), GET_WHEEL_DELTA_WPARAM(c.wParam),       \
+                                                   AFX_LP_POINT(c.lParam)))
 #define ON_WM_KEYDOWN()                                                                                      \
     AFX_WND_THUNK(WM_KEYDOWN, p->OnKeyDown(UINT(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
 #define ON_WM_KEYUP() AFX_WND_THUNK(WM_KEYUP, p->OnKeyUp(UINT(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))

@@ -336,11 +336,19 @@ bool AfxHandleWidgetEvent(HWND hWnd, QWidget* pSource, QEvent* e, const std::fun
         auto* we = static_cast<QWheelEvent*>(e);
         CModifierScope mods(we->modifiers());
         const QPoint screen = we->globalPosition().toPoint();
-        const short delta = short(we->angleDelta().y());
-        const WPARAM wp = MAKEWPARAM(WORD(MouseKeyFlags(we->buttons(), we->modifiers())), WORD(delta));
-        if (ForwardInput(hWnd, WM_MOUSEWHEEL, wp, MAKELPARAM(screen.x(), screen.y()), screen))
-            return base();
-        return true;
+        const LPARAM lp = MAKELPARAM(screen.x(), screen.y());
+        const WORD keys = WORD(MouseKeyFlags(we->buttons(), we->modifiers()));
+        const QPoint angle = we->angleDelta();
+        // Qt counts a turn to the left as positive; the horizontal wheel message, to the right.
+        bool vDefault = true, hDefault = true;
+        if (angle.y() != 0 || angle.x() == 0)
+            vDefault =
+                ForwardInput(hWnd, WM_MOUSEWHEEL, MAKEWPARAM(keys, WORD(short(angle.y()))), lp, screen);
+        if (angle.x() != 0 && ::IsWindow(hWnd))
+            hDefault =
+                ForwardInput(hWnd, WM_MOUSEHWHEEL, MAKEWPARAM(keys, WORD(short(-angle.x()))), lp, screen);
+        // The widget's own handling only when no handler took either turn.
+        return vDefault && hDefault ? base() : true;
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

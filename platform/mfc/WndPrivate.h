@@ -162,6 +162,8 @@ bool AfxScrollCodeFromAction(int nAction, UINT& nCode);
 struct CWndAccess
 {
     static bool DeliverTimer(CWnd* pWnd, int nQtTimer);
+    // Whether the tick of that Qt timer counts as a message for the idle loop.
+    static bool TimerWakesIdle(const CWnd* pWnd, int nQtTimer);
     static BOOL Destroy(CWnd* pWnd, bool bTopOfTree, bool bWidgetDying);
     static void SetCtrlID(CWnd* pWnd, UINT nID) { pWnd->m_nIDCtrl = nID; }
     static void SetStyle(CWnd* pWnd, DWORD dwStyle) { pWnd->m_dwStyle = dwStyle; }

@@ -58,11 +58,12 @@ BOOL SwitchShowsOn(CFODrawShape* shape)
 // A plain rectangle or ellipse from the toolbox has no fill: it shows a value only through value
 // ranges of its own. The tank's stirrer turns by an angle drawn once per run of the program, which
 // may leave it standing or turn it half round onto the same picture; its own tests check the turn.
+// An option-menu button offers screens to switch to; its look is its caption, not a value.
 // A global variable changes only when a script or an operator changes it.
 bool LookFollowsValue(CFODrawShape* shape)
 {
     const UINT type = shape->GetType();
-    return type != 601 && type != 602 && type != 614 && shape->GetKeyId3().Left(1) != L"#";
+    return type != 601 && type != 602 && type != 614 && type != 540 && shape->GetKeyId3().Left(1) != L"#";
 }
 
 // Dark pixels in a picture: the text a label draws.

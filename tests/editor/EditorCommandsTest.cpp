@@ -10,8 +10,12 @@
 #include "mfc/CmdUI.h"
 #include "mfc/Menu.h"
 #include "mfc/File.h"
+#include "model/SliderShapes.h"
+#include "model/XFODemoShape.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 
 #include <fstream>
 
@@ -248,6 +252,60 @@ TEST_F(CDesignTest, EscapeEndsATestRunAndPutsTheScreenBackInDesignMode)
     EXPECT_TRUE(model->IsDesignMode());
     EXPECT_TRUE(view->m_pPreviewWnd->IsPreviewEnded());
     EXPECT_EQ(view->m_pPreviewWnd->GetCurrentModel(), nullptr);
+}
+
+// In a test run the maker's mark lets the mouse through: a drag that starts on a slider's thumb
+// under the mark moves the slider.
+TEST_F(CDesignTest, InATestRunTheMakersMarkLetsTheMouseThroughToTheShapeBelow)
+{
+    const CString path = Path("slider.xdg");
+    {
+        CMyExtDataModel screen;
+        CRect rc(20, 60, 236, 100);
+        CFODrawShape* shape = screen.DoCreateShapeByType(624, rc, CString());
+        ASSERT_NE(shape, nullptr);
+        shape->SetMinValue(0);
+        shape->SetMaxValue(100);
+        screen.InsertShape(shape);
+        shape->Release();
+        ASSERT_TRUE(screen.SaveDocument(path));
+    }
+    CQYRDrawView* view = Open(&path);
+    ASSERT_NE(view, nullptr);
+    CMyExtDataModel* model = view->GetEditModel();
+    CMyHorzSliderShape* slider = nullptr;
+    CFODrawShape* mark = nullptr;
+    for (CFODrawShape* s : *model->GetShapes())
+    {
+        if (auto* found = dynamic_cast<CMyHorzSliderShape*>(s))
+            slider = found;
+        if (s->GetType() == XFO_DEMO_SHAPE_TYPE)
+            mark = s;
+    }
+    ASSERT_TRUE(slider && mark);
+    Command(view, 32813);
+    CMyDrawWnd* run = view->m_pPreviewWnd;
+    ASSERT_NE(run, nullptr);
+    QWidget* w = run->GetClientWidget();
+    w->grab();
+    const CPoint from = slider->GetThumbRect().CenterPoint();
+    CRect over = mark->GetSnapRect();
+    over.OffsetRect(from - over.CenterPoint());
+    mark->PositionShape(over);
+    ASSERT_EQ(model->HitTest(from), mark);
+    const auto mouse = [&](QEvent::Type type, CPoint pt)
+    {
+        const CPoint c = run->CanvasToClient(pt);
+        QMouseEvent e(type, QPointF(c.x, c.y), w->mapToGlobal(QPointF(c.x, c.y)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    mouse(QEvent::MouseButtonPress, from);
+    mouse(QEvent::MouseMove, CPoint(178, from.y));
+    mouse(QEvent::MouseButtonRelease, CPoint(178, from.y));
+    EXPECT_EQ(slider->GetCurValue(), 75);
+    run->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(model->IsDesignMode());
 }
 
 TEST_F(CDesignTest, ARunWindowThatCannotBeMadeLeavesTheScreenInDesignMode)

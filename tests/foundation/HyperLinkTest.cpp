@@ -1,6 +1,7 @@
 #include "foundation/HyperLink.h"
 
 #include "mfc/ModalHook.h"
+#include "mfc/SysColor.h"
 #include "support/FreshRegistry.h"
 #include "support/ModalHook.h"
 #include "support/TestDir.h"
@@ -8,6 +9,7 @@
 #include "win32/Shell.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -211,5 +213,75 @@ TEST_F(HyperLink, SubclassedStaticShowsOpensAndColoursItsLink)
                   boxes.texts[0]);
     }
     EXPECT_FALSE(a.GetVisited());
+    parent.DestroyWindow();
+}
+
+TEST_F(HyperLink, AnEmptyAddressIsNoLinkTakesNoFocusAndOpensNothing)
+{
+    struct Case
+    {
+        LPCWSTR url;
+        bool empty;
+    } cases[] = {
+        {L"", true},
+        {L"   ", true},
+        {L"https://", true},
+        {L" http:// ", true},
+        {L"mailto:", true},
+        {L"ftp:///", true},
+        {L"https://www.quendrel.example/", false},
+        {L"www.quendrel.example", false},
+        {L"mailto:ops@quendrel.example", false},
+        {L"/home/ops/readme.txt", false},
+        {L"C:\\readme.txt", false},
+        {L"://", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.empty, bool(CFOHyperLink::IsEmptyAddress(c.url))) << CString(c.url).ToUtf8();
+
+    CWnd parent;
+    ASSERT_TRUE(
+        parent.CreateEx(0, nullptr, L"Links", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 100, nullptr, nullptr));
+    CStatic* plain = new CStatic;
+    ASSERT_TRUE(plain->Create(L"https://", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 200, 30),
+                              &parent, 1002));
+    CFOHyperLink link;
+    ASSERT_TRUE(link.SubclassWindow(plain->m_hWnd));
+    delete plain;
+    QWidget* w = link.GetWidget();
+    EXPECT_FALSE(link.IsLink());
+    EXPECT_EQ(w->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(w->toolTip().isEmpty());
+    EXPECT_FALSE(w->testAttribute(Qt::WA_SetCursor)) << "no hand over plain text";
+    LOGFONT lf;
+    ASSERT_TRUE(link.GetFont() && link.GetFont()->GetLogFont(&lf));
+    EXPECT_FALSE(lf.lfUnderline);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), link.GetTextColor());
+    {
+        // A click or Enter opens nothing and says nothing; Enter is left to the dialog.
+        CStartRecorder rec(true);
+        CModalRecorder boxes;
+        Click(w);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        EXPECT_TRUE(rec.starts.empty());
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_FALSE(link.GetVisited());
+    }
+
+    // Given an address, it is a link again.
+    link.SetURL(L"https://www.quendrel.example/");
+    EXPECT_TRUE(link.IsLink());
+    EXPECT_EQ(w->focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(w->toolTip(), QStringLiteral("https://www.quendrel.example/"));
+    ASSERT_TRUE(link.GetFont() && link.GetFont()->GetLogFont(&lf));
+    EXPECT_TRUE(lf.lfUnderline);
+    {
+        CStartRecorder rec(true);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        ASSERT_EQ(1u, rec.starts.size());
+        EXPECT_EQ(std::vector<std::wstring>{L"https://www.quendrel.example/"}, rec.starts[0].args);
+    }
     parent.DestroyWindow();
 }

@@ -21,6 +21,17 @@ class CrossLineDemo : public ::testing::Test
 {
 protected:
     void SetUp() override { AfxEnsureApplication(); }
+    // A mark made as a screen load makes it, on a running model shown by the canvas.
+    static CXFODemoShape* RunningMark(CXVKDataModel& model, CFOPDrawWnd& canvas)
+    {
+        canvas.SetCurrentModel(&model);
+        model.SetDesignMode(FALSE);
+        auto* demo = new CXFODemoShape;
+        CRect empty;
+        demo->Create(empty);
+        model.InsertShape(demo);
+        return demo;
+    }
 };
 
 TEST_F(CrossLineDemo, CrossLineOutlinePortsAndPropertySet)
@@ -140,12 +151,7 @@ TEST_F(CrossLineDemo, DemoTicksFadeAndEveryTwentiethJumps)
     std::srand(7);
     CXVKDataModel model;
     CFOPDrawWnd canvas;
-    canvas.SetCurrentModel(&model);
-    model.SetDesignMode(FALSE);
-    auto* demo = new CXFODemoShape;
-    CRect empty;
-    demo->Create(empty);
-    model.InsertShape(demo);
+    CXFODemoShape* demo = RunningMark(model, canvas);
     // An empty rectangle puts a 140 x 40 mark somewhere on the page, with its two labels.
     const CRect start = demo->GetDrawRect();
     EXPECT_EQ(start.Width(), 140);
@@ -208,4 +214,63 @@ TEST_F(CrossLineDemo, RandomPositionsStayOnThePage)
     }
     CXFODemoShape loose;
     EXPECT_EQ(loose.GetRandomPosition(CRect(5, 5, 25, 25)), CRect(0, 0, 20, 20));
+}
+
+namespace
+{
+// A canvas that records the canvas rectangles it is told to repaint.
+struct CRecordingCanvas : CFOPDrawWnd
+{
+    std::vector<CRect> repainted;
+    void InvalidateCanvasRect(const CRect& rc) override { repainted.push_back(rc); }
+};
+
+// The box round the pixels drawn into an image that started transparent; empty when none was.
+CRect DrawnBox(const QImage& image)
+{
+    CRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                box.UnionRect(&box, CRect(x, y, x + 1, y + 1));
+    return box;
+}
+} // namespace
+
+// The mark draws nothing outside the rectangle the canvas repaints for it, even when its texts are
+// wider and taller than its labels, so a jump repaints every pixel of where it was.
+TEST_F(CrossLineDemo, TheMarkDrawsOnlyWhereItsRepaintReachesSoAJumpLeavesNoSpecks)
+{
+    std::srand(11);
+    CXVKDataModel model;
+    CRecordingCanvas canvas;
+    CXFODemoShape* demo = RunningMark(model, canvas);
+    demo->FindShapeWithName(L"Title")->SetObjectCaption(L"Quendrel Solutions and many more words to wrap");
+    demo->FindShapeWithName(L"Link")->SetObjectCaption(L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    const CRect page = model.GetPagePosition();
+    QImage image(page.Width(), page.Height(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        CImageDC dc(image);
+        demo->OnDraw(&dc);
+    }
+    const CRect drawn = DrawnBox(image);
+    ASSERT_FALSE(drawn.IsRectEmpty());
+    const CRect dirty = model.GetShapeDirtyRect(demo);
+    CRect inside;
+    inside.IntersectRect(&drawn, &dirty);
+    EXPECT_EQ(inside, drawn) << "drawn " << drawn.left << "," << drawn.top << "," << drawn.right << ","
+                             << drawn.bottom << " repainted " << dirty.left << "," << dirty.top << ","
+                             << dirty.right << "," << dirty.bottom;
+
+    // The jump repaints all of where it was.
+    canvas.repainted.clear();
+    demo->ChangeShapeLook();
+    ASSERT_FALSE(canvas.repainted.empty());
+    CRect covered;
+    for (const CRect& rc : canvas.repainted)
+        covered.UnionRect(&covered, &rc);
+    inside.IntersectRect(&drawn, &covered);
+    EXPECT_EQ(inside, drawn);
+    canvas.SetCurrentModel(nullptr);
 }

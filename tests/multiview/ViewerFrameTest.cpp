@@ -2,11 +2,14 @@
 // each child its own screen with live values; closing one leaves the other running its scripts;
 // alarms reach the caption bar; "Quit application?" answered No keeps them coming; the splitter of
 // a child and the pane's messages and menu.
+#include "LargeScreen.h"
 #include "ViewerTestSupport.h"
 
 #include "figkit/FODrawShape.h"
 #include "model/SliderShapes.h"
+#include "model/XFODemoShape.h"
 #include "model/WorkSpaceObj.h"
+#include "mfc/Dialog.h"
 #include "mfc/TreeCtrl.h"
 #include "multiview/ChildFrm.h"
 #include "multiview/FileView.h"
@@ -18,13 +21,17 @@
 #include "player/ExtDataModel.h"
 #include "player/QYRViewView.h"
 #include "player/RunCanvas.h"
+#include "support/LeftClick.h"
 #include "support/ModalHook.h"
+#include "mfc/Terminate.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -248,7 +255,9 @@ TEST(ViewerFrame, ThePaneAnswersItsMessagesAndSkipsWhatIsNoScreen)
     AfxPumpMessages();
     EXPECT_EQ(menus, 1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], CString(L"Application 파일 위치 = ") + run.Pane().GetScreenFolder());
+    // The folder as spelled on disk, not as the project path is held.
+    EXPECT_EQ(boxes[0],
+              CString(L"Application 파일 위치 = ") + ToCString(run.root.root + "/Demo/demo/XdgFiles/"));
     pick = 136;
     run.Pane().SendMessage(WM_FILEVIEW_CONTEXT, 5, 5);
     AfxPumpMessages();
@@ -308,6 +317,49 @@ TEST(ViewerFrame, QuitAnsweredNoKeepsAlarmsComingAndEventsPostedWhileClosingAreF
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(run.viewer.app.m_pMainWnd, nullptr) << "Yes closes the viewer";
     EXPECT_TRUE(run.viewer.app.IsSplashCreated()) << "the splash shows while it closes";
+}
+
+TEST(ViewerFrame, TheEndOfTheSessionClosesThreeChildrenWithoutAQuestionAsANormalExitDoes)
+{
+    RunningViewer run;
+    ASSERT_NE(run.frame, nullptr);
+    ASSERT_EQ(run.Open(L"Details"), 0);
+    ASSERT_EQ(run.Open(L"Trends"), 0);
+    ASSERT_EQ(run.Children().size(), 3u);
+    auto closed = [&]
+    {
+        CParamObj* param = run.viewer.app.GetWorkSpace()->FindParamByName(L"#Closed");
+        return param ? param->GetValue().GetAsDouble() : 0.0;
+    };
+    ASSERT_EQ(closed(), 0.0);
+    CModalRecorder boxes(IDNO);
+    // What SIGTERM, SIGINT and SIGHUP do in the program.
+    AfxEndSession();
+    EXPECT_TRUE(PumpUntil([&] { return run.viewer.app.m_pMainWnd == nullptr; }, 3000));
+    EXPECT_TRUE(boxes.texts.empty()) << "nothing is asked";
+    // The normal exit's steps ran: the main screen's close procedure, the servers let go.
+    EXPECT_EQ(closed(), 1.0);
+    EXPECT_EQ(OpcStandIn::LiveServerCount(CLSID_QuendrelOpcDaServer), 0);
+    EXPECT_TRUE(run.viewer.app.IsSplashCreated()) << "the splash shows while it closes";
+}
+
+TEST(ViewerFrame, TheEndOfTheSessionCancelsAnOpenQuitQuestionAndEnds)
+{
+    RunningViewer run;
+    ASSERT_NE(run.frame, nullptr);
+    // The real box, as File > Exit shows it to a person, is up when the session ends.
+    CModalHookScope noHook{AfxModalHookFn()};
+    bool boxSeen = false;
+    QTimer::singleShot(100,
+                       [&]
+                       {
+                           boxSeen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+                           AfxEndSession();
+                       });
+    run.frame->PostMessage(WM_CLOSE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return run.viewer.app.m_pMainWnd == nullptr; }, 5000));
+    EXPECT_TRUE(boxSeen);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(ViewerFrame, AChildSplitsIntoFourViewsOfItsScreenAndUnsplittingKeepsTheRestRunning)
@@ -435,4 +487,117 @@ TEST(ViewerFrame, AMenuButtonSwitchesTheChildsScreenAndASliderDragWritesItsVaria
     mouse(QEvent::MouseButtonPress, button->GetSnapRect().CenterPoint());
     mouse(QEvent::MouseButtonRelease, button->GetSnapRect().CenterPoint());
     EXPECT_EQ(view->GetCurrentScreen(), CString(L"Trends.xdg"));
+}
+
+// The maker's mark lets the mouse through in a child too: a click on a value under it opens the
+// value's entry.
+TEST(ViewerFrame, AClickOnAValueUnderTheMakersMarkOpensItsEntry)
+{
+    RunningViewer run;
+    ASSERT_NE(run.frame, nullptr);
+    ASSERT_EQ(run.Children().size(), 1u);
+    CQYRViewView* view = RunningViewer::ViewOf(run.Children().front());
+    ASSERT_NE(view, nullptr);
+    CExtDataModel* model = view->GetCurrentModel();
+    CFODrawShape* setpoint = RunningViewer::ByKey3(view, L"Memory.R8");
+    CFODrawShape* mark = model->GetShapes()->GetTail();
+    ASSERT_TRUE(setpoint && mark);
+    ASSERT_EQ(mark->GetType(), UINT(XFO_DEMO_SHAPE_TYPE));
+    ASSERT_TRUE(PumpUntil([&] { return setpoint->GetCurrentValue() != DBL_MIN; }));
+    const CPoint centre = setpoint->GetSnapRect().CenterPoint();
+    CRect over = mark->GetSnapRect();
+    over.OffsetRect(centre - over.CenterPoint());
+    mark->PositionShape(over);
+    ASSERT_EQ(model->HitTest(centre), mark);
+
+    std::vector<CString> dialogs;
+    CModalHookScope hook(
+        [&](const AfxModalRequest& r)
+        {
+            CString caption;
+            if (r.kind == AfxModalKind::Dialog && r.pDialog)
+                r.pDialog->GetWindowText(caption);
+            dialogs.push_back(caption);
+            return IDCANCEL;
+        });
+    CRunCanvas* canvas = view->GetCanvas();
+    const CPoint at = canvas->CanvasToClient(centre);
+    LeftClick(canvas->GetClientWidget(), QPointF(at.x, at.y));
+    EXPECT_EQ(dialogs, (std::vector<CString>{L"Enter new value"}));
+}
+
+// A screen larger than its child starts at its top left and scrolls to its far corner, in the
+// child's view and in each view of the split child; when the frame shrinks, the child stays inside
+// the client area, so that its scroll bars stay in reach.
+TEST(ViewerFrame, ALargeScreenScrollsToItsFarCornerInAChildAndItsSplitViews)
+{
+    RunningViewer run([](const InstallRoot& root)
+                      { ASSERT_TRUE(WriteLargeScreen(root.root + "/Demo/demo/XdgFiles/Large.xdg")); });
+    ASSERT_NE(run.frame, nullptr);
+    run.frame->MoveWindow(0, 0, 1000, 760);
+    AfxPumpMessages();
+    ASSERT_EQ(run.Open(L"Large"), 0);
+    CChildFrame* child = run.Children().front();
+    CQYRViewView* view = RunningViewer::ViewOf(child);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetCurrentScreen(), CString(L"Large.xdg"));
+    TakeOffMakersMark(view->GetCurrentModel());
+    child->MDIRestore();
+    child->SendMessage(WM_CHILD_FIT_SCREEN);
+    AfxPumpMessages();
+    EXPECT_EQ(view->GetTotalSize(), kLargeScreenSize);
+    ExpectLargeScreenShown(*view, "start");
+    view->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    view->SendMessage(WM_HSCROLL, SB_BOTTOM, 0);
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(view->GetDeviceScrollPosition(),
+              CPoint(kLargeScreenSize.cx - client.Width(), kLargeScreenSize.cy - client.Height()));
+    ExpectLargeScreenShown(*view, "far corner");
+
+    child->SendMessage(WM_COMMAND, ID_WINDOW_SPLIT, 0);
+    AfxPumpMessages();
+    CSplitterWnd& splitter = child->GetSplitter();
+    ASSERT_EQ(splitter.GetRowCount(), 2);
+    // One view switches away and back: the others show the screen it loaded, from its top left.
+    splitter.GetPane(1, 1)->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    ASSERT_TRUE(view->SwitchScreen(L"Main.xdg"));
+    auto* other = dynamic_cast<CQYRViewView*>(splitter.GetPane(1, 1));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetTotalSize(), view->GetTotalSize());
+    ASSERT_TRUE(view->SwitchScreen(L"Large.xdg"));
+    TakeOffMakersMark(view->GetCurrentModel());
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col)
+        {
+            auto* pane = dynamic_cast<CQYRViewView*>(splitter.GetPane(row, col));
+            ASSERT_NE(pane, nullptr);
+            const std::string where = "pane " + std::to_string(row) + "," + std::to_string(col);
+            EXPECT_EQ(pane->GetTotalSize(), kLargeScreenSize) << where;
+            EXPECT_EQ(pane->GetDeviceScrollPosition(), CPoint(0, 0)) << where;
+            ExpectLargeScreenShown(*pane, (where + " start").c_str());
+            pane->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+            pane->SendMessage(WM_HSCROLL, SB_BOTTOM, 0);
+            ExpectLargeScreenShown(*pane, (where + " far corner").c_str());
+        }
+    splitter.DeleteRow(1);
+    splitter.DeleteColumn(1);
+
+    // Fitted below the tabs, and kept inside the client area when the frame shrinks.
+    const auto expectInside = [&](const char* when)
+    {
+        CRect outer, area;
+        child->GetWindowRect(&outer);
+        CWnd* mdiClient = CWnd::FromHandle(run.frame->m_hWndMDIClient);
+        mdiClient->GetClientRect(&area);
+        mdiClient->ClientToScreen(&area);
+        EXPECT_TRUE(outer.left >= area.left && outer.top >= area.top && outer.right <= area.right &&
+                    outer.bottom <= area.bottom)
+            << when << ": " << outer.left << "," << outer.top << "," << outer.right << "," << outer.bottom
+            << " in " << area.left << "," << area.top << "," << area.right << "," << area.bottom;
+    };
+    expectInside("fitted");
+    run.frame->MoveWindow(0, 0, 800, 560);
+    AfxPumpMessages();
+    expectInside("shrunk");
 }

@@ -153,7 +153,16 @@ TEST_F(GroupTest, DataChangeSwitchedOffOnTheServer)
     std::vector<CItem*> items = AddItems(group, {L"Simulation.Counter"});
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(items[0]->IsChanged());
+    // A transaction whose report never came: only the client side changes it, then switching
+    // the reports on at the server clears it and its cancel id.
+    group->SetCurrentTransactionID(6000);
+    group->SetCurrentCancelID(41);
+    EXPECT_TRUE(group->SetDataChangeEnabled(TRUE, FALSE));
+    EXPECT_EQ(group->GetCurrentTransactionID(), 6000u);
+    EXPECT_EQ(group->GetCurrentCancelID(), 41u);
     EXPECT_TRUE(group->SetDataChangeEnabled(TRUE, TRUE));
+    EXPECT_EQ(group->GetCurrentTransactionID(), 0u);
+    EXPECT_EQ(group->GetCurrentCancelID(), 0u);
     EXPECT_TRUE(WaitFor([&] { return items[0]->IsChanged(); }));
     server->Disconnect();
 }

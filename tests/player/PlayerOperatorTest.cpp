@@ -1,6 +1,7 @@
 // What an operator meets on a running station: a switch to a screen file that cannot be read keeps
 // the shown screen going and says why, file links open the file they name, and a screen larger than
 // the window scrolls with its hosted controls.
+#include "LargeScreen.h"
 #include "PlayerTestSupport.h"
 #include "RunningDemo.h"
 #include "support/ModalHook.h"
@@ -17,8 +18,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QImage>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QUrl>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -90,8 +93,8 @@ TEST(PlayerOperator, ASwitchToAScreenThatCannotBeReadKeepsTheShownOneRunningAndS
     const Case cases[] = {
         {L"Cut.xdg", L"Unexpected end of file", true},
         {L"Zero.xdg", L"Unexpected end of file", true},
-        {L"Foreign.xdg", L"", true},
-        {L"Noise.xdg", L"", true},
+        {L"Foreign.xdg", L"is not a screen file.", true},
+        {L"Noise.xdg", L"is not a screen file.", true},
         {L"Folder.xdg", L"", true},
         {L"Gone.xdg", L"was not found", true},
         {L"Cut.xdg", L"Unexpected end of file", false},
@@ -111,6 +114,9 @@ TEST(PlayerOperator, ASwitchToAScreenThatCannotBeReadKeepsTheShownOneRunningAndS
         EXPECT_NE(text.Find(L"Cannot show screen file ("), -1) << text.ToUtf8();
         EXPECT_NE(text.Find(c.name), -1) << text.ToUtf8();
         EXPECT_NE(text.Find(c.reason), -1) << text.ToUtf8();
+        // The project's folder is held lower-cased; the message spells it as on disk.
+        EXPECT_NE(text.Find(L"/Demo/demo/XdgFiles/"), -1) << text.ToUtf8();
+        EXPECT_EQ(text.Find(L"/demo/demo/"), -1) << text.ToUtf8();
         // The shown screen stays: its shapes, its binding and its values moving.
         EXPECT_EQ(demo.player.app.m_strCurrentScreen, CString(L"Main.xdg"));
         EXPECT_EQ(demo.view->GetCurrentScreen(), CString(L"Main.xdg"));
@@ -200,33 +206,25 @@ TEST(PlayerOperator, ALargeScreenScrollsByBarWheelAndKeysAndItsHostedControlsMov
     RunningDemo demo(
         [](const InstallRoot& root)
         {
-            CExtDataModel screen;
-            screen.SetCanvasSize(CSize(3000, 2000));
-            auto add = [&screen](UINT type, CRect rc, COLORREF colour)
-            {
-                CFODrawShape* shape = screen.DoCreateShapeByType(type, rc, CString());
-                ASSERT_NE(shape, nullptr);
-                screen.InsertShape(shape);
-                shape->Release();
-                shape->SetBrushType(FO_BRUSH_SOLID);
-                shape->SetBkColor(colour);
-                shape->SetObjectCaption(L"Corner");
-            };
-            add(FO_COMP_SIMPLELABEL, CRect(0, 0, 200, 60), RGB(0, 160, 0));
-            add(FO_COMP_SIMPLELABEL, CRect(2800, 1940, 3000, 2000), RGB(200, 0, 0));
-            CRect rc(2300, 1500, 2900, 1900);
-            CFODrawShape* grid = screen.DoCreateShapeByType(606, rc, CString());
-            ASSERT_NE(grid, nullptr);
-            screen.InsertShape(grid);
-            grid->Release();
-            ASSERT_TRUE(screen.SaveDocument(ToCString(ScreensFolder(root) + "Large.xdg")));
+            ASSERT_TRUE(WriteLargeScreen(ScreensFolder(root) + "Large.xdg",
+                                         [](CExtDataModel& screen)
+                                         {
+                                             CRect rc(2300, 1500, 2900, 1900);
+                                             CFODrawShape* grid =
+                                                 screen.DoCreateShapeByType(606, rc, CString());
+                                             ASSERT_NE(grid, nullptr);
+                                             screen.InsertShape(grid);
+                                             grid->Release();
+                                         }));
         });
     ASSERT_NE(demo.view, nullptr);
     CQYRViewView* view = demo.view;
     demo.player.app.m_pMainWnd->MoveWindow(0, 0, 800, 600);
     ASSERT_TRUE(view->SwitchScreen(L"Large.xdg"));
+    TakeOffMakersMark(view->GetCurrentModel());
     EXPECT_EQ(view->GetTotalSize(), CSize(3000, 2000));
     EXPECT_EQ(view->GetDeviceScrollPosition(), CPoint(0, 0));
+    ExpectLargeScreenShown(*view, "start");
     CRect client;
     view->GetClientRect(&client);
     ASSERT_LT(client.Width(), 3000);
@@ -270,9 +268,7 @@ TEST(PlayerOperator, ALargeScreenScrollsByBarWheelAndKeysAndItsHostedControlsMov
     const QImage shot = demo.player.app.m_pMainWnd->GetWidget()->grab().toImage();
     EXPECT_TRUE(shot.save(QStringLiteral(QYR_SCROLLED_PNG)));
     // The red corner label is drawn at the view's bottom right.
-    const QImage inView = viewWidget->grab().toImage();
-    const QColor corner = inView.pixelColor(client.Width() - 20, client.Height() - 10);
-    EXPECT_EQ(corner, QColor(200, 0, 0));
+    ExpectLargeScreenShown(*view, "far corner");
 
     // Another screen starts at its top left.
     ASSERT_TRUE(view->SwitchScreen(L"Main.xdg"));
@@ -511,4 +507,46 @@ TEST(PlayerOperator, EntryAndRefreshPathsOfBoundShapes)
     EXPECT_EQ(demo.Global(L"#Setpoint"), 75.0);
     EXPECT_EQ(global->GetCurrentValue(), 75.0);
     EXPECT_EQ(globalToo->GetCurrentValue(), 75.0);
+}
+
+// The mouse's wheels as Qt delivers them: the horizontal one (tilt or side wheel) scrolls across,
+// the vertical one down; each leaves the other direction where it was.
+TEST(PlayerOperator, TheHorizontalWheelScrollsAcrossAndTheVerticalOneDown)
+{
+    RunningDemo demo(
+        [](const InstallRoot& root)
+        {
+            CExtDataModel screen;
+            screen.SetCanvasSize(CSize(3000, 2000));
+            ASSERT_TRUE(screen.SaveDocument(ToCString(ScreensFolder(root) + "Wide.xdg")));
+        });
+    ASSERT_NE(demo.view, nullptr);
+    CQYRViewView* view = demo.view;
+    demo.player.app.m_pMainWnd->MoveWindow(0, 0, 800, 600);
+    ASSERT_TRUE(view->SwitchScreen(L"Wide.xdg"));
+    QWidget* canvas = view->GetCanvas()->GetWidget();
+    ASSERT_NE(canvas, nullptr);
+    auto wheel = [&](QPoint angle)
+    {
+        const QPointF at(50, 50);
+        QWheelEvent e(at, canvas->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &e);
+        return view->GetDeviceScrollPosition();
+    };
+    ASSERT_EQ(view->GetDeviceScrollPosition(), CPoint(0, 0));
+    // Qt counts a turn to the right as negative.
+    const CPoint right = wheel(QPoint(-120, 0));
+    EXPECT_GT(right.x, 0);
+    EXPECT_EQ(right.y, 0);
+    const CPoint further = wheel(QPoint(-120, 0));
+    EXPECT_GT(further.x, right.x);
+    EXPECT_EQ(wheel(QPoint(120, 0)), right);
+    const CPoint down = wheel(QPoint(0, -120));
+    EXPECT_GT(down.y, 0);
+    EXPECT_EQ(down.x, right.x);
+    // A diagonal turn (a touchpad) goes both ways at once.
+    const CPoint both = wheel(QPoint(-120, -120));
+    EXPECT_GT(both.x, down.x);
+    EXPECT_GT(both.y, down.y);
 }

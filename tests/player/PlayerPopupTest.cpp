@@ -1,6 +1,7 @@
 // Popup screens of the player: command 32794 shows the demo folder's "hmicheck.xdg" in a modal,
 // centred window over the main view, which goes on with its values and procedures meanwhile and
 // afterwards.
+#include "LargeScreen.h"
 #include "RunningDemo.h"
 #include "support/ModalHook.h"
 
@@ -178,4 +179,32 @@ TEST(PlayerPopup, AMissingScreenLeavesThePopupEmptyAndNoPathShowsTheMainScreen)
         EXPECT_EQ(demo.player.app.m_strCurrentScreen, CString(L"Main.xdg"));
         EXPECT_TRUE(demo.MainScreenRuns());
     }
+}
+
+// A popup of a screen larger than itself starts at the screen's top left and scrolls to its far
+// corner, which it then shows where the view ends.
+TEST(PlayerPopup, ALargeScreenInAPopupScrollsToItsFarCorner)
+{
+    RunningDemo demo([](const InstallRoot& root)
+                     { ASSERT_TRUE(WriteLargeScreen(root.root + "/Demo/hmicheck.xdg")); });
+    ASSERT_NE(demo.view, nullptr);
+    bool checked = false;
+    PopupWatch popup;
+    popup.look = [&](CMyHMIChildDlg&, XDVView& view)
+    {
+        TakeOffMakersMark(view.GetCurrentModel());
+        EXPECT_EQ(view.GetTotalSize(), kLargeScreenSize);
+        EXPECT_EQ(view.GetDeviceScrollPosition(), CPoint(0, 0));
+        ExpectLargeScreenShown(view, "start");
+        view.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+        view.SendMessage(WM_HSCROLL, SB_BOTTOM, 0);
+        CRect client;
+        view.GetClientRect(&client);
+        EXPECT_EQ(view.GetDeviceScrollPosition(),
+                  CPoint(kLargeScreenSize.cx - client.Width(), kLargeScreenSize.cy - client.Height()));
+        ExpectLargeScreenShown(view, "far corner");
+        checked = true;
+    };
+    demo.view->SendMessage(WM_COMMAND, RUN_CMD_TEST_POPUP);
+    EXPECT_TRUE(checked);
 }

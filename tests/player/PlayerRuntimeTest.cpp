@@ -2,6 +2,7 @@
 // timers, the clock, operator entry, bad quality, a server that drops, screen switches and closing.
 #include "PlayerTestSupport.h"
 #include "RunningDemo.h"
+#include "support/LeftClick.h"
 #include "support/ModalHook.h"
 
 #include "figkit/FOPSimpleLabelShape.h"
@@ -212,7 +213,9 @@ TEST(PlayerRuntime, SixteenBitEntriesTakeWholeNumbersInRangeAndRefuseTheRest)
     EXPECT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue() == L"Batch 7"; }, 10000));
 }
 
-TEST(PlayerRuntime, TheMakersMarkTakesTheClicksWhereItLiesUntilItMovesOn)
+// The maker's mark only shows: a click on a value that lies under it, made with the mouse on the
+// run view, opens the value's entry and writes what was entered; the mark stays where it was.
+TEST(PlayerRuntime, AClickOnAValueUnderTheMakersMarkOpensItsEntry)
 {
     RunningDemo demo;
     ASSERT_NE(demo.view, nullptr);
@@ -221,44 +224,25 @@ TEST(PlayerRuntime, TheMakersMarkTakesTheClicksWhereItLiesUntilItMovesOn)
     ASSERT_TRUE(setpoint && mark);
     ASSERT_EQ(mark->GetType(), UINT(XFO_DEMO_SHAPE_TYPE)) << "the mark lies above every other shape";
     demo.Ticks(2);
-    CRunCanvas* canvas = demo.view->GetCanvas();
-    const CRect value = setpoint->GetSnapRect();
-    const CPoint centre = value.CenterPoint();
-
-    // Over the middle of the value: a click there goes to the mark, which carries no event; the
-    // operator's click goes to the part of the value in sight, while the mark stays where it is.
-    mark->PositionShape(CRect(centre.x - 30, value.top - 20, centre.x + 30, value.bottom + 20));
-    const CRect middle = mark->GetSnapRect();
+    const CPoint centre = setpoint->GetSnapRect().CenterPoint();
+    CRect over = mark->GetSnapRect();
+    over.OffsetRect(centre - over.CenterPoint());
+    mark->PositionShape(over);
+    ASSERT_TRUE(mark->PtInShape(centre));
     ASSERT_EQ(demo.Model()->HitTest(centre), mark);
+
+    CRunCanvas* canvas = demo.view->GetCanvas();
+    const CPoint at = canvas->CanvasToClient(centre);
     {
         EntryScript entry;
-        const int writes = demo.Writes();
-        canvas->OnLButtonDown(MK_LBUTTON, canvas->CanvasToClient(centre));
-        canvas->OnLButtonUp(0, canvas->CanvasToClient(centre));
-        EXPECT_TRUE(entry.dialogs.empty());
-        EXPECT_EQ(demo.Writes(), writes);
-
         entry.keys = {1199}; // "1"
-        demo.Click(setpoint);
+        const int writes = demo.Writes();
+        LeftClick(canvas->GetClientWidget(), QPointF(at.x, at.y));
         EXPECT_EQ(entry.dialogs, (std::vector<CString>{L"Enter new value"}));
         EXPECT_EQ(demo.Writes(), writes + 1);
-        EXPECT_EQ(mark->GetSnapRect(), middle);
+        EXPECT_EQ(mark->GetSnapRect(), over);
     }
     EXPECT_TRUE(PumpUntil([&] { return setpoint->GetCurrentValue() == 1.0; }, 10000));
-
-    // Over all of it: the click waits for the mark to jump elsewhere.
-    mark->PositionShape(CRect(value.left - 10, value.top - 20, value.left + 130, value.top + 56));
-    ASSERT_TRUE(mark->GetSnapRect().PtInRect(value.TopLeft()) &&
-                mark->GetSnapRect().PtInRect(value.BottomRight() - CSize(1, 1)));
-    {
-        EntryScript entry;
-        entry.keys = {1200}; // "2"
-        const int writes = demo.Writes();
-        demo.Click(setpoint);
-        EXPECT_EQ(entry.dialogs, (std::vector<CString>{L"Enter new value"}));
-        EXPECT_EQ(demo.Writes(), writes + 1);
-    }
-    EXPECT_TRUE(PumpUntil([&] { return setpoint->GetCurrentValue() == 2.0; }, 10000));
 }
 
 TEST(PlayerRuntime, BadQualityBlinksAndRecoversAndADroppedServerComesBack)
@@ -915,5 +899,58 @@ TEST(PlayerRuntime, AProjectFromEachTemplateRunsItsScriptsWithoutAnError)
             demo.view->RunScriptProcedure(script->GetNameAt(i), L"Tank1", 0);
         EXPECT_TRUE(messages.texts.empty())
             << name.toStdString() << ": " << (messages.texts.empty() ? "" : messages.texts[0].ToUtf8());
+    }
+}
+
+// The script texts a new project starts with and the script editor's function template call
+// "app.test", a placeholder that does nothing: each runs in the player without a script error.
+TEST(PlayerRuntime, TheScriptTemplatesRunAsTheyStand)
+{
+    const struct
+    {
+        const char* name;
+        const char16_t* script; // null: the sample project's own, as a new project gets it
+    } cases[] = {
+        {"new project", nullptr},
+        {"function template",
+         u"\r\n// Add description at here.\r\nfunction main(strShapeKey1, shape)\r\n{\r\n"
+         u"\t// Add your codes below.\r\n\tapp.test(\"testing code here!\");\r\n\r\n}\r\n"
+         u"function after(text, n)\r\n{\r\n\tmain(text, null);\r\n\tapp.test(n);\r\n}\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        RunningDemo demo(
+            [&](const InstallRoot& root)
+            {
+                const QString source = root.root + "/Demo/newproject";
+                const QString target = root.root + "/User/sample";
+                for (const QString& sub : {QString("XdgFiles"), QString("ScriptFiles")})
+                {
+                    QDir().mkpath(target + "/" + sub);
+                    for (const QString& file : QDir(source + "/" + sub).entryList(QDir::Files))
+                        QFile::copy(source + "/" + sub + "/" + file, target + "/" + sub + "/" + file);
+                }
+                QFile::copy(source + "/newproject.dcp", target + "/sample.dcp");
+                if (c.script)
+                {
+                    QFile file(target + "/ScriptFiles/system.uscp");
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                    QByteArray bytes("\xFF\xFE");
+                    for (const char16_t* p = c.script; *p; ++p)
+                        bytes.append(char(*p & 0xFF)).append(char(*p >> 8));
+                    file.write(bytes);
+                }
+            },
+            {"sample"});
+        ASSERT_NE(demo.view, nullptr) << c.name;
+        ASSERT_TRUE(demo.view->IsScriptLoaded()) << c.name;
+        CScriptObject* script = AfxGetPlexrunApp()->m_pScriptObject;
+        ASSERT_NE(script, nullptr);
+        ASSERT_GT(script->GetMethodsCount(), 0) << c.name;
+        MessageLog messages;
+        for (int i = 0; i < script->GetMethodsCount(); ++i)
+            demo.view->RunScriptProcedure(script->GetNameAt(i), L"Tank1", 7);
+        EXPECT_TRUE(messages.texts.empty())
+            << c.name << ": " << (messages.texts.empty() ? "" : messages.texts[0].ToUtf8());
     }
 }

@@ -39,7 +39,9 @@ TEST(PlayerStart, ShowsItsFrameAndClosesThroughTheLoop)
     EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
-TEST(PlayerStart, ProgramRunsOffscreenAndStopsCleanlyOnTerminate)
+namespace
+{
+void TerminateRunningProgram(const char* program)
 {
     QTemporaryDir home;
     QProcess player;
@@ -53,7 +55,7 @@ TEST(PlayerStart, ProgramRunsOffscreenAndStopsCleanlyOnTerminate)
     env.insert("XDG_RUNTIME_DIR", home.path() + "/run");
     player.setProcessEnvironment(env);
     // The demo project that the build writes beside the programs.
-    player.start(QStringLiteral(QYR_BIN_DIR "/QYRView"),
+    player.start(QStringLiteral(QYR_BIN_DIR "/") + QString::fromLatin1(program),
                  {QStringLiteral(QYR_BIN_DIR "/../Demo/demo/demo.dcp")});
     ASSERT_TRUE(player.waitForStarted(10000));
     // Start-up has reached the options store once the registry file appears; by then the
@@ -72,4 +74,17 @@ TEST(PlayerStart, ProgramRunsOffscreenAndStopsCleanlyOnTerminate)
     EXPECT_FALSE(err.contains("AddressSanitizer")) << err.toStdString();
     EXPECT_FALSE(err.contains("runtime error")) << err.toStdString();
     EXPECT_FALSE(err.contains("LeakSanitizer")) << err.toStdString();
+    EXPECT_FALSE(err.contains("Quit application?")) << err.toStdString();
+}
+} // namespace
+
+// Both runtime programs end on SIGTERM as at the end of a session: no question (a headless program
+// prints each box's text), exit code 0.
+TEST(PlayerStart, ProgramsRunOffscreenAndStopCleanlyOnTerminateWithoutAQuestion)
+{
+    for (const char* program : {"QYRView", "QYRMView"})
+    {
+        SCOPED_TRACE(program);
+        TerminateRunningProgram(program);
+    }
 }

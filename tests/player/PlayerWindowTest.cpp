@@ -324,7 +324,9 @@ TEST(PlayerWindow, ProgramReportsAMissingProjectFileAndEnds)
     ASSERT_TRUE(player.waitForFinished(20000));
     EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
     const QByteArray err = player.readAllStandardError();
-    const QByteArray expected = "QYRView: Project file missing (" + missing.toLower().toUtf8() + ")!";
+    // What exists is spelled as on disk; the missing part as the player holds it, lower-cased.
+    const QByteArray expected =
+        "QYRView: Project file missing (" + (root.root + "/User/gone/gone.dcp").toUtf8() + ")!";
     EXPECT_TRUE(err.contains(expected)) << err.toStdString();
 }
 

@@ -56,10 +56,17 @@ TEST(ProjectChoice, ArgumentMainDatAndDemoFallback)
         {"relative path", "../Plant1.dcp", nullptr, "Demo/demo/", "demo.dcp",
          "Invalid argument = ../Plant1.dcp", true},
         {"main.dat last non-empty line", nullptr, "a\r\n\r\nb\r\n", "User/b/", "b.dcp", nullptr, false},
-        {"main.dat last line of blanks names nothing", nullptr, "a\r\n  \r\n", "Demo/demo/", "demo.dcp",
-         nullptr, true},
-        {"main.dat last line of a tab", nullptr, "a\r\n\t", "Demo/demo/", "demo.dcp", nullptr, true},
+        {"main.dat one line, no line end", nullptr, "/Plants/Line1/Line1.dcp", "/plants/line1/", "line1.dcp",
+         nullptr, false},
+        {"main.dat trailing line end", nullptr, "a\r\n", "User/a/", "a.dcp", nullptr, false},
+        {"main.dat trailing line of blanks", nullptr, "a\r\n  \r\n", "User/a/", "a.dcp", nullptr, false},
+        {"main.dat trailing line of a tab", nullptr, "a\r\n\t", "User/a/", "a.dcp", nullptr, false},
+        {"main.dat trailing blank lines, bare line ends", nullptr, "a\nb\n \n\n", "User/b/", "b.dcp", nullptr,
+         false},
+        {"main.dat blanks around the project", nullptr, "  Plant1 \r\n", "User/plant1/", "plant1.dcp",
+         nullptr, false},
         {"main.dat blank lines only", nullptr, "\r\n\r\n", "Demo/demo/", "demo.dcp", nullptr, true},
+        {"main.dat lines of blanks only", nullptr, "  \r\n\t\r\n", "Demo/demo/", "demo.dcp", nullptr, true},
         {"main.dat empty", nullptr, "", "Demo/demo/", "demo.dcp", nullptr, true},
         {"main.dat blanks before the project", nullptr, "  \r\n\r\nb", "User/b/", "b.dcp", nullptr, false},
         {"main.dat full path", nullptr, "C:\\x\r\n/Proj/One.dcp", "/proj/", "one.dcp", nullptr, false},
@@ -156,8 +163,8 @@ TEST(ProjectChoice, MissingOrUnreadableProjectFileEndsStartUp)
         EXPECT_EQ(player.app.m_pMainWnd, nullptr);
     }
     {
-        QDir().mkpath(root.root + "/User/broken");
-        QFile broken(root.root + "/User/broken/broken.dcp");
+        QDir().mkpath(root.root + "/User/Broken");
+        QFile broken(root.root + "/User/Broken/Broken.dcp");
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
         broken.write("not a project");
         broken.close();
@@ -165,8 +172,9 @@ TEST(ProjectChoice, MissingOrUnreadableProjectFileEndsStartUp)
         PlayerApp player(root, {"Broken"});
         EXPECT_FALSE(player.Start());
         ASSERT_FALSE(messages.texts.empty());
-        const CString expected = L"Cannot open project file (" +
-                                 ToCString((root.root + "/User/broken/broken.dcp").toLower()) + L")!";
+        // The project is held lower-cased; the message spells it as on disk.
+        const CString expected =
+            L"Cannot open project file (" + ToCString(root.root + "/User/Broken/Broken.dcp") + L")!";
         EXPECT_EQ(messages.texts.back(), expected);
         EXPECT_EQ(player.app.m_pMainWnd, nullptr);
     }

@@ -64,10 +64,9 @@ struct RunningDemo
         CParamObj* param = WorkSpace()->FindParamByName(name);
         return param ? param->GetValue().GetAsDouble() : -1.0;
     }
-    // A click on the shape through the canvas, as the mouse gives it. Every loaded screen carries
-    // the maker's mark above all its shapes, at a random place that changes every five seconds, and
-    // a click where the mark lies goes to the mark. So the click goes where the canvas finds the
-    // shape, at its centre when that is in sight, and waits while the mark hides all of it.
+    // A click on the shape through the canvas, as the mouse gives it: at its centre, or where the
+    // canvas finds it when other shapes lie over its centre (the maker's mark that every loaded
+    // screen carries lets the mouse through).
     void Click(CFODrawShape* shape) const
     {
         CPoint at;
@@ -80,16 +79,17 @@ struct RunningDemo
         canvas->OnLButtonDown(MK_LBUTTON, canvas->CanvasToClient(at));
         canvas->OnLButtonUp(0, canvas->CanvasToClient(at));
     }
-    // A point of the shape (canvas coordinates) where the canvas's hit test finds the shape itself.
+    // A point of the shape (canvas coordinates) where the canvas's run-time hit test finds the shape
+    // itself.
     bool PointInSight(CFODrawShape* shape, CPoint& at) const
     {
         const CRect rc = shape->GetSnapRect();
         at = rc.CenterPoint();
-        if (Model()->HitTest(at) == shape)
+        if (Model()->HitTest(at, TRUE) == shape)
             return true;
         for (at.y = rc.top + 1; at.y < rc.bottom - 1; at.y += 4)
             for (at.x = rc.left + 1; at.x < rc.right - 1; at.x += 4)
-                if (Model()->HitTest(at) == shape)
+                if (Model()->HitTest(at, TRUE) == shape)
                     return true;
         return false;
     }
