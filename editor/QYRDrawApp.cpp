@@ -296,7 +296,8 @@ BOOL CQYRDrawApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFla
     const BOOL bare = fileName.Find(L'/') < 0 && fileName.Find(L'\\') < 0;
     if (!bOpenFileDialog && bare && IsProjectLoaded())
     {
-        CString folder = pTemplate && pTemplate == m_pScriptTemplate ? GetScriptFilesPath() : GetXdgFilesPath();
+        CString folder =
+            pTemplate && pTemplate == m_pScriptTemplate ? GetScriptFilesPath() : GetXdgFilesPath();
         if (!IsDirectory(folder))
             folder = GetProjectFolder();
         // The editor keeps the project's path lower-cased; the dialog shows it as it is on disk.

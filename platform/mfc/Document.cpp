@@ -12,7 +12,6 @@
 #include "mfc/ResourceModule.h"
 #include "mfc/View.h"
 
-
 #include <algorithm>
 
 namespace

@@ -689,7 +689,7 @@ void CWinApp::OnFileOpen()
 }
 
 BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
-                                CDocTemplate* pTemplate)
+                               CDocTemplate* pTemplate)
 {
     return PromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
 }

@@ -237,7 +237,8 @@ inline void CanvasDrag(CView* view, CPoint from, CPoint to)
     CanvasMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
     for (int i = 1; i <= 4; ++i)
         CanvasMouse(view, QEvent::MouseMove,
-                    CPoint(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4), Qt::LeftButton);
+                    CPoint(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4),
+                    Qt::LeftButton);
     CanvasMouse(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 } // namespace edapp_test
