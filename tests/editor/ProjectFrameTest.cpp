@@ -84,6 +84,13 @@ struct CProjectEditor
         AfxPumpMessages();
         return true;
     }
+    // The runtime beside the editor: the player and our libraries, as links to the built ones.
+    void LinkRuntime() const
+    {
+        for (const QFileInfo& f : QDir(QStringLiteral(QYR_BIN_DIR)).entryInfoList(QDir::Files))
+            if (f.fileName() == "QYRView" || f.fileName().contains(".so"))
+                QFile::link(f.absoluteFilePath(), root.Bin() + "/" + f.fileName());
+    }
     CQYRDrawApp& App() { return draw->app; }
     CTableBar& Bar() { return draw->Frame()->GetWorkspaceBar(); }
     CEditTreeCtrl& Tree() { return Bar().GetTree(); }
@@ -793,10 +800,7 @@ TEST(ProjectFrame, TheWizardMakesAProjectFromEachInstalledTemplate)
 TEST(ProjectFrame, RunAndBuildStartTheRealPlayerOnTheProjectAndItsCopy)
 {
     CProjectEditor ed;
-    // The runtime beside the editor: the player and our libraries, as links to the built ones.
-    for (const QFileInfo& f : QDir(QStringLiteral(QYR_BIN_DIR)).entryInfoList(QDir::Files))
-        if (f.fileName() == "QYRView" || f.fileName().contains(".so"))
-            QFile::link(f.absoluteFilePath(), ed.root.Bin() + "/" + f.fileName());
+    ed.LinkRuntime();
     ASSERT_TRUE(ed.Start());
     CQYRDrawApp& app = ed.App();
     CPlayerEnv env(fs::path(ed.root.dir.path().toStdString()) / "home");
@@ -1065,9 +1069,7 @@ TEST(ProjectFrame, TheCaptionSetInProjectSettingIsTheTitleThePlayerShows)
 TEST(ProjectFrame, RunStartsThePlayerAtTheProjectsWindowSizeAndCaption)
 {
     CProjectEditor ed;
-    for (const QFileInfo& f : QDir(QStringLiteral(QYR_BIN_DIR)).entryInfoList(QDir::Files))
-        if (f.fileName() == "QYRView" || f.fileName().contains(".so"))
-            QFile::link(f.absoluteFilePath(), ed.root.Bin() + "/" + f.fileName());
+    ed.LinkRuntime();
     ASSERT_TRUE(ed.Start());
     CPlayerEnv env(fs::path(ed.root.dir.path().toStdString()) / "home");
     const struct
@@ -1139,9 +1141,7 @@ TEST(ProjectFrame, RunStartsThePlayerAtTheProjectsWindowSizeAndCaption)
 TEST(ProjectFrame, ANewScreenSavedAndChosenAsMainScreenIsTheOneRunShows)
 {
     CProjectEditor ed;
-    for (const QFileInfo& f : QDir(QStringLiteral(QYR_BIN_DIR)).entryInfoList(QDir::Files))
-        if (f.fileName() == "QYRView" || f.fileName().contains(".so"))
-            QFile::link(f.absoluteFilePath(), ed.root.Bin() + "/" + f.fileName());
+    ed.LinkRuntime();
     ASSERT_TRUE(ed.Start());
     CPlayerEnv env(fs::path(ed.root.dir.path().toStdString()) / "home");
     CQYRDrawApp& app = ed.App();
