@@ -88,10 +88,38 @@ void CMyTestDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_TEST_TEXT, m_strText);
 }
 
+BOOL CMyTestDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    BOOL named = FALSE;
+    if (CFODataModel* model = m_pModel ? m_pModel : behaviour::ActiveModel())
+        for (CFODrawShape* shape : *model->GetShapes())
+        {
+            // A keyed entry is looked up by its key, so of two shapes with one key the first counts.
+            const CString& key = shape->GetKeyId1();
+            const int index = m_combo.AddString(key.IsEmpty() ? shape->GetObjectName() : key);
+            if (key.IsEmpty() && index >= 0)
+            {
+                m_combo.SetItemData(index, DWORD_PTR(shape));
+                named = TRUE;
+            }
+        }
+    behaviour::SelectExact(m_combo, m_strKey);
+    if (named)
+    {
+        CString note;
+        note.LoadString(IDS_TEST_NAMES_LISTED);
+        SetDlgItemText(IDC_TEST_NOTE, note);
+    }
+    return TRUE;
+}
+
 void CMyTestDlg::OnOK()
 {
     TakeSelection();
-    if (m_strKey.IsEmpty())
+    const int sel = m_combo.GetCurSel();
+    m_pShape = sel >= 0 ? reinterpret_cast<CFODrawShape*>(m_combo.GetItemData(sel)) : nullptr;
+    if (m_strKey.IsEmpty() && !m_pShape)
     {
         AfxMessageBox(IDS_TEST_NO_SHAPE, MB_OK | MB_ICONINFORMATION);
         m_combo.SetFocus();

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CFODataModel;
+class CFODrawShape;
 
 #define IDD_STATE_CHOOSE 188
 #define IDD_SHAPES_LIST 63
@@ -22,6 +23,8 @@ class CFODataModel;
 #define IDC_TEST_VALUE 1129
 #define IDC_TEST_TEXT 1120
 #define IDS_TEST_NO_SHAPE 32866
+#define IDS_TEST_NAMES_LISTED 32953
+#define IDC_TEST_NOTE 1130
 
 // The list pickers' shape: a bitmap list on 1090 and the value, preselected and chosen.
 class CListPickerDlg : public CDialog
@@ -96,7 +99,9 @@ protected:
     void OnOK() override;
 };
 
-// "Test": a value tried on a shape chosen by key 1.
+// "Test": a value tried on a shape chosen by key 1. A shape without a key 1 (every shape fresh from
+// the toolbox) is listed by its name, and a note says how to give it a key 1; the chosen shape
+// itself is handed back, as names and keys need not be unique.
 class CMyTestDlg : public CShapeKeyDlg
 {
 public:
@@ -104,8 +109,11 @@ public:
 
     double m_dValue = 0.0;
     CString m_strText;
+    // The shape of the chosen entry; null when none was chosen.
+    CFODrawShape* m_pShape = nullptr;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
     void OnOK() override;
 };

@@ -1,6 +1,6 @@
 // CEditTreeCtrl: the project tree of the workspace bar. Its items are told apart by their item data
-// (1000 project, 1001 screens, 2001 a screen, 2002 a script, 3000 settings, 4000 publisher, 5000
-// project folder, 6000 parameters). A double click opens a screen or runs the node's command; the
+// (1000 project, 1001 screens, 1002 scripts, 2001 a screen, 2002 a script, 3000 settings, 4000 publisher,
+// 5000 project folder, 6000 parameters). A double click opens a screen or runs the node's command; the
 // context menu adds, renames and deletes screens; a right-button drag copies or moves items after
 // its drop menu. The handlers call virtual hooks, so a subclass could refine each step.
 #pragma once
@@ -13,6 +13,7 @@
 
 #define TREE_ITEM_PROJECT 1000
 #define TREE_ITEM_SCREENS 1001
+#define TREE_ITEM_SCRIPTS 1002
 #define TREE_ITEM_SCREEN 2001
 #define TREE_ITEM_SCRIPT 2002
 #define TREE_ITEM_SETTINGS 3000

@@ -22,6 +22,7 @@ namespace
 constexpr UINT kListBitmap = 65;
 constexpr int kMethodImage = 5;
 constexpr int kShapeImage = 6;
+constexpr int kMethodColumnWidth = 600;
 
 // Clicks and double clicks on the list become the notifications the bar handles.
 class CListClickFilter : public QObject
@@ -347,7 +348,7 @@ BOOL CMethodListBar::CreateBar(CWnd* pParentWnd, LPCWSTR lpszCaption, DWORD dwSt
 
 void CMethodListBar::AddColumns()
 {
-    m_wndList.InsertColumn(0, L"Methods", LVCFMT_CENTER, 600);
+    m_wndList.InsertColumn(0, L"Methods", LVCFMT_CENTER, kMethodColumnWidth);
 }
 
 void CMethodListBar::LoadMethods()
@@ -376,6 +377,17 @@ void CMethodListBar::LoadMethods()
     }
     file.Close();
     m_wndList.ShowWindow(SW_SHOW);
+}
+
+void CMethodListBar::OnSize(UINT nType, int cx, int cy)
+{
+    CListBarBase::OnSize(nType, cx, cy);
+    if (!m_wndList.GetSafeHwnd())
+        return;
+    CRect client;
+    m_wndList.GetClientRect(&client);
+    if (client.Width() > 0)
+        m_wndList.SetColumnWidth(0, std::min(kMethodColumnWidth, client.Width()));
 }
 
 CString CMethodListBar::CallTextOf(const CString& strEntry)

@@ -119,6 +119,9 @@ public:
     static CString CallTextOf(const CString& strEntry);
 
     afx_msg void OnDblClick(NMHDR* pNMHDR, LRESULT* pResult);
+    // The one column is as wide as the list, up to its 600 pixels, so that the centred names show
+    // in a bar narrower than that.
+    void OnSize(UINT nType, int cx, int cy) override;
 
 protected:
     void AddColumns() override;

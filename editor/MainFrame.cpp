@@ -1,6 +1,7 @@
 #include "editor/MainFrame.h"
 
 #include "editor/EditorApp.h"
+#include "editor/PlexdraftView.h"
 #include "figkit/FODrawView.h"
 #include "figkit/FOGlobalData.h"
 #include "figkit/FOPCanvasCore.h"
@@ -39,7 +40,6 @@ constexpr UINT ID_OPEN_ARROW = 32798;
 constexpr UINT ID_ZOOM_BUTTON = 32801;
 constexpr UINT ID_FONT_NAME_BUTTON = 32802;
 constexpr UINT ID_FONT_SIZE_BUTTON = 32803;
-constexpr UINT WM_UNDO_REDO_STEPS = WM_USER + 500;
 constexpr size_t kLargeClipboard = 0xA00000;
 constexpr UINT kMenuImageBars[] = {8046, 29342, 6, 28458, 29344, 29345, 8043};
 
@@ -152,8 +152,16 @@ protected:
                     if (url.isLocalFile())
                         files.emplace_back(url.toLocalFile().left(520).toStdWString().c_str());
             drop->acceptProposedAction();
+            CPoint at;
+            const CPoint* pAt = nullptr;
+            if (auto* w = qobject_cast<QWidget*>(watched))
+            {
+                const QPoint global = w->mapToGlobal(drop->position().toPoint());
+                at = CPoint(global.x(), global.y());
+                pAt = &at;
+            }
             if (auto* frame = dynamic_cast<CMainFrame*>(CWnd::FromHandlePermanent(m_hFrame)))
-                frame->OpenDroppedFiles(files);
+                frame->OpenDroppedFiles(files, pAt);
             return true;
         }
         return QObject::eventFilter(watched, event);
@@ -806,7 +814,27 @@ void CMainFrame::OnRecentProject(UINT nID)
     }
 }
 
-void CMainFrame::OpenDroppedFiles(const std::vector<CString>& files)
+namespace
+{
+// The design view shown at a point of the desktop, or null.
+CPlexdraftView* ScreenViewAt(CDocTemplate* pTemplate, const CPoint& ptScreen)
+{
+    for (POSITION pos = pTemplate ? pTemplate->GetFirstDocPosition() : nullptr; pos;)
+    {
+        CDocument* doc = pTemplate->GetNextDoc(pos);
+        for (POSITION v = doc->GetFirstViewPosition(); v;)
+        {
+            auto* view = dynamic_cast<CPlexdraftView*>(doc->GetNextView(v));
+            QWidget* w = view ? view->GetWidget() : nullptr;
+            if (w && w->isVisible() && w->rect().contains(w->mapFromGlobal(QPoint(ptScreen.x, ptScreen.y))))
+                return view;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+void CMainFrame::OpenDroppedFiles(const std::vector<CString>& files, const CPoint* pScreenPoint)
 {
     IEditorApp* app = GetEditorApp();
     for (const CString& file : files)
@@ -828,6 +856,12 @@ void CMainFrame::OpenDroppedFiles(const std::vector<CString>& files)
         {
             if (app->OpenProject(file, TRUE))
                 RefreshProjectTree();
+        }
+        else if (tail == L".svg")
+        {
+            CPlexdraftView* view =
+                pScreenPoint && app ? ScreenViewAt(app->GetScreenTemplate(), *pScreenPoint) : nullptr;
+            CPlexdraftView::ImportSvgIntoScreen(file, view);
         }
     }
 }

@@ -143,8 +143,10 @@ public:
     afx_msg void OnRecentProject(UINT nID);
     afx_msg void OnUpdateRecentProject(CCmdUI* pCmdUI);
 
-    // Opens the dropped files (screens, scripts, another project); others are ignored.
-    void OpenDroppedFiles(const std::vector<CString>& files);
+    // Opens the dropped files (screens, scripts, another project); an SVG file is imported into the
+    // screen it was dropped on (a point on the desktop; without one, the active screen); others are
+    // ignored.
+    void OpenDroppedFiles(const std::vector<CString>& files, const CPoint* pScreenPoint = nullptr);
     // Closing step 3: the size of the editor's own data on the clipboard, in bytes (0 when the
     // clipboard is not the editor's).
     static size_t OwnClipboardSize();

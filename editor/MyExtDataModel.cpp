@@ -90,6 +90,8 @@ void CMyExtDataModel::InsertWndControl(CFOWndControlShape* pShape, UINT nType, c
     shape->SetType(nType);
     CRect rc = rcPos;
     shape->Create(rc, CString());
+    // The control's own properties (a chart's points) are there from the start.
+    shape->DoAddCustProp();
     shape->UpdatePosition();
     const CString name = GetUniqueName(nType);
     shape->SetObjectCaption(strCaption);

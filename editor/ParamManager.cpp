@@ -357,6 +357,25 @@ void CParamSetDlg::OnOK()
         GetDlgItem(28543)->SetFocus();
         return;
     }
+    // A name's first character chooses the kind that lookups search ('#' global, '$' system, any
+    // other a real-time variable): a name that contradicts the chosen kind could never be found.
+    const BOOL global = m_nParamType == 1;
+    const wchar_t first = m_strName[0];
+    if (first == L'$' || (first == L'#') != bool(global))
+    {
+        CString text;
+        if (first == L'$')
+            text = L"A name beginning with \"$\" is a system parameter's. Please choose another name.";
+        else if (global)
+            text = L"A global parameter's name begins with \"#\", as shapes and scripts name it. Please "
+                   L"put \"#\" before the name, or choose \"Real Time Parameter\".";
+        else
+            text = L"A name beginning with \"#\" is a global parameter's. Please choose \"Globals "
+                   L"Parameter\", or a name without \"#\".";
+        AfxMessageBox(text, MB_ICONINFORMATION);
+        GetDlgItem(1022)->SetFocus();
+        return;
+    }
     m_nValueType = type;
     if (m_pParam)
     {

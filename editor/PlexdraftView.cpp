@@ -787,6 +787,8 @@ void CPlexdraftView::ChangeFontSize(BOOL bUp)
         return;
     ChangeSelectionProp(FO_VALUE::MakeInt(NextFontSize(first->GetPointSize(), bUp)), FO_PROP_POINT_SIZE,
                         TRUE);
+    // The size box shows the new size.
+    SyncFormatBar();
 }
 
 void CPlexdraftView::OnLargerFont()
@@ -1447,7 +1449,8 @@ void CPlexdraftView::OnValueChangeTest()
     dlg.m_pModel = m_pModel;
     if (dlg.DoModal() != IDOK)
         return;
-    CFODrawShape* shape = m_pModel->FindShapeWithKey1(dlg.m_strKey);
+    // The shape of the chosen entry; a key typed over the list is looked up.
+    CFODrawShape* shape = dlg.m_pShape ? dlg.m_pShape : m_pModel->FindShapeWithKey1(dlg.m_strKey);
     if (!shape)
         return;
     CString script;

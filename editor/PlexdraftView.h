@@ -159,6 +159,14 @@ public:
 
     // State, value-change animation, custom properties and the SVG import.
     afx_msg void OnImportSvg();
+    // Imports an SVG file into this screen as one undo step; a file that cannot be imported leaves
+    // the screen as it was (the import has said why). TRUE when shapes were added.
+    BOOL ImportSvgFile(const CString& strPath);
+    // The design view of the active screen window, or null.
+    static CPlexdraftView* GetActiveDesignView();
+    // Imports into the view given, else into the active screen; with no screen open it says to open
+    // one first.
+    static BOOL ImportSvgIntoScreen(const CString& strPath, CPlexdraftView* pView = nullptr);
     afx_msg void OnUpdateImportSvg(CCmdUI* pCmdUI);
     afx_msg void OnShapeState();
     afx_msg void OnUpdateShapeState(CCmdUI* pCmdUI);

@@ -17,7 +17,10 @@
 #include "figkit/FOStaticShape.h"
 #include "mfc/CmdUI.h"
 #include "mfc/FileDialog.h"
+#include "mfc/FrameWnd.h"
+#include "mfc/ModalHook.h"
 #include "mfc/WaitCursor.h"
+#include "mfc/WinApp.h"
 #include "svgimport/SvgConvert.h"
 
 #include <algorithm>
@@ -52,6 +55,8 @@ BOOL GetLinkKey(const CFODrawShape* shape, CString& key)
 #define PROP_ANIMATED_BY 1933
 // A chart's lines.
 #define PROP_CHART_LINES 15009
+// Said when an SVG file is opened or dropped while no screen is open.
+#define IDS_OPEN_SCREEN_FOR_SVG 33962
 
 void CPlexdraftView::LinkAnimatedShape(CFODrawShape* pDriver, const CString& strKey)
 {
@@ -297,7 +302,33 @@ void CPlexdraftView::OnImportSvg()
                     L"Import SVG Files (*.svg)|*.svg||", this);
     if (dlg.DoModal() != IDOK)
         return;
-    const CString path = dlg.GetPathName();
+    ImportSvgFile(dlg.GetPathName());
+}
+
+CPlexdraftView* CPlexdraftView::GetActiveDesignView()
+{
+    auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    CMDIChildWnd* child = main ? main->MDIGetActive() : nullptr;
+    return child ? dynamic_cast<CPlexdraftView*>(child->GetActiveView()) : nullptr;
+}
+
+BOOL CPlexdraftView::ImportSvgIntoScreen(const CString& strPath, CPlexdraftView* pView)
+{
+    if (!pView)
+        pView = GetActiveDesignView();
+    if (!pView || !pView->GetCurrentModel())
+    {
+        AfxMessageBox(IDS_OPEN_SCREEN_FOR_SVG, MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    return pView->ImportSvgFile(strPath);
+}
+
+BOOL CPlexdraftView::ImportSvgFile(const CString& path)
+{
+    CFODataModel* model = GetCurrentModel();
+    if (!model)
+        return FALSE;
     // Only what the import adds is placed and undone; the screen's own shapes stay where they are.
     CFODrawShapeSet* shapes = model->GetShapes();
     const std::vector<CFODrawShape*> before(shapes->begin(), shapes->end());
@@ -317,7 +348,7 @@ void CPlexdraftView::OnImportSvg()
     }
     std::vector<CFODrawShape*> imported = added();
     if (imported.empty())
-        return;
+        return FALSE;
     BOOL bUngrouped = FALSE;
     auto* group = imported.size() == 1 ? dynamic_cast<CFOGroupShape*>(imported.front()) : nullptr;
     if (group && group->GetCompCount() < 40)
@@ -350,6 +381,7 @@ void CPlexdraftView::OnImportSvg()
         action.release();
     InvalidateCanvas();
     model->SetModifiedFlag(TRUE);
+    return TRUE;
 }
 
 void CPlexdraftView::OnUpdateImportSvg(CCmdUI* pCmdUI)

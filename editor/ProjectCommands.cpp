@@ -8,6 +8,8 @@
 #include "editor/ProjectDialogs.h"
 #include "editor/ProjectServices.h"
 #include "editor/QYRDrawApp.h"
+#include "foundation/MyFileDialog.h"
+#include "mfc/File.h"
 #include "mfc/CmdUI.h"
 #include "mfc/DocTemplate.h"
 #include "mfc/Document.h"
@@ -309,11 +311,22 @@ void CQYRDrawApp::OnNewScriptFile()
 
 void CQYRDrawApp::OnOpenFile()
 {
-    const std::vector<CString> chosen =
-        ChooseFiles(m_pMainWnd,
-                    L"All Format (.xdg;.dcp;.uscp)|*.xdg;*.dcp;*.uscp|Screen Files(.xdg)|*.xdg|Script Files "
-                    L"(.uscp)|*.uscp|Project Files(.dcp)|*.dcp|All Files(*.*)|*.*||",
-                    TRUE);
+    CMyFileDialog dlg(
+        TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT,
+        L"All Format (.xdg;.dcp;.uscp)|*.xdg;*.dcp;*.uscp|Screen Files(.xdg)|*.xdg|Script Files "
+        L"(.uscp)|*.uscp|Project Files(.dcp)|*.dcp|All Files(*.*)|*.*||",
+        m_pMainWnd);
+    std::vector<wchar_t> name(2048, L'\0');
+    dlg.m_ofn.lpstrFile = name.data();
+    dlg.m_ofn.nMaxFile = DWORD(name.size());
+    // The project's own folder (as it is on disk), else where new projects go.
+    const CString folder = AfxResolvePathCase(IsProjectLoaded() ? GetProjectFolder() : GetUserFolder());
+    dlg.m_ofn.lpstrInitialDir = folder;
+    if (dlg.DoModal() != IDOK)
+        return;
+    std::vector<CString> chosen;
+    for (POSITION pos = dlg.GetStartPosition(); pos;)
+        chosen.push_back(dlg.GetNextPathName(pos));
     for (const CString& path : chosen)
         OpenDocumentFile(path);
 }

@@ -287,6 +287,9 @@ CDocument* CQYRDrawApp::OpenDocumentFile(LPCWSTR lpszFileName)
         return CPlexdraftApp::OpenDocumentFile(path);
     if (ext == L"uscp")
         return m_pScriptTemplate ? m_pScriptTemplate->OpenDocumentFile(path, TRUE) : nullptr;
+    // A drawing is no document of its own: it goes into the active screen.
+    if (ext == L"svg")
+        CPlexdraftView::ImportSvgIntoScreen(path);
     return nullptr;
 }
 

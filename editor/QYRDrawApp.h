@@ -19,8 +19,9 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
-    // ".dcp" opens the project (unless it is the open one), ".xdg" a screen, ".uscp" the script;
-    // anything else nothing. Only documents are returned.
+    // ".dcp" opens the project (unless it is the open one), ".xdg" a screen, ".uscp" the script,
+    // ".svg" is imported into the active screen; anything else nothing. Only documents are
+    // returned.
     CDocument* OpenDocumentFile(LPCWSTR lpszFileName) override;
     // A save of an unnamed document starts where the project keeps its kind: screens in its
     // "XdgFiles/", scripts in its "ScriptFiles/" (the project folder as it is spelled on disk).

@@ -139,7 +139,7 @@ void CTableBar::RefreshProjectTree()
     if (!m_wndTree.GetSafeHwnd())
         return;
     m_wndTree.DeleteAllItems();
-    m_hRoot = m_hScreens = nullptr;
+    m_hRoot = m_hScreens = m_hThird = nullptr;
     IEditorApp* app = GetEditorApp();
     if (!app || !app->IsProjectOpen())
         return;
@@ -153,6 +153,7 @@ void CTableBar::RefreshProjectTree()
     } children[] = {{L"Project Setting", 4, TREE_ITEM_SETTINGS},
                     {L"Parameters", 3, TREE_ITEM_PARAMETERS},
                     {L"Screens", 1, TREE_ITEM_SCREENS},
+                    {L"Scripts", 1, TREE_ITEM_SCRIPTS},
                     {L"Application Publisher", 8, TREE_ITEM_PUBLISHER},
                     {L"Explore Project Folder", 7, TREE_ITEM_FOLDER}};
     for (const auto& c : children)
@@ -161,27 +162,34 @@ void CTableBar::RefreshProjectTree()
         m_wndTree.SetItemData(h, c.data);
         if (c.data == TREE_ITEM_SCREENS)
             m_hScreens = h;
+        else if (c.data == TREE_ITEM_SCRIPTS)
+            m_hThird = h;
     }
-    // The screens of the screen folder: files whose name ends in ".xdg" in any case, by name.
-    const CString folder = GetEditorScreenFolder();
-    // The project folder is kept lower-cased: the folder on disk is found whatever its case.
-    const QDir dir(ToQt(AfxResolvePathCase(folder)));
-    if (!folder.IsEmpty() && dir.exists())
-    {
-        QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-        for (const QFileInfo& info : files)
-        {
-            if (!info.fileName().endsWith(QStringLiteral(".xdg"), Qt::CaseInsensitive) || info.isDir())
-                continue;
-            const QString title = info.fileName().left(info.fileName().size() - 4);
-            HTREEITEM h = m_wndTree.InsertItem(CString(title.toStdWString().c_str()), 2, 2, m_hScreens);
-            m_wndTree.SetItemData(h, TREE_ITEM_SCREEN);
-        }
-        m_wndTree.Expand(m_hScreens, TVE_EXPAND);
-    }
+    // The screens and the scripts of their folders, by name.
+    ListFiles(GetEditorScreenFolder(), L".xdg", m_hScreens, 2, TREE_ITEM_SCREEN);
+    ListFiles(app->GetProjectFolder() + L"ScriptFiles/", L".uscp", m_hThird, 5, TREE_ITEM_SCRIPT);
     m_wndTree.Expand(m_hRoot, TVE_EXPAND);
     m_wndTree.ShowWindow(SW_SHOW);
     m_wndTab.SetActiveTab(0);
+}
+
+void CTableBar::ListFiles(const CString& strFolder, LPCWSTR lpszExt, HTREEITEM hParent, int nImage,
+                          DWORD_PTR dwData)
+{
+    // The project folder is kept lower-cased: the folder on disk is found whatever its case.
+    const QDir dir(ToQt(AfxResolvePathCase(strFolder)));
+    if (strFolder.IsEmpty() || !hParent || !dir.exists())
+        return;
+    const QString ext = QString::fromWCharArray(lpszExt);
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
+    {
+        if (!info.fileName().endsWith(ext, Qt::CaseInsensitive))
+            continue;
+        const QString title = info.fileName().left(info.fileName().size() - ext.size());
+        HTREEITEM h = m_wndTree.InsertItem(CString(title.toStdWString().c_str()), nImage, nImage, hParent);
+        m_wndTree.SetItemData(h, dwData);
+    }
+    m_wndTree.Expand(hParent, TVE_EXPAND);
 }
 
 void CTableBar::AddNewScreen()

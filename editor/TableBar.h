@@ -1,7 +1,7 @@
 // CTableBar: the workspace bar on the left of the editor's main frame ("ToolBox Bar"). A tab control
-// holds the project tree ("Projects"); under it sits the shape toolbox, whose window the frame
-// creates. The bar also keeps the list of toolbox pages read from the toolbox's "index.dat". The
-// frame refreshes the tree when a project opens or closes.
+// holds the project tree ("Projects", with the project's screens and scripts); under it sits the shape
+// toolbox, whose window the frame creates. The bar also keeps the list of toolbox pages read from the
+// toolbox's "index.dat". The frame refreshes the tree when a project opens or closes.
 #pragma once
 
 #include "editor/EditTreeCtrl.h"
@@ -39,7 +39,7 @@ public:
     void OnSize(UINT nType, int cx, int cy) override;
     afx_msg void OnTreeNotify(NMHDR* pNMHDR, LRESULT* pResult);
 
-    // Rebuilds the project tree from the open project and its screen folder.
+    // Rebuilds the project tree from the open project and its screen and script folders.
     void RefreshProjectTree();
     // The frame's "Add new screen" command: the tree's new-screen operation on "Screens".
     void AddNewScreen();
@@ -61,6 +61,11 @@ public:
     HTREEITEM GetScreensItem() const { return m_hScreens; }
 
 private:
+    // The files of a folder with that extension, by name, under a node (their text: the name
+    // without the extension).
+    void ListFiles(const CString& strFolder, LPCWSTR lpszExt, HTREEITEM hParent, int nImage,
+                   DWORD_PTR dwData);
+
     std::vector<CToolBoxPageEntry> m_pages;
     CFOTabCtrl m_wndTab;
     CEditTreeCtrl m_wndTree;

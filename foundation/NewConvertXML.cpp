@@ -755,6 +755,7 @@ BOOL CNewConvertXML::XMLRead(CFile* pFile, const CString& wanted)
     m_bEndOfInput = FALSE;
     const std::string want = wanted.ToUtf8();
     CUnitReader reader(pFile);
+    reader.warnedTerminator = reader.warnedIncomplete = !m_bShowWarnings;
     std::string unit;
     bool have = reader.Next(unit);
     while (have && unit.size() > 1 && (unit[1] == '?' || unit[1] == '!'))

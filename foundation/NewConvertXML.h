@@ -145,6 +145,8 @@ public:
         return L"Warning Element Terminator exists without matching initial Block ";
     }
     static CString IncompleteWarning() { return L"Warning Tag Block is Incomplete"; }
+    // Whether a read shows those warnings; a caller that tells of a failed read itself turns them off.
+    BOOL m_bShowWarnings = TRUE;
 
 private:
     class CUnitReader;

@@ -227,6 +227,8 @@ CString CFOPSvgConvert::RewriteXmlFile(const CString& source)
     if (!in.Open(source, CFile::modeRead))
         return CString();
     CNewConvertXML tree;
+    // A file that cannot be read is told of once, by the import.
+    tree.m_bShowWarnings = FALSE;
     BOOL ok = FALSE;
     try
     {

@@ -233,6 +233,9 @@ public:
     void SelectInRect(const CRect& rcCanvas, BOOL bAdd);
     BOOL IsSelectWithinRect() const { return m_bSelectWithin; }
     void SetSelectWithinRect(BOOL b) { m_bSelectWithin = b; }
+    // The rectangles a move drag shows: each unlocked selected shape at the cursor's offset; a
+    // composite as its children's rectangles unless the simple tracking option is on.
+    std::vector<CRect> GetMoveTrackRects() const;
 
     // Handles: the eight resize handles and the rotation handle of one shape, in canvas points.
     void GetShapeHandles(CFODrawShape* pShape, CFOPHandleList& list) const;

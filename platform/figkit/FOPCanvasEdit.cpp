@@ -5,6 +5,7 @@
 #include "figkit/FOCompositeShape.h"
 #include "figkit/FODataModel.h"
 #include "figkit/FODrawShape.h"
+#include "figkit/FOGlobalData.h"
 #include "figkit/FOPCanvasCore.h"
 #include "figkit/FOPHandle.h"
 #include "figkit/FOPVisualProxy.h"
@@ -1104,6 +1105,32 @@ void CFOPCanvasCore::DrawGrid(CDC* pDC, const CRect& rcClip)
             pDC->SetPixel(int(x), int(y), m_crGrid);
 }
 
+std::vector<CRect> CFOPCanvasCore::GetMoveTrackRects() const
+{
+    std::vector<CRect> rects;
+    const CSize d(m_ptLast.x - m_ptDown.x, m_ptLast.y - m_ptDown.y);
+    for (CFODrawShape* shape : m_listSelect)
+    {
+        if (shape->IsLock())
+            continue;
+        const auto* comp = dynamic_cast<const CFOCompositeShape*>(shape);
+        if (comp && comp->GetCompCount() > 0 && !gfxData.m_bSimpleTrackComposite)
+        {
+            for (CFODrawShape* child : comp->GetCompList())
+            {
+                CRect rc = child->GetDrawRect();
+                rc.OffsetRect(d);
+                rects.push_back(rc);
+            }
+            continue;
+        }
+        CRect rc = shape->GetDrawRect();
+        rc.OffsetRect(d);
+        rects.push_back(rc);
+    }
+    return rects;
+}
+
 void CFOPCanvasCore::DrawTracking(CDC* pDC)
 {
     if (m_nAction == FO_TRACK_NONE || m_nAction == FO_TRACK_SELECT)
@@ -1124,18 +1151,9 @@ void CFOPCanvasCore::DrawTracking(CDC* pDC)
         break;
     }
     case FO_TRACK_MOVE:
-    {
-        const CSize d(m_ptLast.x - m_ptDown.x, m_ptLast.y - m_ptDown.y);
-        for (CFODrawShape* shape : m_listSelect)
-        {
-            if (shape->IsLock())
-                continue;
-            CRect rc = shape->GetDrawRect();
-            rc.OffsetRect(d);
+        for (CRect rc : GetMoveTrackRects())
             pDC->Rectangle(&rc);
-        }
         break;
-    }
     case FO_TRACK_RESIZE:
     {
         CRect rc = ResizedRect(m_rcTrackStart, m_nHandle, m_ptLast);

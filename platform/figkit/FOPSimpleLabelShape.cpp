@@ -83,13 +83,16 @@ void CFOPSimpleLabelShape::OnDrawFlat(CDC* pDC)
 
 CString CFOPSimpleLabelShape::GetDisplayText() const
 {
-    if (!GetLabelText().IsEmpty())
+    // The text an engineer typed names the label until a bound value comes: a label bound to a
+    // tag or a variable is there to show that value.
+    const BOOL bound = !GetKeyId3().IsEmpty();
+    if (!GetLabelText().IsEmpty() && !bound)
         return GetLabelText();
     if (!GetCurrentTextValue().IsEmpty())
         return GetCurrentTextValue();
     const double value = GetCurrentValue();
     if (value == FO_NO_VALUE)
-        return CString();
+        return GetLabelText();
     CString text;
     text.Format(L"%.6g", value);
     return text;

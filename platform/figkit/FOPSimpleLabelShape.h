@@ -16,8 +16,8 @@ public:
     // The label text is the shape's caption.
     CString GetLabelText() const { return GetObjectCaption(); }
     void SetLabelText(const CString& text) { SetObjectCaption(text); }
-    // What the label shows: its text; without one, its current text value, else its current value
-    // in six significant digits (nothing before it has a value).
+    // What the label shows: unbound (no key 3), its text; bound, or without a text, its current
+    // text value, else its current value in six significant digits, else (no value yet) its text.
     CString GetDisplayText() const;
 
     void Serialize(CArchive& ar) override;

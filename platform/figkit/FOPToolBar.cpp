@@ -176,6 +176,47 @@ QImage CFOPToolBar::DrawCommandImage(UINT nID, int cx, int cy)
     case 32784:
         PaintLines(p, r, int(nID - 32782));
         break;
+    case 32820: // text to the top, middle, bottom of its box
+    case 32822:
+    case 32821:
+    {
+        p.setPen(QColor(150, 150, 150));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(ink);
+        const int at = nID == 32820 ? 0 : nID == 32822 ? 1 : 2;
+        const int top = at == 0 ? r.top() + 2 : at == 1 ? r.center().y() - 2 : r.bottom() - 6;
+        for (int i = 0; i < 2; ++i)
+            p.drawLine(r.left() + 3, top + i * 3, r.right() - 3 - i * 3, top + i * 3);
+        break;
+    }
+    case 32785: // bullets
+        for (int i = 0; i < 3; ++i)
+        {
+            const int y = r.top() + 2 + i * 4;
+            p.setBrush(QColor(40, 40, 40));
+            p.drawEllipse(QPointF(r.left() + 2, y), 1.2, 1.2);
+            p.drawLine(r.left() + 5, y, r.right() - 1, y);
+        }
+        break;
+    case 32786: // larger and smaller font: a letter with an arrow
+    case 32787:
+    {
+        QFont f = p.font();
+        f.setPixelSize(nID == 32786 ? cy - 3 : cy - 6);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(r.left(), r.top(), r.width() - 4, r.height()), Qt::AlignLeft | Qt::AlignBottom,
+                   QStringLiteral("A"));
+        const int x = r.right() - 2;
+        const bool up = nID == 32786;
+        const int tip = up ? r.top() + 1 : r.bottom() - 1;
+        const int base = up ? r.top() + 5 : r.bottom() - 5;
+        p.setBrush(QColor(40, 40, 40));
+        const QPointF arrow[] = {
+            {double(x), double(tip)}, {double(x - 3), double(base)}, {double(x + 3), double(base)}};
+        p.drawPolygon(arrow, 3);
+        break;
+    }
     case 35330: // align left, centre, right
     case 35331:
     case 35332:

@@ -4,6 +4,10 @@
 #include "figkit/FODataModel.h"
 #include "figkit/FODrawShape.h"
 #include "figkit/FOPDropDownColorPickerButton.h"
+#include "figkit/FOPVisualProxy.h"
+#include "figkit/FOPropertyList.h"
+#include "mfc/EditCtl.h"
+#include "mfc/StaticCtl.h"
 #include "mfc/ButtonCtl.h"
 #include "mfc/ComboBoxCtl.h"
 #include "mfc/ListBoxCtl.h"
@@ -299,6 +303,28 @@ void CFOPropEditDlg::LoadFrom(const CFODrawShape* pShape)
             break;
         }
     }
+    if (m_bShapeProperties && pShape)
+    {
+        const CFOPropertyList& props = pShape->GetPropertyList();
+        for (int i = 0; i < props.GetCount(); ++i)
+        {
+            const int id = props.GetAt(i)->GetPropId();
+            FO_VALUE v;
+            const bool known = std::any_of(m_rows.begin(), m_rows.end(),
+                                           [id](const FOPropRow& row) { return row.nPropId == id; });
+            if (known || FOGetPropDescription(id).IsEmpty() || !pShape->GetPropValue(v, id))
+                continue;
+            FOPropRow row{id, FO_ROW_TEXT, 0, 0, true};
+            if (v.m_nValueType == FO_VALUE_INT)
+                row = {id, FO_ROW_INT, INT_MIN, INT_MAX, true};
+            else if (v.m_nValueType == FO_VALUE_BOOL)
+                row.nKind = FO_ROW_BOOL;
+            else if (v.m_nValueType != FO_VALUE_STRING)
+                continue;
+            m_rows.push_back(row);
+            m_first.push_back(v);
+        }
+    }
     m_values = m_first;
 }
 
@@ -321,8 +347,18 @@ CFOPropAction* CFOPropEditDlg::MakeAction(CFODataModel* pModel, const FOPContain
         return nullptr;
     std::unique_ptr<CFOPropAction> action(pModel->GetShapesPropAction());
     for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_values[i] != m_first[i])
+    {
+        if (m_values[i] == m_first[i])
+            continue;
+        if (!m_rows[i].bShapeOwn)
+        {
             action->AddEntry(m_rows[i].nPropId, m_values[i], shapes);
+            continue;
+        }
+        for (CFODrawShape* shape : shapes)
+            if (shape->FindProperty(m_rows[i].nPropId))
+                action->AddEntry(m_rows[i].nPropId, m_values[i], shape);
+    }
     if (action->GetEntryCount() == 0)
         return nullptr;
     return action.release();
@@ -353,6 +389,79 @@ std::vector<FOPropChoice> CFOPropEditDlg::ChoicesOf(int nPropId)
     default:
         return {};
     }
+}
+
+void CFOPropEditDlg::AddShapeRowControls()
+{
+    CWnd* ok = GetDlgItem(IDOK);
+    CWnd* cancel = GetDlgItem(IDCANCEL);
+    if (!m_bShapeProperties || !ok)
+        return;
+    // The new rows and the help line go where the buttons were; the buttons and the dialog move down.
+    CRect rcOk;
+    ok->GetWindowRect(&rcOk);
+    ScreenToClient(&rcOk);
+    CRect step(0, 0, 0, 15);
+    MapDialogRect(&step);
+    int y = rcOk.top;
+    std::vector<int> ids;
+    for (const FOPropRow& row : m_rows)
+    {
+        ids.push_back(row.nPropId);
+        if (!row.bShapeOwn || GetDlgItem(row.nPropId))
+            continue;
+        CRect label(8, 0, 86, 10), field(88, 0, 394, 12);
+        MapDialogRect(&label);
+        MapDialogRect(&field);
+        label.OffsetRect(0, y + 2);
+        field.OffsetRect(0, y);
+        const CString description = FOGetPropDescription(row.nPropId);
+        auto text = std::make_unique<CStatic>();
+        if (row.nKind != FO_ROW_BOOL &&
+            text->Create(CFOPropHelpLine::LabelOf(description) + L":", WS_CHILD | WS_VISIBLE, label, this))
+            m_shapeRowControls.push_back(std::move(text));
+        std::unique_ptr<CWnd> control;
+        if (row.nKind == FO_ROW_BOOL)
+        {
+            auto check = std::make_unique<CButton>();
+            if (check->Create(CFOPropHelpLine::LabelOf(description),
+                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, field, this,
+                              UINT(row.nPropId)))
+                control = std::move(check);
+        }
+        else
+        {
+            auto edit = std::make_unique<CEdit>();
+            if (edit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, field, this,
+                             UINT(row.nPropId)))
+                control = std::move(edit);
+        }
+        if (!control)
+            continue;
+        control->SetFont(GetFont(), FALSE);
+        m_shapeRowControls.push_back(std::move(control));
+        y += step.Height();
+    }
+    for (auto& ctl : m_shapeRowControls)
+        ctl->SetFont(GetFont(), FALSE);
+    CRect line(8, 0, 0, 10);
+    MapDialogRect(&line);
+    line = CRect(line.left, y + 2, rcOk.left - line.left, y + 2 + line.Height());
+    const int down = y - rcOk.top;
+    for (CWnd* button : {ok, cancel})
+    {
+        if (!button)
+            continue;
+        CRect rc;
+        button->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        rc.OffsetRect(0, down);
+        button->MoveWindow(&rc);
+    }
+    CRect window;
+    GetWindowRect(&window);
+    SetWindowPos(nullptr, 0, 0, window.Width(), window.Height() + down, SWP_NOMOVE | SWP_NOZORDER);
+    m_helpLine.Create(this, line, ids);
 }
 
 void CFOPropEditDlg::SetChoices(int nPropId, std::vector<FOPropChoice> choices)
@@ -429,6 +538,7 @@ BOOL CFOPropEditDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 BOOL CFOPropEditDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    AddShapeRowControls();
     for (size_t i = 0; i < m_rows.size(); ++i)
     {
         const FOPropRow& row = m_rows[i];
@@ -598,6 +708,7 @@ CFOPropManagerDlg::CFOPropManagerDlg(CWnd* pParent)
                       {FO_PROP_TOOLTIP, FO_ROW_TEXT}},
                      pParent)
 {
+    m_bShapeProperties = TRUE;
 }
 
 CFOTextPropDlg::CFOTextPropDlg(CWnd* pParent)

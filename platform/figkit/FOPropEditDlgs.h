@@ -10,6 +10,7 @@
 #pragma once
 
 #include "figkit/FoValue.h"
+#include "figkit/FOPropHelpLine.h"
 #include "figkit/FOShapeSet.h"
 #include "mfc/Dialog.h"
 
@@ -47,6 +48,8 @@ struct FOPropRow
     FOPropRowKind nKind;
     int nMin = 0;
     int nMax = 0;
+    // A property of the shape's own (a described custom property): only shapes that hold it take it.
+    bool bShapeOwn = false;
 };
 
 class CFOPropEditDlg : public CDialog
@@ -54,7 +57,8 @@ class CFOPropEditDlg : public CDialog
 public:
     CFOPropEditDlg(LPCWSTR lpszTemplate, std::vector<FOPropRow> rows, CWnd* pParent = nullptr);
 
-    // Takes the values of the shape (missing properties read as 0 or empty).
+    // Takes the values of the shape (missing properties read as 0 or empty). A dialog that shows the
+    // shape's own properties adds a row for each of them that has a description.
     void LoadFrom(const CFODrawShape* pShape);
     // The value of a property as the dialog holds it (after OK: as entered).
     const FO_VALUE* GetValue(int nPropId) const;
@@ -89,9 +93,16 @@ protected:
     // Shows a face on the font button, in that face.
     void ShowFace(const CString& strFace);
 
+    // The rows of the shape's own properties get their controls under the template's, and the
+    // dialog its help line.
+    void AddShapeRowControls();
+
     std::vector<FOPropRow> m_rows;
     std::vector<FO_VALUE> m_first;
     std::vector<FO_VALUE> m_values;
+    BOOL m_bShapeProperties = FALSE;
+    std::vector<std::unique_ptr<CWnd>> m_shapeRowControls;
+    CFOPropHelpLine m_helpLine;
     std::map<int, std::unique_ptr<FOPDropDownColorPickerButton>> m_colorButtons;
     // The face the font button shows (empty: the default face).
     CString m_strFace;
@@ -127,7 +138,8 @@ protected:
 };
 
 // Every common property: name, keys, text and alignment, font, line, fill, visibility condition,
-// event, cursor and tooltip.
+// event, cursor and tooltip; and the shape's own properties that have a description, which the
+// help line shows.
 class CFOPropManagerDlg : public CFOPropEditDlg
 {
 public:

@@ -465,6 +465,9 @@ INT_PTR CDialog::DoModal()
         request.pParent = pParent;
         request.pDialog = this;
         GetWindowText(request.strCaption);
+        // What the dialog did to its size or place while it initialised keeps it on the screen.
+        if (QWidget* w = GetWidget(); w && w->isWindow())
+            AfxKeepWindowOnScreen(w);
         ShowWindow(SW_SHOW);
         int answer = 0;
         if (AfxCallModalHook(request, answer))

@@ -1,6 +1,7 @@
 #include "mfc/FileDialog.h"
 
 #include "mfc/ModalHook.h"
+#include "mfc/Wnd.h"
 
 #include <QFileDialog>
 #include <QStringList>
@@ -95,27 +96,8 @@ INT_PTR CFileDialog::DoModal()
     if (m_ofn.lpstrFile && m_ofn.lpstrFile[0])
         initial = m_ofn.lpstrFile;
     m_paths.clear();
-
-    AfxModalRequest request;
-    request.kind = AfxModalKind::FileDialog;
-    request.pParent = m_pParentWnd;
-    request.strText = initial;
-    request.strCaption = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : L"";
-    request.bOpenFileDialog = m_bOpenFileDialog;
-    request.strDefExt = m_strDefExt;
-    request.strFilter = m_strFilter;
-    request.dwFlags = m_ofn.Flags;
-    int answer = IDCANCEL;
-    if (AfxCallModalHook(request, answer))
-    {
-        if (answer != IDOK || request.paths.empty())
-            return IDCANCEL;
-        std::vector<CString> paths = request.paths;
-        if (!(m_ofn.Flags & OFN_ALLOWMULTISELECT))
-            paths.resize(1);
-        Accept(std::move(paths));
-        return m_paths.empty() ? IDCANCEL : IDOK;
-    }
+    if (!AfxEnsureApplication())
+        return IDCANCEL;
 
     QFileDialog dialog(m_pParentWnd ? m_pParentWnd->GetWidget() : nullptr);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -151,7 +133,41 @@ INT_PTR CFileDialog::DoModal()
         dialog.selectFile(ToQt(initial));
     if (m_nExtraHeight > 0)
         dialog.resize(dialog.sizeHint().width(), dialog.sizeHint().height() + m_nExtraHeight);
-    if (dialog.exec() != QDialog::Accepted)
+
+    AfxModalRequest request;
+    request.kind = AfxModalKind::FileDialog;
+    request.pParent = m_pParentWnd;
+    request.strText = initial;
+    request.strCaption = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : L"";
+    request.bOpenFileDialog = m_bOpenFileDialog;
+    request.strDefExt = m_strDefExt;
+    request.strFilter = m_strFilter;
+    request.dwFlags = m_ofn.Flags;
+    request.pFileDialog = &dialog;
+    int answer = IDCANCEL;
+    bool accepted = false;
+    if (AfxHasModalHook())
+    {
+        dialog.show();
+        if (!AfxCallModalHook(request, answer))
+            return IDCANCEL;
+        accepted = dialog.result() == QDialog::Accepted;
+        dialog.hide();
+        if (!accepted)
+        {
+            // The hook chose without working the dialog.
+            if (answer != IDOK || request.paths.empty())
+                return IDCANCEL;
+            std::vector<CString> paths = request.paths;
+            if (!(m_ofn.Flags & OFN_ALLOWMULTISELECT))
+                paths.resize(1);
+            Accept(std::move(paths));
+            return m_paths.empty() ? IDCANCEL : IDOK;
+        }
+    }
+    else
+        accepted = dialog.exec() == QDialog::Accepted;
+    if (!accepted)
         return IDCANCEL;
     m_ofn.nFilterIndex = DWORD(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())) + 1);
     std::vector<CString> paths;

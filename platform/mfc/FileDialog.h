@@ -1,6 +1,7 @@
 // CFileDialog: the common open and save dialog. The filter is the framework's "text|patterns|...||"
-// form (patterns separated by ';'). DoModal goes through the modal hook (kind FileDialog: the hook
-// puts the chosen path(s) into paths and answers IDOK); without a hook a Qt file dialog is shown.
+// form (patterns separated by ';'). DoModal shows a Qt file dialog; with a modal hook the dialog is
+// handed to it live (kind FileDialog, pFileDialog), and a hook that does not work it may put the
+// chosen path(s) into paths and answer IDOK.
 // With OFN_ALLOWMULTISELECT several files may be chosen (GetStartPosition / GetNextPathName).
 // A save choice without an extension gets the default extension.
 #pragma once

@@ -7,8 +7,10 @@
 // The answer is what the box or dialog returns: IDOK, IDCANCEL, IDYES, IDNO, ... For a dialog the
 // hook may also work the dialog's controls (it is created, initialised and shown when the hook
 // runs) and end it itself with EndDialog; when it does not, the answer is handled as if that button
-// had been pressed (IDOK runs OnOK with its data exchange), and the dialog ends with it. For a file
-// or folder dialog the hook puts the chosen path(s) into paths and answers IDOK. For a popup menu
+// had been pressed (IDOK runs OnOK with its data exchange), and the dialog ends with it. A file
+// dialog is handed to the hook live and shown (pFileDialog): the hook works it as a person would,
+// typing a name and pressing Open or Save; what the dialog accepted is the choice. A hook may
+// instead put the chosen path(s) into paths and answer IDOK, as it does for a folder dialog. For a popup menu
 // the answer is the chosen command id (0: none). For a colour dialog the hook puts its colour into
 // crColor and answers IDOK. Help requests are told to the hook; its answer is
 // ignored.
@@ -25,6 +27,7 @@
 
 class CWnd;
 class CDialog;
+class QWidget;
 
 enum class AfxModalKind
 {
@@ -69,6 +72,9 @@ struct AfxModalRequest
     mutable COLORREF crColor = 0;
     // FileDialog / FolderDialog: the hook's choice (a print job's PDF file is a save-file choice).
     mutable std::vector<CString> paths;
+    // FileDialog: the dialog itself (a QFileDialog), shown, in the folder and with the name it
+    // starts with; null where a caller asks the hook without one.
+    QWidget* pFileDialog = nullptr;
 };
 
 using AfxModalHookFn = std::function<int(const AfxModalRequest&)>;

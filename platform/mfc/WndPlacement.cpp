@@ -259,6 +259,41 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     QRect r = w->isWindow() ? w->frameGeometry() : w->geometry();
     r.moveCenter(area.center());
     w->move(r.topLeft());
+    // Over an owner near the screen's edge (or past it) the window still opens on the screen.
+    AfxKeepWindowOnScreen(w);
+}
+
+void AfxKeepWindowOnScreen(QWidget* w)
+{
+    if (!w || !w->isWindow())
+        return;
+    QRect r = w->frameGeometry();
+    QScreen* screen = QGuiApplication::screenAt(r.center());
+    if (!screen)
+    {
+        // The screen that holds most of the window, else the primary one.
+        int best = 0;
+        for (QScreen* s : QGuiApplication::screens())
+        {
+            const QRect common = s->geometry().intersected(r);
+            const int area = common.width() * common.height();
+            if (area > best)
+            {
+                best = area;
+                screen = s;
+            }
+        }
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+    }
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    QPoint at = r.topLeft();
+    at.setX(std::max(avail.left(), std::min(at.x(), avail.right() + 1 - r.width())));
+    at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() + 1 - r.height())));
+    if (at != r.topLeft())
+        w->move(at);
 }
 
 BOOL CWnd::IsWindowVisible() const

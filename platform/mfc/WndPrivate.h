@@ -76,6 +76,10 @@ std::vector<HWND> AfxAllWindows();
 // Whether the caller runs on the thread of the window (true for a handle that is no window).
 bool AfxOnWindowThread(HWND hWnd);
 
+// Moves a top-level window, as little as it takes, so that it lies on the screen that shows most of
+// it (its top-left corner first when it is larger than the screen).
+void AfxKeepWindowOnScreen(QWidget* pWidget);
+
 // Sends a message to a window with the current-message bookkeeping that Default() needs.
 LRESULT AfxCallWndProc(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // SendMessage for calls from Qt's signals: an exception of a handler stops here.

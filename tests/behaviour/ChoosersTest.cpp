@@ -186,6 +186,7 @@ TEST_F(CEventsTest, ShapePickersListTheScreenInTheirOrder)
     EXPECT_EQ(CString(L"B"), selectedName);
 
     // By key 1 in model order: duplicates and empty keys stay; the move dialog skips move paths.
+    // The test dialog lists a shape without a key 1 by its name.
     CMBCustomMoveDlg move;
     CMyTestDlg test;
     std::vector<CString> moveKeys;
@@ -214,7 +215,7 @@ TEST_F(CEventsTest, ShapePickersListTheScreenInTheirOrder)
         return keys;
     };
     EXPECT_EQ((std::vector<CString>{L"Pump1", L"", L"Pump1"}), ours(moveKeys));
-    EXPECT_EQ((std::vector<CString>{L"Pump1", L"", L"Pump1", L"Mover"}), ours(testKeys));
+    EXPECT_EQ((std::vector<CString>{L"Pump1", L"B", L"Pump1", L"Mover"}), ours(testKeys));
 
     // A target whose shape went ("Pump") is not replaced by one that begins with it.
     CMBCustomMoveDlg gone;

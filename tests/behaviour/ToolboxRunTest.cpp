@@ -4,6 +4,7 @@
 // (ToolboxBindingsForPlayerTest.cpp), which saves the screen where this test says.
 #include "EditorHalf.h"
 #include "RunningDemo.h"
+#include "SwitchParts.h"
 
 #include "figkit/FOPSimpleLabelShape.h"
 #include "figkit/FOTimeChartShape.h"
@@ -11,8 +12,6 @@
 #include "model/ExtMeterShape.h"
 #include "model/MyPushChartShape.h"
 #include "model/SliderShapes.h"
-#include "symbols/MyNewSwitchShape.h"
-#include "symbols/MySwitchShape.h"
 
 #include <QImage>
 
@@ -38,21 +37,6 @@ QImage Look(CFODataModel* model, CFODrawShape* shape)
 {
     const CRect r = shape->GetMaxRect();
     return Picture(model).copy(r.left, r.top, r.Width(), r.Height());
-}
-
-// The "on" part of the switches shows.
-BOOL SwitchShowsOn(CFODrawShape* shape)
-{
-    CFODrawShape* on = nullptr;
-    if (auto* s = dynamic_cast<CMyNewSwitchShape*>(shape))
-        on = s->GetOnPart();
-    else if (auto* s1 = dynamic_cast<CMySwitchShape1*>(shape))
-        on = s1->GetOnPart();
-    else if (auto* s2 = dynamic_cast<CMySwitchShape2*>(shape))
-        on = s2->GetOnPart();
-    else if (auto* s3 = dynamic_cast<CMySwitchShape3*>(shape))
-        on = s3->GetOnPart();
-    return on && on->IsVisible();
 }
 
 // A plain rectangle or ellipse from the toolbox has no fill: it shows a value only through value

@@ -179,14 +179,20 @@ TEST(EditorDocuments, TheScriptTakesTemplatesAndMethodsAndItsCheckSavesItAndList
     ASSERT_GT(methods.GetItemCount(), 10);
     EXPECT_EQ(methods.GetItemText(0, 0), CString(L"xx GetVarValue(\"VarName\")"));
     // The bars' look: icons of the tree strip, the cream background, 22-pixel rows, one centred
-    // 600-pixel column.
+    // column.
     auto& look = child->GetMethodListBar().GetList();
     ASSERT_NE(look.GetImageList(LVSIL_SMALL), nullptr);
     EXPECT_EQ(look.GetImageList(LVSIL_SMALL)->GetImageCount(), 12);
     EXPECT_EQ(look.GetItemImage(0), 5);
     EXPECT_EQ(look.GetRowHeight(), 22);
     EXPECT_EQ(look.GetBkColor(), RGB(255, 254, 228));
-    EXPECT_EQ(look.GetColumnWidth(0), 600);
+    // The one centred column is as wide as the list up to 600 pixels, so the names show.
+    CRect listRect;
+    look.GetClientRect(&listRect);
+    EXPECT_EQ(look.GetColumnWidth(0), std::min(600, int(listRect.Width())));
+    CRect text0;
+    ASSERT_TRUE(look.GetItemRect(0, &text0, LVIR_LABEL));
+    EXPECT_LT(text0.left, listRect.right);
     CRect row0;
     ASSERT_TRUE(look.GetItemRect(0, &row0, LVIR_BOUNDS));
     EXPECT_EQ(row0.Height(), 22);

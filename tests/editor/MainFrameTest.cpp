@@ -674,6 +674,9 @@ TEST_F(CMainFrameTest, ProjectTreeListsTheScreensByNameInAnyCase)
 
     MakeProject({"b.XDG", "a.xdg", "C.Xdg", "notes.txt"});
     fs::create_directories(m_dir + "/proj/XdgFiles/folder.xdg");
+    fs::create_directories(m_dir + "/proj/ScriptFiles");
+    for (const char* script : {"system.uscp", "Alarms.USCP", "readme.txt"})
+        std::ofstream(m_dir + "/proj/ScriptFiles/" + script) << "";
     f->RefreshProjectTree();
     HTREEITEM root = tree.GetRootItem();
     ASSERT_NE(root, nullptr);
@@ -685,6 +688,7 @@ TEST_F(CMainFrameTest, ProjectTreeListsTheScreensByNameInAnyCase)
     const std::vector<std::pair<CString, DWORD_PTR>> expected = {{L"Project Setting", 3000},
                                                                  {L"Parameters", 6000},
                                                                  {L"Screens", 1001},
+                                                                 {L"Scripts", 1002},
                                                                  {L"Application Publisher", 4000},
                                                                  {L"Explore Project Folder", 5000}};
     EXPECT_EQ(expected, children);
@@ -695,6 +699,14 @@ TEST_F(CMainFrameTest, ProjectTreeListsTheScreensByNameInAnyCase)
         EXPECT_EQ(DWORD_PTR(TREE_ITEM_SCREEN), tree.GetItemData(h));
     }
     EXPECT_EQ((std::vector<CString>{L"a", L"b", L"C"}), screens);
+    // The scripts of the script folder, by name in any case, each a script item.
+    std::vector<CString> scripts;
+    for (HTREEITEM h = tree.GetChildItem(bar.GetScriptsNode()); h; h = tree.GetNextSiblingItem(h))
+    {
+        scripts.push_back(tree.GetItemText(h));
+        EXPECT_EQ(DWORD_PTR(TREE_ITEM_SCRIPT), tree.GetItemData(h));
+    }
+    EXPECT_EQ((std::vector<CString>{L"Alarms", L"system"}), scripts);
     int image = -1, selected = -1;
     tree.GetItemImage(bar.GetScreensItem(), image, selected);
     EXPECT_EQ(1, image);

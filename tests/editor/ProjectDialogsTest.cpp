@@ -553,6 +553,12 @@ TEST_F(CProjectTest, ParameterDialogRefusesUsedNamesAndBadValues)
          L"The name of this parameter had been used, please enter a new one and try again."},
         {L"Level", 2, L"12", nullptr},
         {L"#Count", 2, L"twelve", L"The initial value \"twelve\" is not a int value."},
+        // "Real Time Parameter" stays chosen: no lookup of "#Tank" would find a real-time variable.
+        {L"#Tank", 2, L"3",
+         L"A name beginning with \"#\" is a global parameter's. Please choose \"Globals Parameter\", or a "
+         L"name without \"#\"."},
+        {L"$Tick", 2, L"3",
+         L"A name beginning with \"$\" is a system parameter's. Please choose another name."},
     };
     for (const Case& c : cases)
     {

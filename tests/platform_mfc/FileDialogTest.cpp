@@ -1,8 +1,13 @@
 #include "mfc/FileDialog.h"
 
 #include "WndTestSupport.h"
+#include "support/FileDialogWork.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using wndtest::CHookScope;
 
@@ -77,6 +82,47 @@ TEST(FileDialogTest, HookChoosesAndTheDialogTellsThePaths)
             got.push_back(dlg.GetNextPathName(pos));
         EXPECT_EQ(c.paths, got);
         EXPECT_EQ(c.paths.empty() ? CString() : c.paths.front(), dlg.GetPathName());
+    }
+}
+
+// The hook gets the dialog itself, in the caller's folder: a name typed there and Open is the choice;
+// a name of no file keeps an open dialog from accepting, and the choice is none.
+TEST(FileDialogTest, TheHookWorksTheLiveDialogByTypingANameAndPressingOpen)
+{
+    ASSERT_NE(AfxEnsureApplication(), nullptr);
+    QTemporaryDir dir;
+    QFile file(dir.path() + "/pump.svg");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const CString folder = CString(dir.path().toStdWString().c_str());
+    struct Case
+    {
+        const char* typed;
+        INT_PTR expected;
+        CString path;
+    } cases[] = {
+        {"pump.svg", IDOK, folder + L"/pump.svg"},
+        {"missing.svg", IDCANCEL, CString()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        QString shownIn;
+        bool accepted = true;
+        CHookScope hook(
+            [&](const AfxModalRequest& r)
+            {
+                shownIn = FileDialogFolder(r.pFileDialog);
+                accepted = TypeFileNameAndAccept(r.pFileDialog, QString::fromUtf8(c.typed));
+                return accepted ? IDOK : IDCANCEL;
+            });
+        CFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                        L"Screen Files(.xdg)|*.xdg|All Files(*.*)|*.*||");
+        dlg.m_ofn.lpstrInitialDir = folder;
+        EXPECT_EQ(c.expected, dlg.DoModal());
+        EXPECT_EQ(QDir(shownIn), QDir(dir.path()));
+        EXPECT_EQ(accepted, c.expected == IDOK);
+        EXPECT_EQ(c.path, dlg.GetPathName());
     }
 }
 

@@ -675,6 +675,44 @@ TEST_F(CWndTest, BitmapsLoadFromTheResourceChain)
     EXPECT_FALSE(DeleteObject(nullptr));
 }
 
+// Wherever its owner stands, even half off the screen, a popup centred on it opens on the screen,
+// as near the owner's middle as the screen allows.
+TEST_F(CWndTest, APopupCentredOnAnOwnerAtTheScreensEdgeStaysOnTheScreen)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect avail = screen->availableGeometry();
+    const struct
+    {
+        const char* name;
+        QPoint owner;
+    } cases[] = {
+        {"left and above", QPoint(avail.left() - 150, avail.top() - 100)},
+        {"right and below", QPoint(avail.right() - 60, avail.bottom() - 30)},
+        {"inside", QPoint(avail.left() + 100, avail.top() + 100)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        CCountingWnd owner(log, "owner");
+        CCountingWnd popup(log, "popup");
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, L"owner", WS_OVERLAPPED | WS_VISIBLE, c.owner.x(), c.owner.y(),
+                                   200, 120, nullptr, nullptr));
+        ASSERT_TRUE(popup.CreateEx(0, nullptr, L"popup", WS_POPUP, 0, 0, 360, 200, owner.m_hWnd, nullptr));
+        owner.GetWidget()->move(c.owner);
+        AfxPumpMessages();
+        popup.CenterWindow(&owner);
+        const QRect r = popup.GetWidget()->frameGeometry();
+        EXPECT_TRUE(avail.contains(r)) << r.x() << "," << r.y();
+        // Inside, it is centred as before.
+        if (avail.contains(owner.GetWidget()->frameGeometry().adjusted(-100, -60, 100, 60)))
+            EXPECT_LE((r.center() - owner.GetWidget()->frameGeometry().center()).manhattanLength(), 3);
+        popup.DestroyWindow();
+        owner.DestroyWindow();
+    }
+}
+
 TEST_F(CWndTest, APopupCentresOnItsOwnerAlsoWhenTheOwnerIsAChildWindow)
 {
     std::vector<std::string> log;
@@ -682,7 +720,7 @@ TEST_F(CWndTest, APopupCentresOnItsOwnerAlsoWhenTheOwnerIsAChildWindow)
     CCountingWnd view(log, "view");
     CCountingWnd popup(log, "popup");
     ASSERT_TRUE(
-        top.CreateEx(0, nullptr, L"top", WS_OVERLAPPED | WS_VISIBLE, 400, 300, 600, 400, nullptr, nullptr));
+        top.CreateEx(0, nullptr, L"top", WS_OVERLAPPED | WS_VISIBLE, 60, 40, 600, 400, nullptr, nullptr));
     ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(300, 200, 500, 300), &top, 11));
     ASSERT_TRUE(popup.CreateEx(0, nullptr, L"popup", WS_POPUP, 0, 0, 100, 60, top.m_hWnd, nullptr));
     AfxPumpMessages();

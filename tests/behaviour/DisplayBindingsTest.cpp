@@ -1,0 +1,78 @@
+// The display table (DisplayKinds.h) bound in the editor: each kind dropped from its toolbox page
+// and bound through its dialogs, saved with the screen. The player's test (test_behaviour_run) runs
+// this test with QYR_DISPLAY_SCREEN naming where the screen is saved. Value Change Test on shapes
+// fresh from the toolbox.
+#include "DisplayBinding.h"
+
+using namespace displaybinding;
+
+TEST_F(CEventsTest, DisplaysBoundThroughTheirDialogsSavedWithTheScreen)
+{
+    OpcStandInServers_Register();
+    OpcStandIn::Reset();
+    CInfoServer::SetStatusWaitStep(5);
+    COPCDialogs::RegisterDialogs();
+    const CString pages = CString::FromUtf8(m_dir + "/Shapes/");
+    ASSERT_TRUE(WriteDefaultToolBoxPages(pages));
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    BindDisplays(view, DisplayKinds(), pages);
+
+    const char* wanted = std::getenv("QYR_DISPLAY_SCREEN");
+    const CString path =
+        wanted ? CString::FromUtf8(wanted) : CString::FromUtf8(m_project + "XdgFiles/Displays.xdg");
+    ASSERT_TRUE(view->GetDocument()->DoSave(path));
+    view->GetDocument()->OnCloseDocument();
+    AfxPumpMessages();
+    COPCDialogs::SetConnectDialog({});
+    OpcStandIn::Reset();
+    CInfoServer::SetStatusWaitStep(1000);
+}
+
+// Shapes fresh from the toolbox have no key 1: Value Change Test lists them by name, says how to give
+// a shape a key 1, and applies the value to the one chosen; a keyed shape is listed by its key.
+TEST_F(CEventsTest, ValueChangeTestListsToolboxShapesByNameAndSaysHowToKeyThem)
+{
+    const CString pages = CString::FromUtf8(m_dir + "/Shapes/");
+    ASSERT_TRUE(WriteDefaultToolBoxPages(pages));
+    const std::map<UINT, CFOToolBoxItem> items = ToolboxItems(pages);
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    std::vector<CFODrawShape*> shapes;
+    for (UINT type : {607u, 257u, 610u})
+    {
+        CFOToolBoxItem item = items.at(type);
+        shapes.push_back(view->DoDropToolBoxItem(type, Cell(int(shapes.size())), &item));
+        ASSERT_NE(shapes.back(), nullptr);
+        ASSERT_TRUE(shapes.back()->GetKeyId1().IsEmpty());
+        ASSERT_FALSE(shapes.back()->GetObjectName().IsEmpty());
+    }
+    shapes[2]->SetKeyId1(L"Tank1");
+    std::vector<QString> listed;
+    QString note;
+    CModalScript modal;
+    modal.Then(
+        [&](CDialog& d)
+        {
+            auto* combo = Widget<QComboBox>(d, 1121);
+            for (int i = 0; i < combo->count(); ++i)
+                listed.push_back(combo->itemText(i));
+            note = QString::fromStdWString(Text(d, 1130).GetString());
+            combo->setCurrentIndex(1);
+            Type(d, 1129, L"37");
+            Press(d, IDOK);
+            return IDCANCEL;
+        });
+    Command(view, 32858);
+    const std::vector<QString> expected = {QString::fromStdWString(shapes[0]->GetObjectName().GetString()),
+                                           QString::fromStdWString(shapes[1]->GetObjectName().GetString()),
+                                           QStringLiteral("Tank1")};
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(note.contains(QStringLiteral("Key Value(S)"))) << note.toStdString();
+    EXPECT_EQ(modal.opened, 1);
+    EXPECT_EQ(modal.messages.size(), 1u) << "the value-change script is shown, nothing refused";
+    EXPECT_DOUBLE_EQ(shapes[1]->GetCurrentValue(), 37.0);
+    EXPECT_TRUE(view->GetEditModel()->IsModified());
+    view->GetDocument()->OnCloseDocument();
+    AfxPumpMessages();
+}
