@@ -299,17 +299,20 @@ BOOL CQYRDrawApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFla
     const BOOL bare = fileName.Find(L'/') < 0 && fileName.Find(L'\\') < 0;
     if (!bOpenFileDialog && bare && IsProjectLoaded())
     {
-        CString folder =
-            pTemplate && pTemplate == m_pScriptTemplate ? GetScriptFilesPath() : GetXdgFilesPath();
-        if (!IsDirectory(folder))
-            folder = GetProjectFolder();
-        // The editor keeps the project's path lower-cased; the dialog shows it as it is on disk.
-        folder = AfxResolvePathCase(folder);
+        CString folder = GetDialogFolder(pTemplate && pTemplate == m_pScriptTemplate ? GetScriptFilesPath()
+                                                                                     : GetXdgFilesPath());
         if (folder.Right(1) != L"/")
             folder += L"/";
         fileName = folder + fileName;
     }
     return CPlexdraftApp::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+}
+
+CString CQYRDrawApp::GetDialogFolder(const CString& strFolder) const
+{
+    if (!IsProjectLoaded())
+        return AfxResolvePathCase(GetUserFolder());
+    return AfxResolvePathCase(IsDirectory(strFolder) ? strFolder : GetProjectFolder());
 }
 
 // --- Projects --------------------------------------------------------------------------------------

@@ -27,6 +27,10 @@ public:
     // "XdgFiles/", scripts in its "ScriptFiles/" (the project folder as it is spelled on disk).
     BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                           CDocTemplate* pTemplate) override;
+    // Where a file dialog starts, as the folder is spelled on disk (the editor keeps the project's
+    // path lower-cased): the given folder of the project, the project's own when that one does not
+    // exist, the folder of new projects when no project is open.
+    CString GetDialogFolder(const CString& strFolder) const;
 
     // Makes the main frame (start-up step); a test may give its own.
     virtual CFrameWnd* CreateMainFrame();

@@ -14,6 +14,7 @@
 #include "mfc/EditCtl.h"
 #include "mfc/Menu.h"
 #include "support/ColourPicker.h"
+#include "support/FileDialogWork.h"
 #include "support/LeftClick.h"
 #include "support/ModalHook.h"
 #include "symbols/LinkOpener.h"
@@ -1135,7 +1136,7 @@ TEST(ProjectFrame, RunStartsThePlayerAtTheProjectsWindowSizeAndCaption)
 }
 
 // The road of a new screen to the player, through the editor's own controls: a new screen from the
-// Standard toolbar, a rectangle drawn on it, Save (its dialog starts in the project's XdgFiles/, as
+// Standard toolbar, a rectangle drawn on it, Save (its dialog opens in the project's XdgFiles/, as
 // the folder is spelled on disk), the main screen chosen in Project Setting with "..." and a click on
 // its row, then F5: the player opens that screen (its picture is kept for a person to look at).
 TEST(ProjectFrame, ANewScreenSavedAndChosenAsMainScreenIsTheOneRunShows)
@@ -1166,24 +1167,22 @@ TEST(ProjectFrame, ANewScreenSavedAndChosenAsMainScreenIsTheOneRunShows)
     AfxPumpMessages();
     ASSERT_EQ(view->GetCurrentModel()->GetShapeCount(), 1);
 
-    // Save: the dialog offers the screen's name in the project's screen folder; the name typed there.
-    const QString screens = ed.root.ProjectFolder("Plant1") + "/XdgFiles/";
-    CString offered;
+    // Save: the dialog opens in the project's screen folder, where the name is typed.
+    const QString screens = ed.root.ProjectFolder("Plant1") + "/XdgFiles";
+    QString opened;
     log.answer = [&](const AfxModalRequest& r) -> int
     {
         if (r.kind != AfxModalKind::FileDialog || r.bOpenFileDialog)
             return r.kind == AfxModalKind::MessageBox ? IDOK : IDCANCEL;
-        offered = r.strText;
-        r.paths.push_back(offered.Left(offered.ReverseFind(L'/') + 1) + L"Journey.xdg");
-        return IDOK;
+        opened = FileDialogFolder(r.pFileDialog);
+        return TypeFileNameAndAccept(r.pFileDialog, QStringLiteral("Journey")) ? IDOK : IDCANCEL;
     };
     QToolButton* save = ToolButton(ed.draw->Frame(), ID_FILE_SAVE);
     ASSERT_NE(save, nullptr);
     LeftClick(save);
     AfxPumpMessages();
-    EXPECT_EQ(ToQ(offered.Left(offered.ReverseFind(L'/') + 1)), screens);
-    EXPECT_TRUE(offered.Right(4) == L".xdg") << offered.ToUtf8();
-    ASSERT_TRUE(Exists(screens + "Journey.xdg"));
+    EXPECT_EQ(opened, screens);
+    ASSERT_TRUE(Exists(screens + "/Journey.xdg"));
     EXPECT_FALSE(doc->IsModified());
 
     // Project Setting: "..." lists the project's screens; a click on the new one and OK, twice.
