@@ -169,7 +169,13 @@ IMPLEMENT_DYNAMIC(CExtListBar, CListBarBase)
 
 BEGIN_MESSAGE_MAP(CExtListBar, CListBarBase)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_LISTBAR_LIST, &CExtListBar::OnItemChanged)
+ON_MESSAGE(WM_SHAPE_LIST_REFRESH, &CExtListBar::OnRefreshList)
 END_MESSAGE_MAP()
+
+CExtListBar::~CExtListBar()
+{
+    WatchModel(nullptr);
+}
 
 void CExtListBar::AddColumns()
 {
@@ -181,13 +187,26 @@ void CExtListBar::AddColumns()
     m_wndList.InsertColumn(5, L"Tooltips", LVCFMT_LEFT, 280);
 }
 
+void CExtListBar::WatchModel(CFODataModel* pModel)
+{
+    if (pModel == m_pModel)
+        return;
+    if (m_pModel)
+        m_pModel->RemoveObserver(this);
+    m_pModel = pModel;
+    if (m_pModel)
+        m_pModel->AddObserver(this);
+}
+
 void CExtListBar::UpdateShapeList(CFODataModel* pModel)
 {
-    m_pModel = pModel;
+    WatchModel(pModel);
+    m_bRefreshPending = false;
     if (!pModel || !m_wndList.GetSafeHwnd())
         return;
     m_wndList.DeleteAllItems();
     m_rowShapes.clear();
+    m_rowOf.clear();
     const CFODrawShapeSet* shapes = pModel->GetShapes();
     m_rowShapes.reserve(size_t(shapes->GetCount()));
     int row = 0;
@@ -196,19 +215,83 @@ void CExtListBar::UpdateShapeList(CFODataModel* pModel)
         const int item = m_wndList.InsertItem(row, shape->GetObjectName(), kShapeImage);
         if (item < 0)
             continue;
-        m_wndList.SetItemText(item, 1, shape->GetKeyId1());
-        m_wndList.SetItemText(item, 2, shape->GetKeyId2());
-        m_wndList.SetItemText(item, 3, shape->GetKeyId3());
-        m_wndList.SetItemText(item, 4, shape->GetObjectCaption());
-        CString tip;
-        shape->GetPropStringValue(tip, FO_PROP_TOOLTIP);
-        m_wndList.SetItemText(item, 5, tip);
+        FillRow(item, shape);
         // The row's data is the index of its reference, so a row never points at a freed shape.
         m_wndList.SetItemData(item, DWORD_PTR(m_rowShapes.size()));
         m_rowShapes.emplace_back(shape);
+        m_rowOf[shape] = item;
         ++row;
     }
     m_wndList.ShowWindow(SW_SHOW);
+}
+
+void CExtListBar::FillRow(int nRow, CFODrawShape* pShape)
+{
+    CString tip;
+    pShape->GetPropStringValue(tip, FO_PROP_TOOLTIP);
+    const CString texts[] = {pShape->GetObjectName(), pShape->GetKeyId1(),        pShape->GetKeyId2(),
+                             pShape->GetKeyId3(),     pShape->GetObjectCaption(), tip};
+    for (int column = 0; column < 6; ++column)
+        if (m_wndList.GetItemText(nRow, column) != texts[column])
+            m_wndList.SetItemText(nRow, column, texts[column]);
+}
+
+void CExtListBar::ScheduleRefresh()
+{
+    if (m_bRefreshPending || !GetSafeHwnd())
+        return;
+    m_bRefreshPending = true;
+    PostMessage(WM_SHAPE_LIST_REFRESH, 0, 0);
+}
+
+LRESULT CExtListBar::OnRefreshList(WPARAM, LPARAM)
+{
+    if (m_bRefreshPending)
+        UpdateShapeList(m_pModel);
+    return 0;
+}
+
+void CExtListBar::OnModelShapeChanged(CFODataModel* pModel, CFODrawShape* pShape, const CRect&)
+{
+    if (pModel != m_pModel || m_bRefreshPending || !m_wndList.GetSafeHwnd())
+        return;
+    const auto it = m_rowOf.find(pShape);
+    if (it != m_rowOf.end())
+        FillRow(it->second, pShape);
+}
+
+void CExtListBar::OnModelReset(CFODataModel* pModel)
+{
+    if (pModel == m_pModel)
+        ScheduleRefresh();
+}
+
+void CExtListBar::OnModelUpdate(CFODataModel* pModel, LPARAM lHint, CObject*)
+{
+    if (pModel != m_pModel)
+        return;
+    // Added, removed or reordered shapes; the other hints leave the list as it is.
+    if (lHint == FO_HINT_SHAPE_ADDED || lHint == FO_HINT_SHAPE_REMOVED || lHint == FO_HINT_UPDATE_ALL)
+        ScheduleRefresh();
+}
+
+void CExtListBar::OnModelDestroyed(CFODataModel* pModel)
+{
+    if (pModel != m_pModel)
+        return;
+    m_pModel = nullptr;
+    m_bRefreshPending = false;
+    m_rowOf.clear();
+    if (m_wndList.GetSafeHwnd())
+        m_wndList.DeleteAllItems();
+    m_rowShapes.clear();
+}
+
+void CExtListBar::OnDestroy()
+{
+    WatchModel(nullptr);
+    m_bRefreshPending = false;
+    CListBarBase::OnDestroy();
 }
 
 CFODrawShape* CExtListBar::GetRowShape(int nRow) const
@@ -228,7 +311,8 @@ void CExtListBar::OnItemChanged(NMHDR*, LRESULT* pResult)
     {
         auto* view = dynamic_cast<CPlexdraftView*>(ActiveView());
         CFODrawShape* shape = GetRowShape(row);
-        if (!view || !shape || view->GetCurrentModel() != m_pModel)
+        // A row may outlive its shape's place in the model until the list follows.
+        if (!view || !shape || view->GetCurrentModel() != m_pModel || shape->GetModel() != m_pModel)
             continue;
         view->SelectShape(shape);
         // Centre the canvas on the shape.

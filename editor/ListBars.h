@@ -2,9 +2,12 @@
 // by name with their three keys, caption and tool tip, and selects the shape of the row clicked in
 // the active design view; CMethodListBar beside the script lists the entries of "methods.dat" and
 // inserts a call for the entry double-clicked into the active script view. Each bar holds a report
-// list (control 2093) that fills it.
+// list (control 2093) that fills it. The shape list hears the model it lists: a shape added, removed
+// or reordered lists the model again (once, after the change), a shape renamed or given other keys
+// updates its own row.
 #pragma once
 
+#include "figkit/FODataModelObserver.h"
 #include "figkit/FODrawShape.h"
 #include "figkit/FOShapePtr.h"
 #include "mfc/Controls.h"
@@ -14,6 +17,7 @@
 #include "mfc/Notify.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CFODataModel;
@@ -26,6 +30,8 @@ class QObject;
 #endif
 
 #define IDC_LISTBAR_LIST 2093
+// Posted by the shape list bar to itself: list the model again.
+#define WM_SHAPE_LIST_REFRESH (WM_APP + 21)
 
 // The list of a bar: single selection; a click selects the row under it and tells the bar
 // (LVN_ITEMCHANGED), a double click tells it NM_DBLCLK.
@@ -66,22 +72,39 @@ protected:
     CBarListCtrl m_wndList;
 };
 
-class CExtListBar : public CListBarBase
+class CExtListBar : public CListBarBase, public IFODataModelObserver
 {
     DECLARE_DYNAMIC(CExtListBar)
 public:
-    // Remembers the model and lists its shapes in order (nothing for a null model).
+    ~CExtListBar() override;
+    // Remembers the model, listens to it, and lists its shapes in order (nothing for a null model).
     void UpdateShapeList(CFODataModel* pModel);
     CFODataModel* GetModel() const { return m_pModel; }
     // The shape of a row (the row holds a reference to it).
     CFODrawShape* GetRowShape(int nRow) const;
 
     afx_msg void OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg LRESULT OnRefreshList(WPARAM wParam, LPARAM lParam);
+    void OnDestroy() override;
+
+    // What the listed model says.
+    void OnModelInvalidateRect(CFODataModel*, const CRect&) override {}
+    void OnModelShapeChanged(CFODataModel* pModel, CFODrawShape* pShape, const CRect& rcDirty) override;
+    void OnModelReset(CFODataModel* pModel) override;
+    void OnModelUpdate(CFODataModel* pModel, LPARAM lHint, CObject* pHint) override;
+    void OnModelDestroyed(CFODataModel* pModel) override;
 
 protected:
     void AddColumns() override;
+    void WatchModel(CFODataModel* pModel);
+    // Asks for one listing after the changes under way (a paste adds many shapes).
+    void ScheduleRefresh();
+    // Writes the shape's texts into its row, only those that differ.
+    void FillRow(int nRow, CFODrawShape* pShape);
     CFODataModel* m_pModel = nullptr;
     std::vector<CFOShapePtr<CFODrawShape>> m_rowShapes;
+    std::unordered_map<const CFODrawShape*, int> m_rowOf;
+    bool m_bRefreshPending = false;
     DECLARE_MESSAGE_MAP()
 };
 

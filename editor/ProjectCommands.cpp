@@ -9,7 +9,6 @@
 #include "editor/ProjectServices.h"
 #include "editor/QYRDrawApp.h"
 #include "foundation/MyFileDialog.h"
-#include "mfc/File.h"
 #include "mfc/CmdUI.h"
 #include "mfc/DocTemplate.h"
 #include "mfc/Document.h"
@@ -319,8 +318,7 @@ void CQYRDrawApp::OnOpenFile()
     std::vector<wchar_t> name(2048, L'\0');
     dlg.m_ofn.lpstrFile = name.data();
     dlg.m_ofn.nMaxFile = DWORD(name.size());
-    // The project's own folder (as it is on disk), else where new projects go.
-    const CString folder = AfxResolvePathCase(IsProjectLoaded() ? GetProjectFolder() : GetUserFolder());
+    const CString folder = GetDialogFolder(GetProjectFolder());
     dlg.m_ofn.lpstrInitialDir = folder;
     if (dlg.DoModal() != IDOK)
         return;

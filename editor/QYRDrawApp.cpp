@@ -17,6 +17,7 @@
 #include "foundation/StdioFileEx.h"
 #include "mfc/CmdUI.h"
 #include "mfc/Document.h"
+#include "mfc/File.h"
 #include "mfc/FrameWnd.h"
 #include "mfc/ModalHook.h"
 #include "mfc/RecentFileList.h"
@@ -290,6 +291,28 @@ CDocument* CQYRDrawApp::OpenDocumentFile(LPCWSTR lpszFileName)
     if (ext == L"svg")
         CPlexdraftView::ImportSvgIntoScreen(path);
     return nullptr;
+}
+
+BOOL CQYRDrawApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                   CDocTemplate* pTemplate)
+{
+    const BOOL bare = fileName.Find(L'/') < 0 && fileName.Find(L'\\') < 0;
+    if (!bOpenFileDialog && bare && IsProjectLoaded())
+    {
+        CString folder = GetDialogFolder(pTemplate && pTemplate == m_pScriptTemplate ? GetScriptFilesPath()
+                                                                                     : GetXdgFilesPath());
+        if (folder.Right(1) != L"/")
+            folder += L"/";
+        fileName = folder + fileName;
+    }
+    return CPlexdraftApp::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+}
+
+CString CQYRDrawApp::GetDialogFolder(const CString& strFolder) const
+{
+    if (!IsProjectLoaded())
+        return AfxResolvePathCase(GetUserFolder());
+    return AfxResolvePathCase(IsDirectory(strFolder) ? strFolder : GetProjectFolder());
 }
 
 // --- Projects --------------------------------------------------------------------------------------

@@ -23,6 +23,14 @@ public:
     // ".svg" is imported into the active screen; anything else nothing. Only documents are
     // returned.
     CDocument* OpenDocumentFile(LPCWSTR lpszFileName) override;
+    // A save of an unnamed document starts where the project keeps its kind: screens in its
+    // "XdgFiles/", scripts in its "ScriptFiles/" (the project folder as it is spelled on disk).
+    BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                          CDocTemplate* pTemplate) override;
+    // Where a file dialog starts, as the folder is spelled on disk (the editor keeps the project's
+    // path lower-cased): the given folder of the project, the project's own when that one does not
+    // exist, the folder of new projects when no project is open.
+    CString GetDialogFolder(const CString& strFolder) const;
 
     // Makes the main frame (start-up step); a test may give its own.
     virtual CFrameWnd* CreateMainFrame();

@@ -8,6 +8,7 @@
 #include "mfc/View.h"
 #include "mfc/WinApp.h"
 #include "model/WorkSpaceObj.h"
+#include "player/PlexrunApp.h"
 #include "player/SplashWnd.h"
 
 #include <QSaveFile>
@@ -159,10 +160,13 @@ void CMainFrame::WriteWindowReport()
             if (bar->isVisible())
                 (bar->orientation() == Qt::Horizontal ? hbar : vbar) = true;
     }
+    const CPlexrunApp* app = AfxGetPlexrunApp();
+    const CString current = app ? app->m_strCurrentScreen : CString();
     // The picture first: the report's presence says both are there.
     GetWidget()->grab().save(path + ".png");
     const QString text =
-        QStringLiteral("caption=%1\nframe=%2x%3\nview=%4x%5\nhbar=%6\nvbar=%7\nscreen=%8x%9\nviewat=%10,%11\n")
+        QStringLiteral("caption=%1\nframe=%2x%3\nview=%4x%5\nhbar=%6\nvbar=%7\nscreen=%8x%9\nviewat=%10,%11\n"
+                       "current=%12\n")
             .arg(QString::fromStdWString(std::wstring(caption.GetString())))
             .arg(frame.Width())
             .arg(frame.Height())
@@ -173,7 +177,8 @@ void CMainFrame::WriteWindowReport()
             .arg(screen.cx)
             .arg(screen.cy)
             .arg(viewAt.x())
-            .arg(viewAt.y());
+            .arg(viewAt.y())
+            .arg(QString::fromStdWString(std::wstring(current.GetString())));
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly))
     {

@@ -41,8 +41,9 @@ protected:
     // Takes the language and toolbar commands out of every menu of the frame.
     void TrimMenu();
     // With QYRVIEW_WINDOW_REPORT naming a file, once the frame shows: its caption, its size, the
-    // view's client size, its place on the screen and scroll bars in that file, and a picture of the frame beside it
-    // (".png" added), for whoever started the player to check what it shows.
+    // view's client size and scroll bars, its place on the screen and the screen it shows in that
+    // file, and a picture of the frame beside it (".png" added), for whoever started the player to
+    // check what it shows.
     void WriteWindowReport();
 
     BOOL m_bWindowReported = FALSE;

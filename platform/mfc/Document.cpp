@@ -7,11 +7,10 @@
 #include "mfc/DocTemplate.h"
 #include "mfc/Exceptions.h"
 #include "mfc/File.h"
+#include "mfc/FileDialog.h"
 #include "mfc/ModalHook.h"
 #include "mfc/ResourceModule.h"
 #include "mfc/View.h"
-
-#include <QFileDialog>
 
 #include <algorithm>
 
@@ -330,25 +329,13 @@ BOOL CDocument::DoSave(LPCWSTR lpszPathName, BOOL bReplace)
     CString newName = lpszPathName ? lpszPathName : L"";
     if (newName.IsEmpty())
     {
-        AfxModalRequest request;
-        request.kind = AfxModalKind::FileDialog;
-        request.bOpenFileDialog = FALSE;
-        request.strText = SaveAsName(this, request.strDefExt);
-        int answer = IDCANCEL;
-        if (AfxCallModalHook(request, answer))
-        {
-            if (answer != IDOK || request.paths.empty())
-                return FALSE;
-            newName = request.paths.front();
-        }
-        else
-        {
-            const QString chosen = QFileDialog::getSaveFileName(
-                nullptr, QString(), QString::fromStdString(request.strText.ToUtf8()));
-            if (chosen.isEmpty())
-                return FALSE;
-            newName = CString::FromUtf8(chosen.toStdString());
-        }
+        CString ext;
+        newName = SaveAsName(this, ext);
+        const DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+        CWinApp* app = AfxGetApp();
+        if (!(app ? app->DoPromptFileName(newName, 0, flags, FALSE, m_pDocTemplate)
+                  : CWinApp::PromptFileName(newName, 0, flags, FALSE, m_pDocTemplate)))
+            return FALSE;
     }
     if (!OnSaveDocument(newName))
         return FALSE;

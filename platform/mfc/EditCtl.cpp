@@ -2,7 +2,9 @@
 
 #include "mfc/ControlsPrivate.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QFontMetrics>
@@ -14,6 +16,16 @@ using namespace ControlPriv;
 
 namespace
 {
+// A read-only edit shows the face colour behind its text, as the system's edits do, so that nobody
+// types into it expecting the text to be taken.
+void SetReadOnlyLook(QWidget* w, bool bReadOnly)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Base, bReadOnly ? palette.color(QPalette::Window)
+                                               : QApplication::palette(w).color(QPalette::Base));
+    w->setPalette(palette);
+}
+
 QWidget* CreateEdit(const CString& strText, DWORD dwStyle, QWidget* pParent)
 {
     const QString text = ToQt(strText);
@@ -21,10 +33,14 @@ QWidget* CreateEdit(const CString& strText, DWORD dwStyle, QWidget* pParent)
     {
         auto* edit = new QPlainTextEdit(text, pParent);
         edit->setReadOnly(dwStyle & ES_READONLY);
+        if (dwStyle & ES_READONLY)
+            SetReadOnlyLook(edit, true);
         return edit;
     }
     auto* edit = new QLineEdit(text, pParent);
     edit->setReadOnly(dwStyle & ES_READONLY);
+    if (dwStyle & ES_READONLY)
+        SetReadOnlyLook(edit, true);
     if (dwStyle & ES_PASSWORD)
         edit->setEchoMode(QLineEdit::Password);
     if (dwStyle & ES_RIGHT)
@@ -221,6 +237,8 @@ BOOL EditProc(HWND, QWidget* w, UINT message, WPARAM wParam, LPARAM lParam, LRES
             line->setReadOnly(wParam != 0);
         else if (plain)
             plain->setReadOnly(wParam != 0);
+        if (line || plain)
+            SetReadOnlyLook(w, wParam != 0);
         *pResult = TRUE;
         return TRUE;
     default:

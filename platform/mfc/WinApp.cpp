@@ -7,6 +7,7 @@
 #include "mfc/DocPrivate.h"
 #include "mfc/DocTemplate.h"
 #include "mfc/Document.h"
+#include "mfc/FileDialog.h"
 #include "mfc/Gdi.h"
 #include "mfc/View.h"
 #include "mfc/ModalHook.h"
@@ -685,6 +686,40 @@ void CWinApp::OnFileOpen()
         path = CString::FromUtf8(chosen.toStdString());
     }
     OpenDocumentFile(path);
+}
+
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                               CDocTemplate* pTemplate)
+{
+    return PromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+}
+
+BOOL CWinApp::PromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                             CDocTemplate* pTemplate)
+{
+    CString filter, ext, name;
+    if (pTemplate && pTemplate->GetDocString(ext, CDocTemplate::filterExt) && !ext.IsEmpty())
+    {
+        const int semi = ext.Find(L';');
+        if (semi >= 0)
+            ext = ext.Left(semi);
+        pTemplate->GetDocString(name, CDocTemplate::filterName);
+        filter = (name.IsEmpty() ? ext : name) + L"|*" + ext + L"|";
+        if (ext.Left(1) == L".")
+            ext = ext.Mid(1);
+    }
+    filter += L"All Files (*.*)|*.*||";
+    CString title;
+    if (nIDSTitle)
+        title.LoadString(nIDSTitle);
+    CFileDialog dlg(bOpenFileDialog, ext.IsEmpty() ? nullptr : ext.GetString(), fileName, lFlags, filter,
+                    AfxGetMainWnd());
+    if (!title.IsEmpty())
+        dlg.m_ofn.lpstrTitle = title;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    fileName = dlg.GetPathName();
+    return !fileName.IsEmpty();
 }
 
 void CWinApp::OnFilePrintSetup()

@@ -124,6 +124,14 @@ public:
     afx_msg void OnFileNew();
     // The open-file dialog, then the chosen file opened as a document.
     afx_msg void OnFileOpen();
+    // The file dialog that names a document's file (a save when bOpenFileDialog is FALSE), with the
+    // template's filter and extension, starting at fileName; on OK fileName is the chosen path.
+    // An application overrides it to choose where the dialog starts.
+    virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                  CDocTemplate* pTemplate);
+    // What DoPromptFileName does when no application overrides it (also without an application).
+    static BOOL PromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                               CDocTemplate* pTemplate);
     // The printer set-up dialog.
     afx_msg void OnFilePrintSetup();
     // Called by the main frame's OnClose before it goes.

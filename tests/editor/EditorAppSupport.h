@@ -7,11 +7,13 @@
 #include "editor/ChildFrames.h"
 #include "editor/DocTemplates.h"
 #include "editor/DrawMainFrame.h"
+#include "editor/MainFrame.h"
 #include "editor/MyExtDataModel.h"
 #include "editor/PlexdraftDoc.h"
 #include "editor/PlexdraftView.h"
 #include "editor/QYRDrawApp.h"
 #include "figkit/FODrawShape.h"
+#include "figkit/FOPToolBar.h"
 #include "foundation/StdioFileEx.h"
 #include "mfc/ModalHook.h"
 #include "mfc/WinApp.h"
@@ -21,10 +23,14 @@
 #include "support/PumpUntil.h"
 #include "win32/Registry.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <cwchar>
@@ -204,5 +210,35 @@ inline bool WriteScreen(CQYRDrawApp& app, const QString& path, int nShapes)
     doc->OnCloseDocument();
     AfxPumpMessages();
     return ok;
+}
+// The button of a command on the main frame's toolbars, or null.
+inline QToolButton* ToolButton(CMainFrame* frame, UINT nID)
+{
+    for (int i = 0; frame && i < 7; ++i)
+        if (CFOPToolBar* bar = frame->GetToolBar(i); bar && bar->GetButtonAction(nID))
+            if (auto* qbar = qobject_cast<QToolBar*>(bar->GetWidget()))
+                return qobject_cast<QToolButton*>(qbar->widgetForAction(bar->GetButtonAction(nID)));
+    return nullptr;
+}
+
+// A mouse event of the left button at a client point of a view's canvas.
+inline void CanvasMouse(CView* view, QEvent::Type type, CPoint pt, Qt::MouseButtons buttons)
+{
+    QWidget* w = view->GetClientWidget();
+    const QPointF local(pt.x, pt.y);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// The left button pressed at one client point of the canvas, moved in steps and released at another.
+inline void CanvasDrag(CView* view, CPoint from, CPoint to)
+{
+    CanvasMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i)
+        CanvasMouse(view, QEvent::MouseMove,
+                    CPoint(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4),
+                    Qt::LeftButton);
+    CanvasMouse(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 } // namespace edapp_test

@@ -2,6 +2,7 @@
 // method list with its templates and check, the two templates' rules, and files that do not load.
 #include "EditorAppSupport.h"
 
+#include "behaviour/KeyValueDlg.h"
 #include "editor/MethodChooseDlg.h"
 #include "editor/ParamManager.h"
 #include "editor/ProjectDialogs.h"
@@ -12,6 +13,7 @@
 #include "mfc/CmdUI.h"
 #include "mfc/Menu.h"
 #include "mfc/RecentFileList.h"
+#include "support/LeftClick.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,24 @@ void ClickRow(CListCtrl& list, int nRow, bool bDouble)
                         Qt::NoModifier);
         QApplication::sendEvent(w, &dbl);
     }
+}
+
+// The rows of the shape list bar: name and key 1 of each.
+std::vector<std::string> Rows(CExtListBar& bar)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < bar.GetList().GetItemCount(); ++i)
+        rows.push_back((bar.GetList().GetItemText(i, 0) + L" | " + bar.GetList().GetItemText(i, 1)).ToUtf8());
+    return rows;
+}
+
+// The model's shapes as the bar should list them.
+std::vector<std::string> Rows(CFODataModel* model)
+{
+    std::vector<std::string> rows;
+    for (CFODrawShape* shape : *model->GetShapes())
+        rows.push_back((shape->GetObjectName() + L" | " + shape->GetKeyId1()).ToUtf8());
+    return rows;
 }
 
 struct EnableRecorder : CCmdUI
@@ -517,4 +537,72 @@ TEST(EditorDocuments, TheScriptsChoosersInsertTheChosenNameAtTheCaret)
         }
     }
     EXPECT_TRUE(log.texts.empty());
+}
+
+// The shape list follows the screen while a person works on it: a rectangle drawn with the Draw
+// toolbar's tool gets its row, a name and key given in Key Values show in it, Cut and Undo take it
+// out and bring it back.
+TEST(EditorDocuments, TheShapeListFollowsShapesDrawnRenamedDeletedAndUndone)
+{
+    ProjectEditor ed;
+    MessageLog log;
+    auto* doc = dynamic_cast<CQYRDrawDoc*>(ed.App().OpenDocumentFile(ToCString(ed.Screen())));
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CQYRDrawView*>(DrawApp::FirstView(doc));
+    ASSERT_NE(view, nullptr);
+    auto* child = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    AfxPumpMessages();
+    CExtListBar& bar = child->GetShapeListBar();
+    CFODataModel* model = view->GetCurrentModel();
+    const int before = model->GetShapeCount();
+    ASSERT_EQ(Rows(bar), Rows(model));
+
+    // Drawn: the Rectangle button, then a drag on the canvas.
+    QToolButton* rect = ToolButton(ed.draw->Frame(), 32823);
+    ASSERT_NE(rect, nullptr);
+    LeftClick(rect);
+    AfxPumpMessages();
+    CanvasDrag(view, view->CanvasToClient(CPoint(500, 400)), view->CanvasToClient(CPoint(600, 470)));
+    AfxPumpMessages();
+    ASSERT_EQ(model->GetShapeCount(), before + 1);
+    CFODrawShape* drawn = model->GetShapes()->GetTail();
+    EXPECT_EQ(Rows(bar), Rows(model));
+    EXPECT_EQ(bar.GetRowShape(before), drawn);
+
+    // Renamed and keyed through Key Values (its toolbar button), on the drawn shape.
+    const CPoint centre = view->CanvasToClient(drawn->GetSnapRect().CenterPoint());
+    CanvasMouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    CanvasMouse(view, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    AfxPumpMessages();
+    ASSERT_TRUE(static_cast<CFOPCanvasCore*>(view)->IsSelected(drawn));
+    log.answer = [&](const AfxModalRequest& r) -> int
+    {
+        if (!dynamic_cast<CQYRKeyValueDlg*>(r.pDialog))
+            return r.kind == AfxModalKind::MessageBox ? IDOK : IDCANCEL;
+        r.pDialog->SetDlgItemText(IDC_KEY_NAME, L"Pump1");
+        r.pDialog->SetDlgItemText(IDC_KEY_COMPUTER, L"P1");
+        return IDOK;
+    };
+    QToolButton* keys = ToolButton(ed.draw->Frame(), 41300);
+    ASSERT_NE(keys, nullptr);
+    LeftClick(keys);
+    AfxPumpMessages();
+    EXPECT_TRUE(log.texts.empty()) << (log.texts.empty() ? "" : log.texts[0].ToUtf8());
+    ASSERT_EQ(drawn->GetObjectName(), CString(L"Pump1"));
+    EXPECT_EQ(bar.GetList().GetItemText(before, 0), CString(L"Pump1"));
+    EXPECT_EQ(bar.GetList().GetItemText(before, 1), CString(L"P1"));
+
+    // Cut, then brought back by Undo (the Standard toolbar's buttons).
+    for (UINT id : {UINT(ID_EDIT_CUT), UINT(ID_EDIT_UNDO)})
+    {
+        QToolButton* button = ToolButton(ed.draw->Frame(), id);
+        ASSERT_NE(button, nullptr);
+        LeftClick(button);
+        AfxPumpMessages();
+        EXPECT_EQ(model->GetShapeCount(), id == ID_EDIT_CUT ? before : before + 1);
+        EXPECT_EQ(Rows(bar), Rows(model));
+    }
+    EXPECT_EQ(bar.GetList().GetItemText(before, 0), CString(L"Pump1"));
+    doc->SetModifiedFlag(FALSE);
 }

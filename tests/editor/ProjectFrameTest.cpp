@@ -14,6 +14,8 @@
 #include "mfc/EditCtl.h"
 #include "mfc/Menu.h"
 #include "support/ColourPicker.h"
+#include "support/FileDialogWork.h"
+#include "support/LeftClick.h"
 #include "support/ModalHook.h"
 #include "symbols/LinkOpener.h"
 
@@ -82,6 +84,13 @@ struct CProjectEditor
         draw->Frame()->ShowWindow(SW_SHOW);
         AfxPumpMessages();
         return true;
+    }
+    // The runtime beside the editor: the player and our libraries, as links to the built ones.
+    void LinkRuntime() const
+    {
+        for (const QFileInfo& f : QDir(QStringLiteral(QYR_BIN_DIR)).entryInfoList(QDir::Files))
+            if (f.fileName() == "QYRView" || f.fileName().contains(".so"))
+                QFile::link(f.absoluteFilePath(), root.Bin() + "/" + f.fileName());
     }
     CQYRDrawApp& App() { return draw->app; }
     CTableBar& Bar() { return draw->Frame()->GetWorkspaceBar(); }
@@ -792,10 +801,7 @@ TEST(ProjectFrame, TheWizardMakesAProjectFromEachInstalledTemplate)
 TEST(ProjectFrame, RunAndBuildStartTheRealPlayerOnTheProjectAndItsCopy)
 {
     CProjectEditor ed;
-    // The runtime beside the editor: the player and our libraries, as links to the built ones.
-    for (const QFileInfo& f : QDir(QStringLiteral(QYR_BIN_DIR)).entryInfoList(QDir::Files))
-        if (f.fileName() == "QYRView" || f.fileName().contains(".so"))
-            QFile::link(f.absoluteFilePath(), ed.root.Bin() + "/" + f.fileName());
+    ed.LinkRuntime();
     ASSERT_TRUE(ed.Start());
     CQYRDrawApp& app = ed.App();
     CPlayerEnv env(fs::path(ed.root.dir.path().toStdString()) / "home");
@@ -1064,9 +1070,7 @@ TEST(ProjectFrame, TheCaptionSetInProjectSettingIsTheTitleThePlayerShows)
 TEST(ProjectFrame, RunStartsThePlayerAtTheProjectsWindowSizeAndCaption)
 {
     CProjectEditor ed;
-    for (const QFileInfo& f : QDir(QStringLiteral(QYR_BIN_DIR)).entryInfoList(QDir::Files))
-        if (f.fileName() == "QYRView" || f.fileName().contains(".so"))
-            QFile::link(f.absoluteFilePath(), ed.root.Bin() + "/" + f.fileName());
+    ed.LinkRuntime();
     ASSERT_TRUE(ed.Start());
     CPlayerEnv env(fs::path(ed.root.dir.path().toStdString()) / "home");
     const struct
@@ -1129,4 +1133,114 @@ TEST(ProjectFrame, RunStartsThePlayerAtTheProjectsWindowSizeAndCaption)
         QFile::remove(QStringLiteral(QYR_RUN_WINDOW_PNG).arg(n));
         EXPECT_TRUE(QFile::copy(report + ".png", QStringLiteral(QYR_RUN_WINDOW_PNG).arg(n)));
     }
+}
+
+// The road of a new screen to the player, through the editor's own controls: a new screen from the
+// Standard toolbar, a rectangle drawn on it, Save (its dialog opens in the project's XdgFiles/, as
+// the folder is spelled on disk), the main screen chosen in Project Setting with "..." and a click on
+// its row, then F5: the player opens that screen (its picture is kept for a person to look at).
+TEST(ProjectFrame, ANewScreenSavedAndChosenAsMainScreenIsTheOneRunShows)
+{
+    CProjectEditor ed;
+    ed.LinkRuntime();
+    ASSERT_TRUE(ed.Start());
+    CPlayerEnv env(fs::path(ed.root.dir.path().toStdString()) / "home");
+    CQYRDrawApp& app = ed.App();
+    MessageLog log;
+
+    QToolButton* newScreen = ToolButton(ed.draw->Frame(), ID_PROJECT_NEW_SCREEN_FILE);
+    ASSERT_NE(newScreen, nullptr);
+    LeftClick(newScreen);
+    AfxPumpMessages();
+    const std::vector<CDocument*> docs = DrawApp::Docs(app.m_pScreenTemplate);
+    ASSERT_EQ(docs.size(), 1u);
+    CDocument* doc = docs.front();
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+    auto* view = dynamic_cast<CQYRDrawView*>(DrawApp::FirstView(doc));
+    ASSERT_NE(view, nullptr);
+    QToolButton* rect = ToolButton(ed.draw->Frame(), 32823);
+    ASSERT_NE(rect, nullptr);
+    LeftClick(rect);
+    AfxPumpMessages();
+    const CRect drawn(200, 150, 400, 300);
+    CanvasDrag(view, view->CanvasToClient(drawn.TopLeft()), view->CanvasToClient(drawn.BottomRight()));
+    AfxPumpMessages();
+    ASSERT_EQ(view->GetCurrentModel()->GetShapeCount(), 1);
+
+    // Save: the dialog opens in the project's screen folder, where the name is typed.
+    const QString screens = ed.root.ProjectFolder("Plant1") + "/XdgFiles";
+    QString opened;
+    log.answer = [&](const AfxModalRequest& r) -> int
+    {
+        if (r.kind != AfxModalKind::FileDialog || r.bOpenFileDialog)
+            return r.kind == AfxModalKind::MessageBox ? IDOK : IDCANCEL;
+        opened = FileDialogFolder(r.pFileDialog);
+        return TypeFileNameAndAccept(r.pFileDialog, QStringLiteral("Journey")) ? IDOK : IDCANCEL;
+    };
+    QToolButton* save = ToolButton(ed.draw->Frame(), ID_FILE_SAVE);
+    ASSERT_NE(save, nullptr);
+    LeftClick(save);
+    AfxPumpMessages();
+    EXPECT_EQ(opened, screens);
+    ASSERT_TRUE(Exists(screens + "/Journey.xdg"));
+    EXPECT_FALSE(doc->IsModified());
+
+    // Project Setting: "..." lists the project's screens; a click on the new one and OK, twice.
+    std::vector<CString> listed;
+    CString field;
+    log.answer = [&](const AfxModalRequest& r) -> int
+    {
+        if (auto* chooser = dynamic_cast<MBScriptChooseDlg*>(r.pDialog))
+        {
+            listed.clear();
+            int row = -1;
+            for (int i = 0; i < chooser->m_List.GetCount(); ++i)
+            {
+                CString text;
+                chooser->m_List.GetText(i, text);
+                listed.push_back(text);
+                if (text == L"Journey.xdg")
+                    row = i;
+            }
+            if (row < 0)
+                return IDCANCEL;
+            RECT rc = {};
+            chooser->m_List.GetItemRect(row, &rc);
+            auto* list = qobject_cast<QAbstractItemView*>(chooser->m_List.GetWidget());
+            LeftClick(list ? list->viewport() : chooser->m_List.GetWidget(),
+                      QPointF((rc.left + rc.right) / 2.0, (rc.top + rc.bottom) / 2.0));
+            return IDOK;
+        }
+        if (auto* settings = dynamic_cast<CProjectSetDlg*>(r.pDialog))
+        {
+            LeftClick(settings->GetDlgItem(1116)->GetWidget());
+            AfxPumpMessages();
+            settings->GetDlgItemText(1117, field);
+            return IDOK;
+        }
+        return r.kind == AfxModalKind::MessageBox ? IDOK : IDCANCEL;
+    };
+    ed.Command(ID_PROJECT_SETTINGS);
+    EXPECT_EQ(listed, (std::vector<CString>{L"A.xdg", L"Journey.xdg", L"Main.xdg"}));
+    EXPECT_EQ(field, CString(L"Journey.xdg"));
+    ASSERT_EQ(app.GetWorkSpace()->m_strMainScreen, CString(L"Journey.xdg"));
+
+    // F5: the project is saved with its main screen, and the player shows that screen.
+    const QString report = ed.root.dir.path() + "/journey.txt";
+    qputenv("QYRVIEW_WINDOW_REPORT", report.toUtf8());
+    MSG f5 = {ed.draw->Frame()->GetSafeHwnd(), WM_KEYDOWN, VK_F5, 0, 0, {0, 0}};
+    ed.draw->Frame()->PreTranslateMessage(&f5);
+    qunsetenv("QYRVIEW_WINDOW_REPORT");
+    CPlayerStop stop;
+    stop.pid = app.GetLastPlayerPid();
+    ASSERT_NE(stop.pid, 0u);
+    EXPECT_TRUE(log.texts.empty()) << (log.texts.empty() ? "" : log.texts[0].ToUtf8());
+    CWorkSpaceObj saved;
+    ASSERT_TRUE(saved.OpenDocument(ToCString(ed.root.ProjectFile("Plant1"))));
+    EXPECT_EQ(saved.m_strMainScreen, CString(L"Journey.xdg"));
+    ASSERT_TRUE(PumpUntil([&] { return QFile::exists(report); }, 30000));
+    const QString text = QString::fromUtf8(ReadBytes(report));
+    EXPECT_TRUE(text.contains("\ncurrent=Journey.xdg\n")) << text.toStdString();
+    QFile::remove(QStringLiteral(QYR_RUN_WINDOW_PNG).arg("journey"));
+    QFile::copy(report + ".png", QStringLiteral(QYR_RUN_WINDOW_PNG).arg("journey"));
 }

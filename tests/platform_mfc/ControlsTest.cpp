@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -122,6 +124,24 @@ TEST_F(CControlsTest, StandardFamiliesFromATemplateKeepTheirBehaviour)
                  d->SetDlgItemText(2009, L"one\r\ntwo");
                  d->GetDlgItemText(2009, text);
                  EXPECT_EQ(text, L"one\r\ntwo");
+
+                 // A read-only edit takes no typing and shows the face colour behind its text, so
+                 // that it does not look like a field to type in; made editable, it looks like one.
+                 line->setEchoMode(QLineEdit::Normal);
+                 const QColor base = line->palette().color(QPalette::Base);
+                 ASSERT_NE(base, line->palette().color(QPalette::Window));
+                 for (BOOL readOnly : {TRUE, FALSE})
+                 {
+                     d->SendDlgItemMessage(2008, EM_SETREADONLY, WPARAM(readOnly));
+                     d->SetDlgItemText(2008, L"Main.xdg");
+                     line->setFocus();
+                     QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+                     QApplication::sendEvent(line, &key);
+                     d->GetDlgItemText(2008, text);
+                     EXPECT_EQ(text, readOnly ? CString(L"Main.xdg") : CString(L"Main.xdgx"));
+                     EXPECT_EQ(line->palette().color(QPalette::Base),
+                               readOnly ? line->palette().color(QPalette::Window) : base);
+                 }
 
                  // A drop-down list sorts, keeps item data and shows the chosen item only.
                  QComboBox* list = WidgetOf<QComboBox>(d, 2010);

@@ -226,15 +226,20 @@ QImage OnScreen(QWidget* canvas)
 }
 
 // What the window holds once it stops changing (a gauge eases to its value over a few paints).
+// A bar steps towards its value on a timer; on a loaded machine one step may take longer than a
+// glance, so the window counts as settled once three glances in a row find it unchanged.
 QImage Settled(QWidget* canvas)
 {
     QImage shown = OnScreen(canvas);
-    for (int i = 0; i < 50; ++i)
+    int same = 0;
+    for (int i = 0; i < 80 && same < 3; ++i)
     {
         PumpUntil([] { return false; }, 200);
         QImage now = OnScreen(canvas);
         if (now == shown)
-            break;
+            ++same;
+        else
+            same = 0;
         shown = std::move(now);
     }
     return shown;
