@@ -1,6 +1,7 @@
 #include "behaviour/BindingKeys.h"
 
 #include "com/ClassRegistry.h"
+#include "figkit/FOPropEditDlgs.h"
 #include "model/OwnServer.h"
 #include "model/ServerKey.h"
 #include "mfc/ModalHook.h"
@@ -17,6 +18,13 @@ CString ComputerText(const CString& computer)
 {
     return computer.IsEmpty() || computer.CompareNoCase(L"Local") == 0 ? CString(L"this computer") : computer;
 }
+
+// Keys edited in the property editor meet the rule of the binding dialogs.
+const bool kPropertyEditorChecksKeys = []
+{
+    CFOPropEditDlg::SetKeyCheck(&CheckBindingKeys);
+    return true;
+}();
 
 bool KeepAllTheSame(const CString& what)
 {

@@ -6,6 +6,7 @@
 #include "figkit/FOPDropDownColorPickerButton.h"
 #include "figkit/FOPVisualProxy.h"
 #include "figkit/FOPropertyList.h"
+#include "mfc/Dc.h"
 #include "mfc/EditCtl.h"
 #include "mfc/StaticCtl.h"
 #include "mfc/ButtonCtl.h"
@@ -140,6 +141,12 @@ std::map<int, std::vector<FOPropChoice>>& ProgramChoices()
 {
     static std::map<int, std::vector<FOPropChoice>> choices;
     return choices;
+}
+
+CFOPropEditDlg::KeyCheck& ProgramKeyCheck()
+{
+    static CFOPropEditDlg::KeyCheck check = nullptr;
+    return check;
 }
 
 // The brush types by what they fill with (the numbers are stored in the screen files).
@@ -472,9 +479,17 @@ void CFOPropEditDlg::SetChoices(int nPropId, std::vector<FOPropChoice> choices)
         ProgramChoices()[nPropId] = std::move(choices);
 }
 
+void CFOPropEditDlg::SetKeyCheck(KeyCheck check)
+{
+    ProgramKeyCheck() = check;
+}
+
 CString CFOPropEditDlg::DefaultFaceName()
 {
-    return FromQt(QFontInfo(QFont()).family());
+    // The family that a font made with no face name resolves to, as the shapes make theirs.
+    CFont font;
+    font.CreatePointFont(100, nullptr);
+    return FromQt(QFontInfo(font.ToQFont()).family());
 }
 
 FOPDropDownColorPickerButton* CFOPropEditDlg::GetColorButton(int nPropId) const
@@ -652,8 +667,41 @@ void CFOPropEditDlg::OnOK()
             return;
         }
     }
+    if (!CheckKeys(values))
+        return;
     m_values = std::move(values);
     EndDialog(IDOK);
+}
+
+BOOL CFOPropEditDlg::CheckKeys(std::vector<FO_VALUE>& values)
+{
+    const KeyCheck check = ProgramKeyCheck();
+    if (!check)
+        return TRUE;
+    const int ids[3] = {FO_PROP_KEY1, FO_PROP_KEY2, FO_PROP_KEY3};
+    size_t rows[3] = {};
+    bool edited = false;
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto it = std::find_if(m_rows.begin(), m_rows.end(),
+                                     [&](const FOPropRow& row) { return row.nPropId == ids[k]; });
+        // The rule is on the three keys together.
+        if (it == m_rows.end())
+            return TRUE;
+        rows[k] = size_t(it - m_rows.begin());
+        edited = edited || values[rows[k]].m_strValue != m_first[rows[k]].m_strValue;
+    }
+    if (!edited)
+        return TRUE;
+    CString keys[3] = {values[rows[0]].m_strValue, values[rows[1]].m_strValue, values[rows[2]].m_strValue};
+    if (!check(keys[0], keys[1], keys[2]))
+        return FALSE;
+    for (int k = 0; k < 3; ++k)
+    {
+        values[rows[k]] = FO_VALUE::MakeString(keys[k]);
+        SetDlgItemText(ids[k], keys[k]);
+    }
+    return TRUE;
 }
 
 // --- The dialogs over property ids --------------------------------------------------------------------

@@ -77,6 +77,10 @@ public:
     static void SetChoices(int nPropId, std::vector<FOPropChoice> choices);
     // The face a shape with no face name draws with.
     static CString DefaultFaceName();
+    // A program's rule on a shape's keys 1 to 3, run on OK when one of them was edited: it may put
+    // them in the form they are kept in; FALSE keeps the dialog open (the rule told the user why).
+    using KeyCheck = BOOL (*)(CString& strKey1, CString& strKey2, CString& strKey3);
+    static void SetKeyCheck(KeyCheck check);
 
     // The colour button of a colour row while the dialog is open, else null.
     FOPDropDownColorPickerButton* GetColorButton(int nPropId) const;
@@ -90,6 +94,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Reads and checks one row's control; FALSE (with the message text) when it does not fit.
     BOOL ReadRow(const FOPropRow& row, FO_VALUE& value, CString& strError) const;
+    // The program's key rule on edited keys; FALSE when it refused them.
+    BOOL CheckKeys(std::vector<FO_VALUE>& values);
     // Shows a face on the font button, in that face.
     void ShowFace(const CString& strFace);
 

@@ -1,7 +1,7 @@
-// Key 2 typed by hand into "Key Values" and "Connect a parameter": what each form leaves on the
-// shape, what the dialog says, and that the item "..." browses the server that the keys name even
-// after another server's browse. The player's half (KeyTwoRunTest.cpp) runs the screen saved here
-// with QYR_KEY2_SCREEN naming where it goes.
+// Key 2 typed by hand into "Key Values", "Connect a parameter" and the property editor (Custom...):
+// what each form leaves on the shape, what the dialog says, and that the item "..." browses the server that
+// the keys name even after another server's browse. The player's half (KeyTwoRunTest.cpp) runs the screen
+// saved here with QYR_KEY2_SCREEN naming where it goes.
 #include "EventsTestSupport.h"
 #include "KeyTwoForms.h"
 
@@ -27,6 +27,7 @@ namespace
 {
 const UINT ID_KEY_VALUE = 41300;
 const UINT ID_CONNECT_PARAM = 32810;
+const UINT ID_CUSTOM = 41031;
 
 struct BindingDialog
 {
@@ -39,6 +40,8 @@ struct BindingDialog
 const BindingDialog kDialogs[] = {
     {"Key Values", ID_KEY_VALUE, IDC_KEY_SERVER, IDC_KEY_ITEM, L"K"},
     {"Connect a parameter", ID_CONNECT_PARAM, IDC_PARAM_KEY2, IDC_PARAM_KEY3, L"P"},
+    // The property editor's controls have the ids of the properties they edit.
+    {"Property editor", ID_CUSTOM, FO_PROP_KEY2, FO_PROP_KEY3, L"E"},
 };
 
 // A click on a list row as a person makes it.
@@ -75,15 +78,15 @@ TEST_F(CKeyTwoTest, KeyTwoFormsTypedInTheBindingDialogsAreSavedInTheFormThePlaye
     int row = 0;
     for (const keytwo::Form& form : keytwo::kForms)
     {
-        for (const BindingDialog& dialog : kDialogs)
+        for (size_t d = 0; d < std::size(kDialogs); ++d)
         {
+            const BindingDialog& dialog = kDialogs[d];
             SCOPED_TRACE(testing::Message() << dialog.name << ": " << form.what);
             CString name;
             name.Format(L"%s%d", dialog.prefix, row);
-            CFODrawShape* shape = AddShape(
-                view, name, L"", FO_COMP_SIMPLELABEL,
-                CRect(20 + 130 * (row % 6), 20 + 40 * (row / 6) + (dialog.prefix[0] == L'P' ? 400 : 0),
-                      140 + 130 * (row % 6), 50 + 40 * (row / 6) + (dialog.prefix[0] == L'P' ? 400 : 0)));
+            const int top = 20 + 40 * (row / 6) + 200 * int(d);
+            CFODrawShape* shape = AddShape(view, name, L"", FO_COMP_SIMPLELABEL,
+                                           CRect(20 + 130 * (row % 6), top, 140 + 130 * (row % 6), top + 30));
             ASSERT_NE(shape, nullptr);
             view->ClearSelection();
             view->SelectShape(shape);

@@ -1,6 +1,7 @@
 // The player's half of the key 2 table: the screen whose labels the editor bound by typing each
-// form of key 2 into "Key Values" and "Connect a parameter" (KeyTwoFormsTest.cpp) runs in the
-// player, and each label binds to the server the table names, or to none, and then shows values.
+// form of key 2 into "Key Values", "Connect a parameter" and the property editor
+// (KeyTwoFormsTest.cpp) runs in the player, and each label binds to the server the table names, or
+// to none, and then shows values.
 #include "EditorHalf.h"
 #include "KeyTwoForms.h"
 #include "RunningDemo.h"
@@ -32,7 +33,7 @@ TEST(KeyTwoRun, TheKeyTwoFormsTheEditorSavedBindInThePlayerToTheServerTheyName)
     int row = 0;
     for (const keytwo::Form& form : keytwo::kForms)
     {
-        for (const wchar_t* prefix : {L"K", L"P"})
+        for (const wchar_t* prefix : {L"K", L"P", L"E"})
         {
             CString name;
             name.Format(L"%s%d", prefix, row);
