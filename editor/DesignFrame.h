@@ -38,6 +38,9 @@ public:
     virtual void RefreshShapeList(CWnd* pChildFrame) { (void)pChildFrame; }
     // The application's property-editor switch.
     virtual BOOL GetPropertyEditorEnable() { return FALSE; }
+    // A screen was saved under this path; one saved into the project's screen folder shows in the
+    // project tree.
+    virtual void OnScreenSaved(const CString& strPath) { (void)strPath; }
 
 protected:
     ~IDesignFrame() = default;

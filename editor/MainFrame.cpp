@@ -519,6 +519,11 @@ void CMainFrame::RefreshShapeList(CWnd* pChildFrame)
         owner->RefreshShapeList();
 }
 
+void CMainFrame::OnScreenSaved(const CString& strPath)
+{
+    m_wndTableBar.ShowSavedScreen(strPath);
+}
+
 void CMainFrame::RefreshProjectTree()
 {
     m_wndTableBar.RefreshProjectTree();

@@ -88,6 +88,7 @@ public:
     CStringArray* GetUndoTexts() override { return &m_arUndo; }
     CStringArray* GetRedoTexts() override { return &m_arRedo; }
     BOOL GetPropertyEditorEnable() override;
+    void OnScreenSaved(const CString& strPath) override;
     void RefreshShapeList(CWnd* pChildFrame) override;
 
     CTableBar& GetWorkspaceBar() { return m_wndTableBar; }

@@ -1,9 +1,11 @@
 #include "editor/PlexdraftDoc.h"
 
+#include "editor/DesignFrame.h"
 #include "editor/MyExtDataModel.h"
 #include "figkit/FOAction.h"
 #include "mfc/FrameWnd.h"
 #include "mfc/View.h"
+#include "mfc/WinApp.h"
 #include "opc/InfoServerExplorerDoc.h"
 
 #include <algorithm>
@@ -92,6 +94,9 @@ BOOL CPlexdraftDoc::OnSaveDocument(LPCWSTR lpszPathName)
         return FALSE;
     m_pModel->SetClean();
     SetModifiedFlag(FALSE);
+    // A screen saved as a new file of the project joins the project tree.
+    if (auto* frame = dynamic_cast<IDesignFrame*>(AfxGetMainWnd()))
+        frame->OnScreenSaved(lpszPathName);
     return TRUE;
 }
 

@@ -173,6 +173,25 @@ void CTableBar::RefreshProjectTree()
     m_wndTab.SetActiveTab(0);
 }
 
+void CTableBar::ShowSavedScreen(const CString& strPath)
+{
+    const CString folder = GetEditorScreenFolder();
+    if (!m_wndTree.GetSafeHwnd() || !m_hScreens || folder.IsEmpty())
+        return;
+    const QFileInfo saved(ToQt(strPath));
+    const QFileInfo screens(ToQt(AfxResolvePathCase(folder)));
+    const QString ext = QStringLiteral(".xdg");
+    if (!saved.fileName().endsWith(ext, Qt::CaseInsensitive) ||
+        saved.absoluteDir().canonicalPath() != QDir(screens.absoluteFilePath()).canonicalPath())
+        return;
+    const QString title = saved.fileName().left(saved.fileName().size() - ext.size());
+    const CString label(title.toStdWString().c_str());
+    for (HTREEITEM h = m_wndTree.GetChildItem(m_hScreens); h; h = m_wndTree.GetNextSiblingItem(h))
+        if (m_wndTree.GetItemText(h) == label)
+            return;
+    RefreshProjectTree();
+}
+
 void CTableBar::ListFiles(const CString& strFolder, LPCWSTR lpszExt, HTREEITEM hParent, int nImage,
                           DWORD_PTR dwData)
 {

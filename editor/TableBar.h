@@ -41,6 +41,8 @@ public:
 
     // Rebuilds the project tree from the open project and its screen and script folders.
     void RefreshProjectTree();
+    // A screen saved into the project's screen folder that the tree does not list yet is listed.
+    void ShowSavedScreen(const CString& strPath);
     // The frame's "Add new screen" command: the tree's new-screen operation on "Screens".
     void AddNewScreen();
     // Reads the index of a toolbox folder; a missing index leaves the list empty.

@@ -1244,3 +1244,77 @@ TEST(ProjectFrame, ANewScreenSavedAndChosenAsMainScreenIsTheOneRunShows)
     QFile::remove(QStringLiteral(QYR_RUN_WINDOW_PNG).arg("journey"));
     QFile::copy(report + ".png", QStringLiteral(QYR_RUN_WINDOW_PNG).arg("journey"));
 }
+
+TEST(ProjectFrame, AScreenSavedAsANewFileOfTheProjectJoinsTheTreeAndOpensFromIt)
+{
+    CProjectEditor ed;
+    ASSERT_TRUE(ed.Start());
+    CQYRDrawApp& app = ed.App();
+    MessageLog log;
+    DoubleClick(ed.Tree(), LabelCentre(ed.Tree(), ed.Item(L"A")));
+    AfxPumpMessages();
+    ASSERT_EQ(DrawApp::Docs(app.m_pScreenTemplate).size(), 1u);
+    CDocument* doc = DrawApp::Docs(app.m_pScreenTemplate).front();
+
+    // Save As: the name typed into the file dialog, as a person types it.
+    QString typed;
+    log.answer = [&](const AfxModalRequest& r) -> int
+    {
+        if (r.kind != AfxModalKind::FileDialog || r.bOpenFileDialog)
+            return r.kind == AfxModalKind::MessageBox ? IDOK : IDCANCEL;
+        // The person goes to the folder, then types the name.
+        if (auto* dialog = qobject_cast<QFileDialog*>(r.pFileDialog))
+            dialog->setDirectory(QFileInfo(typed).path());
+        return TypeFileNameAndAccept(r.pFileDialog, QFileInfo(typed).fileName()) ? IDOK : IDCANCEL;
+    };
+    const QString elsewhere = ed.root.dir.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const struct
+    {
+        const char* what;
+        UINT command;
+        QString name;
+        QString file;
+        std::vector<CString> labels;
+    } saves[] = {
+        {"outside the project",
+         ID_FILE_SAVE_AS,
+         elsewhere + "/Out.xdg",
+         elsewhere + "/Out.xdg",
+         {L"A", L"Main"}},
+        {"into the screen folder",
+         ID_FILE_SAVE_AS,
+         ed.Screens() + "Pump.xdg",
+         ed.Screens() + "Pump.xdg",
+         {L"A", L"Main", L"Pump"}},
+        // Saved again under the name it has: nothing new, the tree stays as it is.
+        {"again under its name",
+         ID_FILE_SAVE,
+         QString(),
+         ed.Screens() + "Pump.xdg",
+         {L"A", L"Main", L"Pump"}},
+    };
+    for (const auto& s : saves)
+    {
+        SCOPED_TRACE(s.what);
+        typed = s.name;
+        doc->SetModifiedFlag(TRUE);
+        ed.Command(s.command);
+        AfxPumpMessages();
+        EXPECT_TRUE(Exists(s.file));
+        EXPECT_EQ(ed.ScreenLabels(), s.labels);
+    }
+    EXPECT_TRUE(log.texts.empty()) << (log.texts.empty() ? "" : log.texts[0].ToUtf8());
+
+    // The new item opens the file it names.
+    doc->OnCloseDocument();
+    AfxPumpMessages();
+    HTREEITEM pump = ed.Item(L"Pump");
+    ASSERT_NE(pump, nullptr);
+    EXPECT_EQ(ed.Tree().GetItemData(pump), DWORD_PTR(2001));
+    DoubleClick(ed.Tree(), LabelCentre(ed.Tree(), pump));
+    AfxPumpMessages();
+    const std::vector<CDocument*> docs = DrawApp::Docs(app.m_pScreenTemplate);
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(QFileInfo(ToQ(docs[0]->GetPathName())).fileName(), QStringLiteral("Pump.xdg"));
+}
