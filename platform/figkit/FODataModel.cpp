@@ -395,6 +395,8 @@ void CFODataModel::DoInitCreateShape(CFODrawShape* pShape)
     if (!pShape)
         return;
     pShape->SetModel(this);
+    // A new shape carries its class's custom properties with their defaults, then the program's.
+    pShape->DoAddCustProp();
     FOAddDefaultPropValues(pShape);
     if (!pShape->GetParentWnd())
         pShape->SetParentWnd(GetTimerWnd());

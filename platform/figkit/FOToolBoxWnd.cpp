@@ -134,6 +134,7 @@ QImage CFOToolBoxPageWnd::RenderItem(const CFOToolBoxItem& item, int nSide)
         return QImage();
     // The shape as a drop makes it, but on no window: it draws what it stores, nothing live.
     shape->SetModel(m_pFactory.get());
+    shape->DoAddCustProp();
     FOAddDefaultPropValues(shape);
     CRect box = shape->GetDrawRect();
     box.NormalizeRect();

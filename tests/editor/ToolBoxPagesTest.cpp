@@ -480,6 +480,70 @@ TEST_F(CDesignTest, AToolBoxItemDraggedOntoTheScreenBecomesItsShape)
     box.DestroyWindow();
 }
 
+// A shape dragged from a tile carries the custom properties of its class with their defaults, as
+// an inserted control does: a meter comes with its animation switch off.
+TEST_F(CDesignTest, AShapeMadeFromATileCarriesItsClasssCustomProperties)
+{
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CFODataModel* model = view->GetCurrentModel();
+    model->SetCanvasSize(CSize(1600, 1200));
+    CMyToolBoxWnd box;
+    ASSERT_TRUE(box.Create(m_pMain, CRect(0, 0, 200, 300), 1212));
+    CFOToolBoxPage* page = box.AddPage(L"Mixed");
+    const UINT types[] = {607, 616, 615, 608, 697};
+    for (UINT type : types)
+        page->AddItem(CFOToolBoxItem(type, L"Tile", CString(), CSize(80, 80)));
+    box.ShowWindow(SW_SHOW);
+    int dropped = 0;
+    AfxDragDropHookFn old = AfxSetDragDropHook(
+        [&](COleDataSource& source, DWORD allowed)
+        {
+            const CPoint at(150 + 200 * dropped++ + FO_RULER_SIZE, 200 + FO_RULER_SIZE);
+            return AfxDragOverWindow(view, at, source, allowed, 0, TRUE);
+        });
+    CFOToolBoxPageWnd* pageWnd = box.GetToolBoxWnd();
+    for (int item = 0; item < int(std::size(types)); ++item)
+    {
+        const CPoint at = pageWnd->GetItemRect(item).CenterPoint();
+        QWidget* w = pageWnd->GetClientWidget();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at.x, at.y), w->mapToGlobal(QPointF(at.x, at.y)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        const QPointF moved(at.x + 12, at.y + 12);
+        QMouseEvent move(QEvent::MouseMove, moved, w->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    }
+    AfxSetDragDropHook(old);
+    ASSERT_EQ(int(std::size(types)), model->GetShapeCount());
+    for (int i = 0; i < model->GetShapeCount(); ++i)
+    {
+        CFODrawShape* shape = model->GetShapes()->GetObject(i);
+        SCOPED_TRACE(shape->GetType());
+        EXPECT_EQ(types[i], shape->GetType());
+        // What the class adds, on a fresh shape of it.
+        std::unique_ptr<CObject> made(shape->GetRuntimeClass()->CreateObject());
+        auto* fresh = dynamic_cast<CFODrawShape*>(made.get());
+        ASSERT_NE(fresh, nullptr);
+        fresh->DoAddCustProp();
+        const CFOPropertyList& own = fresh->GetPropertyList();
+        EXPECT_GT(own.GetCount(), 0);
+        for (int p = 0; p < own.GetCount(); ++p)
+        {
+            const int id = own.GetAt(p)->GetPropId();
+            FO_VALUE want, got;
+            ASSERT_TRUE(fresh->GetPropValue(want, id));
+            EXPECT_TRUE(shape->GetPropValue(got, id)) << id;
+            EXPECT_EQ(want, got) << id;
+        }
+    }
+    BOOL on = TRUE;
+    ASSERT_TRUE(model->GetShapes()->GetObject(0)->GetPropBoolValue(on, 1924));
+    EXPECT_FALSE(on);
+    box.DestroyWindow();
+}
+
 // The pan window follows the active screen and scrolls it when its rectangle is dragged.
 TEST_F(CDesignTest, ThePanWindowShowsTheScreenInSmallAndScrollsIt)
 {
