@@ -431,7 +431,14 @@ void CPlexdraftView::SyncFormatBar()
     if (CComboBox* size = frame->GetFontSizeBox())
         size->SelectString(-1, text);
     if (CComboBox* name = frame->GetFontNameBox())
-        name->SelectString(-1, shape->GetFaceName());
+    {
+        // A shape with no face name draws with the default face; a face the list lacks is shown as
+        // written rather than leaving the previous shape's.
+        const CString face =
+            shape->GetFaceName().IsEmpty() ? CFOPropEditDlg::DefaultFaceName() : shape->GetFaceName();
+        if (name->SelectString(-1, face) == CB_ERR)
+            name->SetWindowText(face);
+    }
     const std::pair<UINT, DWORD> values[] = {{ID_WELL_FONT_COLOR, shape->GetFontColor()},
                                              {ID_WELL_LINE_COLOR, shape->GetLineColor()},
                                              {ID_WELL_FILL_COLOR, shape->GetBkColor()},

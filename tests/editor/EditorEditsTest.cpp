@@ -12,6 +12,7 @@
 #include "figkit/FOCompositeShape.h"
 #include "figkit/FODataModel.h"
 #include "figkit/FOPToolBar.h"
+#include "figkit/FOPropEditDlgs.h"
 #include "figkit/FORectShape.h"
 #include "foundation/MyDrawWnd.h"
 #include "mfc/ComboBoxCtl.h"
@@ -490,6 +491,59 @@ TEST(EditorEdits, TheCanvasTakesItsEditKeysBackAfterAFontWasChosen)
         {
             EXPECT_EQ(view->GetSelectShapes().GetCount(), n + 1);
         }
+    }
+    doc->SetModifiedFlag(FALSE);
+}
+
+TEST(EditorEdits, TheFontBoxShowsTheFaceTheClickedShapeIsDrawnWith)
+{
+    Editor ed;
+    MessageLog log;
+    CQYRDrawDoc* doc = ed.OpenScreen();
+    ASSERT_NE(doc, nullptr);
+    CQYRDrawView* view = Editor::ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    CFODataModel* model = view->GetCurrentModel();
+    ASSERT_GE(model->GetShapeCount(), 3);
+    auto* main = dynamic_cast<CMainFrame*>(ed.Frame());
+    ASSERT_NE(main, nullptr);
+    CComboBox* box = main->GetFontNameBox();
+    ASSERT_NE(box, nullptr);
+    auto* combo = qobject_cast<QComboBox*>(box->GetWidget());
+    ASSERT_NE(combo, nullptr);
+    const QString drawnWith = ToQ(CFOPropEditDlg::DefaultFaceName());
+    ASSERT_NE(combo->findText(drawnWith), -1);
+    // A listed face that is not the default one.
+    QString other;
+    for (int i = 0; i < combo->count() && other.isEmpty(); ++i)
+        if (!combo->itemText(i).startsWith(drawnWith, Qt::CaseInsensitive) &&
+            !drawnWith.startsWith(combo->itemText(i), Qt::CaseInsensitive))
+            other = combo->itemText(i);
+    ASSERT_FALSE(other.isEmpty());
+
+    const struct
+    {
+        const char* what;
+        CString face;
+        QString shown;
+    } rows[] = {
+        {"a listed face", ToCString(other), other},
+        {"no face name: the default face it is drawn with", CString(), drawnWith},
+        {"a face the list lacks", L"No Such Face", QStringLiteral("No Such Face")},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        SCOPED_TRACE(rows[i].what);
+        CFODrawShape* shape = model->GetShapes()->GetObject(int(i));
+        shape->SetFaceName(rows[i].face);
+        // Nothing selected first, so that no handle of the last shape lies over this one.
+        view->ClearSelection();
+        const CPoint at = view->CanvasToClient(shape->GetSnapRect().CenterPoint());
+        Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        AfxPumpMessages();
+        ASSERT_EQ(view->GetFirstSelectShape(), shape);
+        EXPECT_EQ(combo->currentText(), rows[i].shown);
     }
     doc->SetModifiedFlag(FALSE);
 }
