@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 
 #include "behaviour/EventSetDlgs.h"
+#include "editor/KeyValueDlg.h"
 #include "figkit/FOAction.h"
 #include "figkit/FOCompositeShape.h"
 #include "figkit/FODataModel.h"
@@ -10,9 +11,11 @@
 #include "model/ColorListCtrl.h"
 #include "model/MyListCtrlShape.h"
 #include "opc/InfoServerExplorerDoc.h"
+#include "support/LeftClick.h"
 
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <functional>
@@ -251,6 +254,43 @@ TEST_F(CDesignTest, EventHandleChangesAllSelectedShapesInOneStepAndCancelChanges
     model->UndoMacro(1);
     int type = 0;
     EXPECT_FALSE(model->GetShapes()->GetObject(2)->GetPropIntValue(type, FO_PROP_EVENT_TYPE));
+}
+
+// The library's second handle beside a selected shape is the way to "Connect a parameter": a click
+// on it opens the dialog on the shape, whose keys take what was typed there.
+TEST_F(CDesignTest, AClickOnTheConnectHandleOpensConnectAParameterOnTheShape)
+{
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CMyExtDataModel* model = view->GetEditModel();
+    Command(view, 32823);
+    Drag(view, At(60, 200), At(160, 260));
+    ASSERT_EQ(1, model->GetShapeCount());
+    CFODrawShape* shape = model->GetShapes()->GetObject(0);
+    ASSERT_EQ(1, view->GetSelectCount());
+    ASSERT_EQ(3, int(view->GetSelectHandleItems().size()));
+    EXPECT_EQ(UINT(FO_ADDI_CONNECT), view->GetSelectHandleItems()[1].GetId());
+    std::vector<std::string> opened;
+    CModalHookScope hook(
+        [&](const AfxModalRequest& r)
+        {
+            if (r.kind != AfxModalKind::Dialog || !r.pDialog)
+                return int(IDCANCEL);
+            opened.push_back(typeid(*r.pDialog).name());
+            CWnd* key3 = r.pDialog->GetDlgItem(IDC_PARAM_KEY3);
+            CWnd* ok = r.pDialog->GetDlgItem(IDOK);
+            if (!dynamic_cast<CKeyValueDlg*>(r.pDialog) || !key3 || !ok)
+                return int(IDCANCEL);
+            auto* edit = qobject_cast<QLineEdit*>(key3->GetWidget());
+            if (!edit)
+                return int(IDCANCEL);
+            edit->setText(QStringLiteral("#Setpoint"));
+            LeftClick(ok->GetWidget());
+            return int(IDCANCEL);
+        });
+    Click(view, view->GetSelectHandleItemRect(1).CenterPoint());
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_EQ(CString(L"#Setpoint"), shape->GetKeyId3());
 }
 
 TEST_F(CDesignTest, OutOfDesignModeEventsTwelveAndThirteenHideAndShowAShapeByName)
