@@ -163,6 +163,16 @@ void SetControlText(CDataExchange* pDX, int nIDC, LPCWSTR text)
     if (CWnd* p = CWnd::FromHandle(pDX->PrepareEditCtrl(nIDC)))
         p->SetWindowText(text);
 }
+
+// A number a control answers to one message and takes with another (a check state, a selection).
+void ExchangeNumber(CDataExchange* pDX, int nIDC, int& value, UINT nGet, UINT nSet)
+{
+    CWnd* p = CWnd::FromHandle(pDX->PrepareCtrl(nIDC));
+    if (pDX->m_bSaveAndValidate)
+        value = int(p->SendMessage(nGet));
+    else
+        p->SendMessage(nSet, WPARAM(value));
+}
 } // namespace
 
 // --- Data exchange ---------------------------------------------------------------------------------
@@ -273,29 +283,17 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
 {
-    CWnd* p = CWnd::FromHandle(pDX->PrepareCtrl(nIDC));
-    if (pDX->m_bSaveAndValidate)
-        value = int(p->SendMessage(BM_GETCHECK));
-    else
-        p->SendMessage(BM_SETCHECK, WPARAM(value));
+    ExchangeNumber(pDX, nIDC, value, BM_GETCHECK, BM_SETCHECK);
 }
 
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
 {
-    CWnd* p = CWnd::FromHandle(pDX->PrepareCtrl(nIDC));
-    if (pDX->m_bSaveAndValidate)
-        index = int(p->SendMessage(LB_GETCURSEL));
-    else
-        p->SendMessage(LB_SETCURSEL, WPARAM(index));
+    ExchangeNumber(pDX, nIDC, index, LB_GETCURSEL, LB_SETCURSEL);
 }
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
 {
-    CWnd* p = CWnd::FromHandle(pDX->PrepareCtrl(nIDC));
-    if (pDX->m_bSaveAndValidate)
-        index = int(p->SendMessage(CB_GETCURSEL));
-    else
-        p->SendMessage(CB_SETCURSEL, WPARAM(index));
+    ExchangeNumber(pDX, nIDC, index, CB_GETCURSEL, CB_SETCURSEL);
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
