@@ -164,6 +164,20 @@ void SetControlText(CDataExchange* pDX, int nIDC, LPCWSTR text)
         p->SetWindowText(text);
 }
 
+// The whole number typed into the control; outside lo to hi, or not a whole number, the exchange
+// fails with the message.
+long long TypedWholeNumber(CDataExchange* pDX, int nIDC, long long lo, long long hi, LPCWSTR message)
+{
+    CString s = ControlText(pDX, nIDC);
+    s.Trim();
+    wchar_t* end = nullptr;
+    errno = 0;
+    const long long v = std::wcstoll(s, &end, 10);
+    if (s.IsEmpty() || !end || *end != L'\0' || errno == ERANGE || v < lo || v > hi)
+        FailWith(pDX, message);
+    return v;
+}
+
 // A number a control answers to one message and takes with another (a check state, a selection).
 void ExchangeNumber(CDataExchange* pDX, int nIDC, int& value, UINT nGet, UINT nSet)
 {
@@ -233,14 +247,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
         SetControlText(pDX, nIDC, s);
         return;
     }
-    CString s = ControlText(pDX, nIDC);
-    s.Trim();
-    wchar_t* end = nullptr;
-    errno = 0;
-    const long long v = std::wcstoll(s, &end, 10);
-    if (s.IsEmpty() || !end || *end != L'\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-        FailWith(pDX, L"Please enter an integer.");
-    value = int(v);
+    value = int(TypedWholeNumber(pDX, nIDC, INT_MIN, INT_MAX, L"Please enter an integer."));
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
@@ -252,14 +259,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
         SetControlText(pDX, nIDC, s);
         return;
     }
-    CString s = ControlText(pDX, nIDC);
-    s.Trim();
-    wchar_t* end = nullptr;
-    errno = 0;
-    const long long v = std::wcstoll(s, &end, 10);
-    if (s.IsEmpty() || !end || *end != L'\0' || errno == ERANGE || v < 0 || v > UINT_MAX)
-        FailWith(pDX, L"Please enter a positive integer.");
-    value = UINT(v);
+    value = UINT(TypedWholeNumber(pDX, nIDC, 0, UINT_MAX, L"Please enter a positive integer."));
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
