@@ -244,11 +244,36 @@ BOOL CMyPushChartShape::Push(int nValue, UINT nId)
 
 void CMyPushChartShape::Update()
 {
-    ScrollColumns();
+    ScrollGrid();
     UpdateControl();
 }
 
-size_t CMyPushChartShape::ScrollColumns()
+void CMyPushChartShape::ShiftGrid(long long nColumns)
+{
+    const long long gs = SafeGridSize();
+    const long long offset = (m_nGridOffset - (nColumns % gs) * SafeInterval()) % gs;
+    // The first line stays at or left of the plot's left edge.
+    m_nGridOffset = int(offset > 0 ? offset - gs : offset);
+}
+
+void CMyPushChartShape::ScrollGrid()
+{
+    if (m_nCapacity < 1)
+        return;
+    size_t n = 0;
+    for (const auto& line : m_lines)
+        n = std::max(n, line->samples.size());
+    // The grid moves with the columns: what the next paint drops takes it that many columns to
+    // the left, once, however many updates come before that paint.
+    const long long due = std::max(0LL, static_cast<long long>(n) - (m_nCapacity - 1));
+    if (due > m_nScrolled)
+    {
+        ShiftGrid(due - m_nScrolled);
+        m_nScrolled = due;
+    }
+}
+
+size_t CMyPushChartShape::TrimColumns()
 {
     size_t n = 0;
     for (const auto& line : m_lines)
@@ -256,11 +281,9 @@ size_t CMyPushChartShape::ScrollColumns()
     if (n == 0)
     {
         m_columnTimes.clear();
+        m_nScrolled = 0;
         return 0;
     }
-    // Until a paint has measured the plot nothing is known to be out of it.
-    if (m_nCapacity < 1)
-        return m_lines.size();
     size_t kept = 0, dropped = 0;
     for (const auto& ptr : m_lines)
     {
@@ -283,15 +306,10 @@ size_t CMyPushChartShape::ScrollColumns()
             break;
         ++kept;
     }
-    // The grid moves with the columns: each dropped column takes it one column to the left. Counting
-    // what was dropped (not what the chart holds) keeps it with the samples however many arrived
-    // between two paints.
-    if (dropped > 0)
-    {
-        const long long shift = static_cast<long long>(dropped % size_t(SafeGridSize())) * SafeInterval();
-        m_nGridOffset = int((m_nGridOffset - shift) % SafeGridSize());
-        m_nDropped += static_cast<long long>(dropped);
-    }
+    // The grid has moved by every column dropped: what ScrollGrid did not move it by, this does.
+    ShiftGrid(static_cast<long long>(dropped) - m_nScrolled);
+    m_nScrolled = 0;
+    m_nDropped += static_cast<long long>(dropped);
     return kept;
 }
 
@@ -346,7 +364,7 @@ bool CMyPushChartShape::UpdateChartData()
 {
     const bool fed = XVKFeedChart(this, [this](int nCount, const wchar_t* const* names, double* values)
                                   { UpdateMultiLineData(nCount, names, values); });
-    ScrollColumns();
+    ScrollGrid();
     return fed;
 }
 
@@ -385,7 +403,7 @@ void CMyPushChartShape::DoPaint(CDC* pDC)
     {
         m_nCapacity = CapacityForWidth(rc.right - GetPlotLeft(*pDC, rc));
     }
-    ScrollColumns();
+    TrimColumns();
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     if (m_bShowLabels)
         internal_DrawMinMax(*pDC, rc);
@@ -528,7 +546,7 @@ void CMyPushChartShape::internal_DrawLines(CDC& dc, CRect& r)
     const int interval = SafeInterval();
     if (m_nCapacity == -1 || m_nCapacity == 0 || m_nCapacity < -1)
         m_nCapacity = std::max(1, int(std::ceil(double(r.Width() - gs) / interval)) + 1);
-    const size_t kept = ScrollColumns();
+    const size_t kept = TrimColumns();
     if (kept == 0)
         return;
     const double inc = m_dPaintIncrease > 0.0 ? m_dPaintIncrease : SafeIncrease();

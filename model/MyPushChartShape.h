@@ -99,10 +99,9 @@ public:
     BOOL Push(int nValue, UINT nId);
     // Scrolls the grid by the samples that no longer fit, then repaints.
     void Update();
-    // Drops the columns that no longer fit (as a paint does: short lines padded with their newest
-    // sample first) and scrolls the grid by as many; nothing before the first paint has set Capacity.
-    // Returns how many lines, in order, keep samples.
-    size_t ScrollColumns();
+    // Scrolls the grid by the columns that the next paint will drop and that it has not yet
+    // scrolled for (nothing before the first paint has set Capacity). The samples stay.
+    void ScrollGrid();
 
     // Lines from a point-list text: an entry with a definition of five fields adds line i (its
     // position) in its colour, pen width 2; shorter ones are skipped. The widest range of them
@@ -139,6 +138,10 @@ public:
                                                    int nTextWidth = 0) const;
     // Columns dropped from the head since the lines were made.
     long long GetDroppedColumns() const { return m_nDropped; }
+    // Drops the columns that no longer fit, as a paint does (short lines padded with their newest
+    // sample first); the grid scrolls by those that ScrollGrid did not already scroll for. Returns
+    // how many lines, in order, keep samples.
+    size_t TrimColumns();
     // Whether the value axis spans the pens' range (InitChart with pens) rather than IncreaseValue.
     BOOL IsFittedToRange() const { return m_bFitRange; }
     // Where the plot of a paint at rc begins, right of the value labels.
@@ -159,6 +162,7 @@ protected:
         m_lines.clear();
         m_columnTimes.clear();
         m_nDropped = 0;
+        m_nScrolled = 0;
         m_bFitRange = FALSE;
     }
     // The value axis spans MinPeek to MaxPeek from now on (until the lines are deleted).
@@ -172,6 +176,8 @@ private:
     int LabelBottomMargin(CDC& dc) const;
     int LabelColumnWidth(CDC& dc) const;
     int CapacityForWidth(int nWidth) const;
+    // Moves the grid the width of nColumns columns to the left (right for a negative count).
+    void ShiftGrid(long long nColumns);
     // The value labels' text for a value.
     static CString ValueLabel(double dValue);
 
@@ -194,6 +200,8 @@ private:
     std::vector<std::unique_ptr<FOP_PUSHLINE>> m_lines;
     std::deque<long long> m_columnTimes;
     long long m_nDropped = 0;
+    // Columns the grid has scrolled for ahead of the paint that drops them.
+    long long m_nScrolled = 0;
     BOOL m_bFitRange = FALSE;
     double m_dPaintIncrease = 0.0; // set by DoPaint for the drawing steps of one paint
     // The tag of each line that InitChart made from a text, by line id (run time only).

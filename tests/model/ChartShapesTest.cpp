@@ -115,13 +115,16 @@ TEST(PushChart, LinesByIdAndTheTrimmingAtPaint)
     EXPECT_EQ(Samples(chart, 1), std::vector<int>(18, 5)); // padded with its newest sample
     chart.Push(40, 0);
     chart.Push(41, 0);
-    chart.Update(); // 20 samples, capacity 19: two columns go, (0 - 2 x 10) mod 20
+    chart.Update(); // 20 samples, capacity 19: two columns are due, (0 - 2 x 10) mod 20
     EXPECT_EQ(chart.GetGridOffset(), 0);
-    EXPECT_EQ(Samples(chart, 0).size(), 18u);
     chart.Push(42, 0);
-    chart.Update(); // one more goes: (0 - 1 x 10) mod 20
+    chart.Update(); // one more is due: (0 - 1 x 10) mod 20
     EXPECT_EQ(chart.GetGridOffset(), -10);
-    EXPECT_EQ(chart.GetDroppedColumns(), 22 + 2 + 1);
+    EXPECT_EQ(Samples(chart, 0).size(), 21u) << "the paint drops them";
+    Paint(chart);
+    EXPECT_EQ(Samples(chart, 0).size(), 18u);
+    EXPECT_EQ(chart.GetGridOffset(), -10) << "the grid moved for them already";
+    EXPECT_EQ(chart.GetDroppedColumns(), 22 + 3);
     chart.GeometryUpdated(nullptr);
     EXPECT_EQ(chart.GetCapacity(), -1);
 }
@@ -650,9 +653,8 @@ TEST(PushChart, TheVerticalGridScrollsWithTheSamplesItsLabelsStandOn)
         chart.OnDrawFlat(&dc);
         const int x0 = chart.GetPlotLeft(dc, rc);
         const int textWidth = dc.GetTextExtent(L"00:00:00").cx;
-        const std::vector<int> lines =
-            VerticalLines(image, x0, rc.right - chart.GetGridSize() - 1, 40, 200,
-                          qRgb(GetRValue(grid), GetGValue(grid), GetBValue(grid)));
+        const std::vector<int> lines = VerticalLines(image, x0, rc.right - chart.GetGridSize() - 1, 40, 200,
+                                                     qRgb(GetRValue(grid), GetGValue(grid), GetBValue(grid)));
         ASSERT_GE(lines.size(), 10u) << "tick " << tick;
         // The plot's left edge is a line too; the grid's first line right of it tells its phase.
         const int phase = (*std::upper_bound(lines.begin(), lines.end(), x0) - x0) % chart.GetGridSize();
