@@ -400,9 +400,7 @@ void CMyPushChartShape::DoPaint(CDC* pDC)
     // The columns that no longer fit go before anything is drawn, so the grid and the labels stand
     // where the lines will.
     if (m_nCapacity < 1)
-    {
         m_nCapacity = CapacityForWidth(rc.right - GetPlotLeft(*pDC, rc));
-    }
     TrimColumns();
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     if (m_bShowLabels)
