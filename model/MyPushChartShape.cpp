@@ -632,7 +632,7 @@ void CMyPushChartShape::internal_DrawMinMax(CDC& dc, CRect& r)
         const CString text = GenXAxisTextAt(label.tMs / 1000, 1, 0);
         const int width = dc.GetTextExtent(text).cx;
         // Centred under its sample, but not past the chart's right edge (the newest sample stands
-        // near it).
+        // near it), like the labels of a chart without samples below.
         dc.TextOut(std::min(label.x - width / 2, r.right - width), labelY, text);
     }
     const int columns = x0 < r.right ? (r.right - x0 + interval - 1) / interval : 0;
@@ -646,7 +646,7 @@ void CMyPushChartShape::internal_DrawMinMax(CDC& dc, CRect& r)
         {
             const CString text = GenXAxisTextAt(now, columns, k);
             const CSize size = dc.GetTextExtent(text);
-            dc.TextOut(x - size.cx / 2, labelY, text);
+            dc.TextOut(std::min(x - size.cx / 2, r.right - size.cx), labelY, text);
             lastLabel = x;
             anyLabel = true;
         }
