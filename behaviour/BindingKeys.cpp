@@ -31,6 +31,15 @@ bool KeepAllTheSame(const CString& what)
     return AfxMessageBox(what + L"\nKeep it all the same?", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+// Says why the server key typed is refused; FALSE.
+BOOL RefuseServerKey(LPCWSTR lpszFormat, const CString& strKey2)
+{
+    CString text;
+    text.Format(lpszFormat, strKey2.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
 // S_OK: the server knows the item; S_FALSE: it does not; a failure: the server was not reached.
 HRESULT ServerKnowsItem(CInfoServer& server, const CString& item)
 {
@@ -68,17 +77,13 @@ BOOL CheckBindingKeys(CString& strKey1, CString& strKey2, CString& strKey3)
         strKey3 = key3;
         return TRUE;
     case ServerKeyForm::UnbalancedQuotes:
-        text.Format(L"OPC Server \"%s\": a quote is not closed.\nWrite the server's ProgID, "
-                    L"the system's own server in single quotes ('Quendrel.OpcDaServer.1').",
-                    strKey2.GetString());
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
+        return RefuseServerKey(L"OPC Server \"%s\": a quote is not closed.\nWrite the server's ProgID, "
+                               L"the system's own server in single quotes ('Quendrel.OpcDaServer.1').",
+                               strKey2);
     case ServerKeyForm::NoProgID:
-        text.Format(L"OPC Server \"%s\" is not the ProgID of a server (such as Vendor.Server.1): "
-                    L"no player would connect it.\nChoose the server with the \"...\" beside it.",
-                    strKey2.GetString());
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
+        return RefuseServerKey(L"OPC Server \"%s\" is not the ProgID of a server (such as Vendor.Server.1): "
+                               L"no player would connect it.\nChoose the server with the \"...\" beside it.",
+                               strKey2);
     case ServerKeyForm::Bindable:
         break;
     }

@@ -12,6 +12,7 @@
 #include "editor/KeyValueDlg.h"
 #include "editor/MyExtDataModel.h"
 #include "editor/PlexdraftDoc.h"
+#include "editor/PlexdraftViewIds.h"
 #include "figkit/FOAction.h"
 #include "figkit/FOCompositeShape.h"
 #include "figkit/FOGlobalData.h"
@@ -20,9 +21,7 @@
 #include "figkit/FOMenuButtonShape.h"
 #include "figkit/FOPHandle.h"
 #include "figkit/FOPSimpleLabelShape.h"
-#include "figkit/FOPropEditDlgs.h"
 #include "figkit/FOShapeState.h"
-#include "figkit/FOStaticShape.h"
 #include "figkit/FOWndControlShape.h"
 #include "foundation/MyDrawWnd.h"
 #include "mfc/CmdUI.h"
@@ -42,89 +41,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
-#include <iterator>
 #include <set>
 
 IMPLEMENT_DYNCREATE(CPlexdraftView, CFOScriptView)
 IMPLEMENT_DYNCREATE(CQYRDrawView, CPlexdraftView)
 
+using namespace PlexdraftViewIds;
+
 namespace
 {
-// Command ids of the format bar, the view menu, the tools and the behaviour commands.
-enum : UINT
-{
-    ID_FONT_NAME_BOX = 1221,
-    ID_FONT_SIZE_BOX = 1222,
-    ID_ZOOM_BOX = 1220,
-    ID_BOLD = 32804,
-    ID_ITALIC = 32805,
-    ID_UNDERLINE = 32781,
-    ID_ALIGN_LEFT = 32782,
-    ID_ALIGN_CENTER = 32783,
-    ID_ALIGN_RIGHT = 32784,
-    ID_ALIGN_TOP = 32820,
-    ID_ALIGN_MIDDLE = 32822,
-    ID_ALIGN_BOTTOM = 32821,
-    ID_BULLETS = 32785,
-    ID_LARGER_FONT = 32786,
-    ID_SMALLER_FONT = 32787,
-    ID_WELL_FONT_COLOR = 32788,
-    ID_WELL_LINE_COLOR = 32807,
-    ID_WELL_FILL_COLOR = 32809,
-    ID_WELL_LINE_WIDTH = 32794,
-    ID_WELL_PEN_STYLE = 32796,
-    ID_BTN_FONT_COLOR = 32806,
-    ID_BTN_LINE_COLOR = 32808,
-    ID_BTN_FILL_COLOR = 32793,
-    ID_BTN_LINE_WIDTH = 32795,
-    ID_BTN_PEN_STYLE = 32797,
-    ID_SELECT_LABELS = 32841,
-    ID_SELECT_SHAPES = 32843,
-    ID_SELECT_LINKS = 32832,
-    ID_LOCK_LABELS = 32842,
-    ID_LOCK_SHAPES = 32844,
-    ID_LOCK_LINKS = 32833,
-    ID_RULER = 32771,
-    ID_PAGE_BORDER = 32827,
-    ID_PROPERTY_EDITOR = 32837,
-    ID_USER_PROPERTIES = 32836,
-    ID_HIDE_SNAP = 32829,
-    ID_OPTIONS = 32830,
-    ID_INSERT_OBJECTS = 32853,
-    ID_TEST_RUN = 32813,
-    ID_TOOL_CUSTOM = 32772,
-    ID_TOOL_RECT = 32823,
-    ID_TOOL_ELLIPSE = 32824,
-    ID_TOOL_POLYGON = 32825,
-    ID_TOOL_285 = 32890,
-    ID_TOOL_287 = 32859,
-    ID_TOOL_284 = 32860,
-    ID_TOOL_293 = 30088,
-    ID_INSERT_CHART = 30085,
-    ID_INSERT_GRID = 30086,
-    ID_INSERT_LIST = 30087,
-    ID_KEY_VALUE = 41300,
-    ID_CONNECT_PARAM = 32810,
-    ID_VISIBLE_SET = 30089,
-    ID_VALUE_ANIMATE = 32856,
-    ID_MULTI_STATES = 32831,
-    ID_STATE = 32819,
-    ID_CUSTOM = 41031,
-    ID_SCREEN_SETTING = 30048,
-    ID_VALUE_TEST = 32858,
-    ID_IMPORT_SVG = 32811,
-    ID_HIDDEN_32775 = 32775,
-    // The context menu's Properties submenu and the page commands below it.
-    ID_PROP_TEXT = 32873,
-    ID_PROP_LINE = 32875,
-    ID_PROP_FILL = 32876,
-    ID_PROP_POSITION = 32877,
-    ID_LAYER = 32879,
-    ID_PAGE_SETTING = 32880,
-    ID_COMPONENTS = 32881,
-};
-
 struct ToolEntry
 {
     UINT nID;
@@ -139,10 +64,6 @@ const ToolEntry kTools[] = {
     {ID_TOOL_287, 287, 97, 0, 28346},     {ID_TOOL_284, 284, 97, 0, 28342},
     {ID_TOOL_293, 293, 94, 1, 28346},
 };
-
-const int kFontSizes[] = {8,  9,  10, 11, 12, 14, 16,  18,  20,  22,  24,  26, 28,
-                          36, 48, 72, 80, 88, 96, 128, 168, 272, 405, 524, 624};
-const int kZoomPercents[] = {10, 20, 40, 80, 100, 200, 300, 400, 600, 800};
 
 // Property ids of the event dialog and the composite's hit switch.
 constexpr int kPropClickMethod = 15008;
@@ -625,323 +546,6 @@ void CPlexdraftView::DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventType
         CFOScriptView::DoEventAtAllGeometryUp(pShape, nEventType, strEvent);
         break;
     }
-}
-
-// --- Format bar --------------------------------------------------------------------------------------
-
-int CPlexdraftView::NextFontSize(int nSize, BOOL bUp)
-{
-    const int n = int(std::size(kFontSizes));
-    if (bUp)
-    {
-        if (nSize < kFontSizes[0] || nSize >= kFontSizes[n - 1])
-            return kFontSizes[n - 1];
-        for (int i = 0; i + 1 < n; ++i)
-            if (kFontSizes[i] <= nSize && nSize < kFontSizes[i + 1])
-                return kFontSizes[i + 1];
-        return kFontSizes[n - 1];
-    }
-    if (nSize <= kFontSizes[0] || nSize > kFontSizes[n - 1])
-        return kFontSizes[0];
-    for (int i = 1; i < n; ++i)
-        if (kFontSizes[i - 1] < nSize && nSize <= kFontSizes[i])
-            return kFontSizes[i - 1];
-    return kFontSizes[0];
-}
-
-int CPlexdraftView::ZoomPercentOfEntry(int nIndex)
-{
-    if (nIndex < 0 || nIndex >= int(std::size(kZoomPercents)))
-        return 100;
-    return kZoomPercents[nIndex];
-}
-
-void CPlexdraftView::ChangeSelectionProp(const FO_VALUE& value, int nPropId, BOOL bAdjustText)
-{
-    if (!m_pModel || GetSelectCount() == 0)
-        return;
-    if (bAdjustText)
-    {
-        CFOPropAction* action = m_pModel->GetShapesPropAction();
-        action->AddEntry(nPropId, value, GetSelectShapes());
-        DoPropActionFittingText(action, GetSelectShapes());
-    }
-    else
-        m_pModel->ChangeShapesValueProp(GetSelectShapes(), value, nPropId);
-    UpdateShapes(&GetSelectShapes());
-}
-
-void CPlexdraftView::OnFontNameChange()
-{
-    IDesignFrame* frame = GetDesignFrame();
-    CWnd* main = AfxGetMainWnd();
-    CComboBox* box = frame ? frame->GetFontNameBox() : nullptr;
-    if (!box || !main || !main->IsWindowVisible() || box->GetCurSel() < 0)
-        return;
-    CString text;
-    box->GetLBText(box->GetCurSel(), text);
-    ChangeSelectionProp(FO_VALUE::MakeString(text), FO_PROP_FACE_NAME, TRUE);
-    // The choice is made: the canvas takes the keys again.
-    SetFocus();
-}
-
-void CPlexdraftView::OnFontSizeChange()
-{
-    IDesignFrame* frame = GetDesignFrame();
-    CWnd* main = AfxGetMainWnd();
-    CComboBox* box = frame ? frame->GetFontSizeBox() : nullptr;
-    if (!box || !main || !main->IsWindowVisible() || box->GetCurSel() < 0)
-        return;
-    CString text;
-    box->GetLBText(box->GetCurSel(), text);
-    ChangeSelectionProp(FO_VALUE::MakeInt(int(std::wcstol(LPCWSTR(text), nullptr, 10))), FO_PROP_POINT_SIZE,
-                        TRUE);
-    SetFocus();
-}
-
-void CPlexdraftView::OnZoomChange()
-{
-    IDesignFrame* frame = GetDesignFrame();
-    CComboBox* box = frame ? frame->GetZoomBox() : nullptr;
-    const int index = box ? box->GetCurSel() : -1;
-    SetZoomScale(ZoomPercentOfEntry(index) / 100.0);
-}
-
-void CPlexdraftView::OnBold()
-{
-    if (CFODrawShape* first = GetFirstSelectShape())
-        ChangeSelectionProp(FO_VALUE::MakeInt(first->GetWeight() < 700 ? 700 : 500), FO_PROP_WEIGHT);
-}
-
-void CPlexdraftView::OnUpdateBold(CCmdUI* pCmdUI)
-{
-    CFODrawShape* first = GetFirstSelectShape();
-    pCmdUI->Enable(first != nullptr);
-    pCmdUI->SetCheck(first && first->GetWeight() >= 700);
-}
-
-void CPlexdraftView::OnItalic()
-{
-    if (CFODrawShape* first = GetFirstSelectShape())
-        ChangeSelectionProp(FO_VALUE::MakeBool(!first->GetItalic()), FO_PROP_ITALIC);
-}
-
-void CPlexdraftView::OnUpdateItalic(CCmdUI* pCmdUI)
-{
-    CFODrawShape* first = GetFirstSelectShape();
-    pCmdUI->Enable(first != nullptr);
-    pCmdUI->SetCheck(first && first->GetItalic());
-}
-
-void CPlexdraftView::OnUnderline()
-{
-    if (CFODrawShape* first = GetFirstSelectShape())
-        ChangeSelectionProp(FO_VALUE::MakeBool(!first->GetUnderline()), FO_PROP_UNDERLINE);
-}
-
-void CPlexdraftView::OnUpdateUnderline(CCmdUI* pCmdUI)
-{
-    CFODrawShape* first = GetFirstSelectShape();
-    pCmdUI->Enable(first != nullptr);
-    pCmdUI->SetCheck(first && first->GetUnderline());
-}
-
-namespace
-{
-// The property and value of an alignment command.
-std::pair<int, UINT> AlignOf(UINT nID)
-{
-    switch (nID)
-    {
-    case ID_ALIGN_LEFT:
-        return {FO_PROP_TEXT_HALIGN, 0};
-    case ID_ALIGN_CENTER:
-        return {FO_PROP_TEXT_HALIGN, 1};
-    case ID_ALIGN_RIGHT:
-        return {FO_PROP_TEXT_HALIGN, 2};
-    case ID_ALIGN_TOP:
-        return {FO_PROP_TEXT_VALIGN, 0};
-    case ID_ALIGN_MIDDLE:
-        return {FO_PROP_TEXT_VALIGN, 1};
-    default:
-        return {FO_PROP_TEXT_VALIGN, 2};
-    }
-}
-} // namespace
-
-void CPlexdraftView::OnAlignText(UINT nID)
-{
-    const auto align = AlignOf(nID);
-    ChangeSelectionProp(FO_VALUE::MakeDWord(align.second), align.first);
-}
-
-void CPlexdraftView::OnUpdateAlignText(CCmdUI* pCmdUI)
-{
-    const auto align = AlignOf(pCmdUI->m_nID);
-    CFODrawShape* first = GetFirstSelectShape();
-    BOOL enable = first != nullptr;
-    if (align.first == FO_PROP_TEXT_VALIGN)
-        enable = enable && IsDesignMode();
-    pCmdUI->Enable(enable);
-    // Checked as the text draws: an unset alignment is the shape's own.
-    pCmdUI->SetCheck(first && first->GetTextAlignment(align.first) == int(align.second));
-}
-
-void CPlexdraftView::ChangeFontSize(BOOL bUp)
-{
-    CFODrawShape* first = GetFirstSelectShape();
-    if (!first)
-        return;
-    ChangeSelectionProp(FO_VALUE::MakeInt(NextFontSize(first->GetPointSize(), bUp)), FO_PROP_POINT_SIZE,
-                        TRUE);
-    // The size box shows the new size.
-    SyncFormatBar();
-}
-
-void CPlexdraftView::OnLargerFont()
-{
-    ChangeFontSize(TRUE);
-}
-
-void CPlexdraftView::OnSmallerFont()
-{
-    ChangeFontSize(FALSE);
-}
-
-void CPlexdraftView::OnBullets()
-{
-    if (!m_pModel || !IsDesignMode() || GetSelectCount() == 0)
-        return;
-    if (GetSelectCount() == 1)
-    {
-        CFODrawShape* shape = GetFirstSelectShape();
-        if (auto* text = dynamic_cast<CFOStaticShape*>(shape))
-            text->AdjustTextBoxSize(0);
-        DoShowBulletPropDlg(shape);
-        return;
-    }
-    // The shape that stands for the selection gives the values; the change goes to all.
-    CFOTypedShapeObList shapes;
-    shapes.AddTail(GetCorrectSelectPropShape());
-    for (CFODrawShape* shape : GetSelectShapes())
-        if (shapes.Find(shape) < 0)
-            shapes.AddTail(shape);
-    CFOTextBulletDlg dlg(this);
-    RunPropEditDlg(dlg, shapes);
-}
-
-void CPlexdraftView::OnUpdateBullets(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(IsDesignMode() && m_pModel && m_pModel->GetShapeCount() > 0);
-}
-
-void CPlexdraftView::OnUpdateAlways(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(TRUE);
-}
-
-void CPlexdraftView::OnUpdateDisabled(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(FALSE);
-}
-
-void CPlexdraftView::OnUpdateDesignMode(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(IsDesignMode());
-}
-
-LRESULT CPlexdraftView::ReadWellValue(UINT nWellId)
-{
-    IDesignFrame* frame = GetDesignFrame();
-    return frame ? frame->SendToFormatButtons(nWellId, FOP_BUTTON_GETVALUE, 0, 0) : 0;
-}
-
-void CPlexdraftView::OnFontColor(UINT nNotify)
-{
-    if (GetSelectCount() == 0)
-        return;
-    const COLORREF cr =
-        nNotify == 1 ? COLORREF(ReadWellValue(ID_WELL_FONT_COLOR)) : (nNotify == 2 ? 0x8000 : 0);
-    ChangeSelectionProp(FO_VALUE::MakeColor(cr), FO_PROP_FONT_COLOR);
-}
-
-void CPlexdraftView::OnLineColor(UINT nNotify)
-{
-    if (GetSelectCount() == 0 || !m_pModel)
-        return;
-    if (nNotify == 3)
-    {
-        ChangeSelectionProp(FO_VALUE::MakeDWord(1), FO_PROP_NULL_PEN);
-        return;
-    }
-    const COLORREF cr = nNotify == 1 ? COLORREF(ReadWellValue(ID_WELL_LINE_COLOR)) : 0x8000;
-    std::unique_ptr<CFOPropAction> action(m_pModel->GetShapesPropAction());
-    action->AddEntry(FO_PROP_NULL_PEN, FO_VALUE::MakeDWord(0), GetSelectShapes());
-    action->AddEntry(FO_PROP_LINE_COLOR, FO_VALUE::MakeColor(cr), GetSelectShapes());
-    if (m_pModel->Do(action.get(), TRUE))
-        action.release();
-}
-
-void CPlexdraftView::OnFillColor(UINT nNotify)
-{
-    if (!m_pModel)
-        return;
-    const BOOL selection = GetSelectCount() > 0;
-    if (nNotify == 3)
-    {
-        if (selection)
-            ChangeSelectionProp(FO_VALUE::MakeInt(0), FO_PROP_BRUSH_TYPE);
-        else
-            SetCanvasColor(0xFFFFFF);
-        return;
-    }
-    const COLORREF cr = nNotify == 1 ? COLORREF(ReadWellValue(ID_WELL_FILL_COLOR)) : 0x8000;
-    if (!selection)
-    {
-        SetCanvasColor(cr);
-        return;
-    }
-    std::unique_ptr<CFOPropAction> action(m_pModel->GetShapesPropAction());
-    action->AddEntry(FO_PROP_BRUSH_TYPE, FO_VALUE::MakeInt(1), GetSelectShapes());
-    action->AddEntry(FO_PROP_FILL_COLOR, FO_VALUE::MakeColor(cr), GetSelectShapes());
-    if (m_pModel->Do(action.get(), TRUE))
-        action.release();
-    m_pModel->SetModifiedFlag(TRUE);
-}
-
-void CPlexdraftView::SetCanvasColor(COLORREF cr)
-{
-    // The canvas colour is saved with the screen: one undo step, and the screen is modified.
-    std::unique_ptr<CFOPropAction> action(m_pModel->GetShapesPropAction());
-    action->AddModelEntry(FO_PROP_MODEL_BKCOLOR, FO_VALUE::MakeColor(cr));
-    if (m_pModel->Do(action.get(), TRUE))
-        action.release();
-    InvalidateCanvas();
-}
-
-void CPlexdraftView::OnLineWidth(UINT nNotify)
-{
-    if (GetSelectCount() == 0 || !m_pModel)
-        return;
-    if (nNotify == 3)
-    {
-        ChangeSelectionProp(FO_VALUE::MakeDWord(1), FO_PROP_NULL_PEN);
-        return;
-    }
-    if (nNotify != 1)
-        return;
-    std::unique_ptr<CFOPropAction> action(m_pModel->GetShapesPropAction());
-    action->AddEntry(FO_PROP_NULL_PEN, FO_VALUE::MakeDWord(0), GetSelectShapes());
-    action->AddEntry(FO_PROP_LINE_WIDTH, FO_VALUE::MakeInt(int(ReadWellValue(ID_WELL_LINE_WIDTH))),
-                     GetSelectShapes());
-    if (m_pModel->Do(action.get(), TRUE))
-        action.release();
-}
-
-void CPlexdraftView::OnPenStyle(UINT nNotify)
-{
-    if (nNotify == 1 && GetSelectCount() > 0)
-        ChangeSelectionProp(FO_VALUE::MakeInt(int(ReadWellValue(ID_WELL_PEN_STYLE))), FO_PROP_PEN_STYLE);
 }
 
 BOOL CPlexdraftView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)

@@ -3,6 +3,7 @@
 // number that its type cannot hold as it was parsed: not finite, outside the type's range, a
 // fraction for an integer type, or a value whose written form differs from it.
 #include "player/EntryValue.h"
+#include "support/VariantNumber.h"
 
 #include <cmath>
 #include <cstddef>
@@ -17,23 +18,6 @@ void Finding(const char* what)
 {
     std::fprintf(stderr, "fuzz_entryvalue: %s\n", what);
     std::abort();
-}
-
-double Written(const _variant_t& v)
-{
-    switch (V_VT(&v))
-    {
-    case VT_I2:
-        return V_I2(&v);
-    case VT_I4:
-        return V_I4(&v);
-    case VT_UI4:
-        return V_UI4(&v);
-    case VT_R4:
-        return V_R4(&v);
-    default:
-        return V_R8(&v);
-    }
 }
 } // namespace
 
@@ -66,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Finding("an accepted number outside its type");
         if (t.integer && value != std::trunc(value))
             Finding("an accepted fraction for an integer type");
-        if (Written(CEntryValue::MakeVariant(value, t.vt)) != value)
+        if (VariantNumber(CEntryValue::MakeVariant(value, t.vt)) != value)
             Finding("a written value that differs from the accepted one");
     }
     return 0;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <numeric>
 
 IMPLEMENT_SERIAL(CMyPushChartShape, CFORectShape, 0)
 
@@ -243,15 +244,73 @@ BOOL CMyPushChartShape::Push(int nValue, UINT nId)
 
 void CMyPushChartShape::Update()
 {
+    ScrollGrid();
+    UpdateControl();
+}
+
+void CMyPushChartShape::ShiftGrid(long long nColumns)
+{
+    const long long gs = SafeGridSize();
+    const long long offset = (m_nGridOffset - (nColumns % gs) * SafeInterval()) % gs;
+    // The first line stays at or left of the plot's left edge.
+    m_nGridOffset = int(offset > 0 ? offset - gs : offset);
+}
+
+void CMyPushChartShape::ScrollGrid()
+{
+    if (m_nCapacity < 1)
+        return;
     size_t n = 0;
     for (const auto& line : m_lines)
         n = std::max(n, line->samples.size());
-    if (m_nCapacity >= 0 && static_cast<long long>(n) >= m_nCapacity)
+    // The grid moves with the columns: what the next paint drops takes it that many columns to
+    // the left, once, however many updates come before that paint.
+    const long long due = std::max(0LL, static_cast<long long>(n) - (m_nCapacity - 1));
+    if (due > m_nScrolled)
     {
-        const long long shift = (static_cast<long long>(n) - m_nCapacity + 1) * SafeInterval();
-        m_nGridOffset = int((m_nGridOffset - shift) % SafeGridSize());
+        ShiftGrid(due - m_nScrolled);
+        m_nScrolled = due;
     }
-    UpdateControl();
+}
+
+size_t CMyPushChartShape::TrimColumns()
+{
+    size_t n = 0;
+    for (const auto& line : m_lines)
+        n = std::max(n, line->samples.size());
+    if (n == 0)
+    {
+        m_columnTimes.clear();
+        m_nScrolled = 0;
+        return 0;
+    }
+    size_t kept = 0, dropped = 0;
+    for (const auto& ptr : m_lines)
+    {
+        FOP_PUSHLINE& line = *ptr;
+        if (line.samples.empty())
+            line.samples.push_back(m_nMinPeek);
+        while (line.samples.size() < n)
+            line.samples.push_back(line.samples.back());
+        size_t popped = 0;
+        while (!line.samples.empty() && static_cast<long long>(line.samples.size()) >= m_nCapacity)
+        {
+            line.samples.pop_front();
+            ++popped;
+        }
+        dropped = std::max(dropped, popped);
+        // The columns' times go with the samples.
+        while (m_columnTimes.size() > line.samples.size())
+            m_columnTimes.pop_front();
+        if (line.samples.empty())
+            break;
+        ++kept;
+    }
+    // The grid has moved by every column dropped: what ScrollGrid did not move it by, this does.
+    ShiftGrid(static_cast<long long>(dropped) - m_nScrolled);
+    m_nScrolled = 0;
+    m_nDropped += static_cast<long long>(dropped);
+    return kept;
 }
 
 // --- Point list ----------------------------------------------------------------------------------
@@ -303,8 +362,10 @@ bool CMyPushChartShape::InitChart(const wchar_t* text)
 
 bool CMyPushChartShape::UpdateChartData()
 {
-    return XVKFeedChart(this, [this](int nCount, const wchar_t* const* names, double* values)
-                        { UpdateMultiLineData(nCount, names, values); });
+    const bool fed = XVKFeedChart(this, [this](int nCount, const wchar_t* const* names, double* values)
+                                  { UpdateMultiLineData(nCount, names, values); });
+    ScrollGrid();
+    return fed;
 }
 
 bool CMyPushChartShape::UpdateMultiLineData(int nCount, const wchar_t* const* names, double* values)
@@ -336,6 +397,11 @@ void CMyPushChartShape::DoPaint(CDC* pDC)
     CRect rc = GetSnapRect();
     pDC->FillSolidRect(&rc, GetBkColor());
     m_dPaintIncrease = GetPaintIncrease(*pDC, rc);
+    // The columns that no longer fit go before anything is drawn, so the grid and the labels stand
+    // where the lines will.
+    if (m_nCapacity < 1)
+        m_nCapacity = CapacityForWidth(rc.right - GetPlotLeft(*pDC, rc));
+    TrimColumns();
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     if (m_bShowLabels)
         internal_DrawMinMax(*pDC, rc);
@@ -399,8 +465,8 @@ double CMyPushChartShape::GetPaintIncrease(CDC& dc, const CRect& rc) const
     }
 }
 
-std::vector<FOP_TIMELABEL> CMyPushChartShape::GetSampleTimeLabels(int x0, int xRight, int xLeft,
-                                                                  int nGap) const
+std::vector<FOP_TIMELABEL> CMyPushChartShape::GetSampleTimeLabels(int x0, int xRight, int xLeft, int nGap,
+                                                                  int nTextWidth) const
 {
     std::vector<FOP_TIMELABEL> labels;
     size_t n = 0;
@@ -413,13 +479,35 @@ std::vector<FOP_TIMELABEL> CMyPushChartShape::GetSampleTimeLabels(int x0, int xR
                                      static_cast<long long>(capacity) - 1);
     if (shown <= 0)
         return labels;
-    const long long step =
-        std::max(1LL, static_cast<long long>((std::max(nGap, 1) + interval - 1) / interval));
     const size_t first = m_columnTimes.size() - size_t(shown);
-    for (long long i = shown - 1; i >= 0; i -= step)
+    auto at = [&](long long i) { return static_cast<long long>(x0) + i * interval; };
+    const long long newest = at(shown - 1);
+    const bool newestShown = newest >= xLeft && newest < xRight;
+    if (newestShown)
+        labels.push_back({int(newest), m_columnTimes.back()});
+    // Grid lines stand at x0 + GridOffset + k x GridSize, so a column i is on one when
+    // i x Interval - GridOffset is a multiple of GridSize. Those columns recur every q columns
+    // (counted from the first column ever pushed, they stay the same columns as the chart scrolls);
+    // every r-th of them, at least nGap pixels apart, carries a label.
+    const long long gs = SafeGridSize();
+    const long long q = gs / std::gcd(gs, static_cast<long long>(interval));
+    const long long columnsPerGap =
+        std::max(1LL, (static_cast<long long>(std::max(nGap, 1)) + interval - 1) / interval);
+    const long long r = (columnsPerGap + q - 1) / q;
+    const bool onGridAtAll = (m_nGridOffset % std::gcd(gs, static_cast<long long>(interval))) == 0;
+    const long long clear = static_cast<long long>(std::max(nTextWidth, 0)) + 8;
+    for (long long i = shown - 1; i >= 0; --i)
     {
-        const long long x = static_cast<long long>(x0) + i * interval;
-        if (x < xLeft || x >= xRight)
+        const long long absolute = m_nDropped + static_cast<long long>(first) + i;
+        if (onGridAtAll)
+        {
+            if ((((i * interval - m_nGridOffset) % gs) + gs) % gs != 0 || (absolute / q) % r != 0)
+                continue;
+        }
+        else if (absolute % (r * q) != 0)
+            continue;
+        const long long x = at(i);
+        if (x < xLeft || x >= xRight || (newestShown && newest - x < clear) || x == newest)
             continue;
         labels.push_back({int(x), m_columnTimes[first + size_t(i)]});
     }
@@ -456,32 +544,17 @@ void CMyPushChartShape::internal_DrawLines(CDC& dc, CRect& r)
     const int interval = SafeInterval();
     if (m_nCapacity == -1 || m_nCapacity == 0 || m_nCapacity < -1)
         m_nCapacity = std::max(1, int(std::ceil(double(r.Width() - gs) / interval)) + 1);
-    size_t n = 0;
-    for (const auto& line : m_lines)
-        n = std::max(n, line->samples.size());
-    if (n == 0)
-    {
-        m_columnTimes.clear();
+    const size_t kept = TrimColumns();
+    if (kept == 0)
         return;
-    }
     const double inc = m_dPaintIncrease > 0.0 ? m_dPaintIncrease : SafeIncrease();
     // Heights far outside the picture stop there.
     auto height = [&](int v)
     { return CFODrawHelper::RoundValue(std::clamp(double(v) / inc * gs, -1.0e6, 1.0e6)); };
-    for (const auto& ptr : m_lines)
+    // Lines after one that trimming emptied are not drawn.
+    for (size_t k = 0; k < kept; ++k)
     {
-        FOP_PUSHLINE& line = *ptr;
-        if (line.samples.empty())
-            line.samples.push_back(m_nMinPeek);
-        while (line.samples.size() < n)
-            line.samples.push_back(line.samples.back());
-        while (!line.samples.empty() && static_cast<long long>(line.samples.size()) >= m_nCapacity)
-            line.samples.pop_front();
-        // The columns' times go with the samples.
-        while (m_columnTimes.size() > line.samples.size())
-            m_columnTimes.pop_front();
-        if (line.samples.empty())
-            return;
+        FOP_PUSHLINE& line = *m_lines[k];
         // A line in the plot area's own colour (a chart bound in the editor takes the shape's line
         // colour, black by default, over its black grid) would show nothing: it draws in the opposite.
         const COLORREF plot = m_bShowGrid ? GetPatternColor() : GetBkColor();
@@ -553,34 +626,42 @@ void CMyPushChartShape::internal_DrawMinMax(CDC& dc, CRect& r)
     const int labelY = r.bottom - bottomMargin + timeSize.cy / 3;
     // With samples, each label is the time of the sample above it.
     const std::vector<FOP_TIMELABEL> sampled =
-        GetSampleTimeLabels(x0, r.right, r.left + timeSize.cx / 2, 200);
+        GetSampleTimeLabels(x0, r.right, r.left + timeSize.cx / 2, 200, timeSize.cx);
     for (const FOP_TIMELABEL& label : sampled)
     {
         const CString text = GenXAxisTextAt(label.tMs / 1000, 1, 0);
-        dc.TextOut(label.x - dc.GetTextExtent(text).cx / 2, labelY, text);
+        const int width = dc.GetTextExtent(text).cx;
+        // Centred under its sample, but not past the chart's right edge (the newest sample stands
+        // near it), like the labels of a chart without samples below.
+        dc.TextOut(std::min(label.x - width / 2, r.right - width), labelY, text);
     }
     const int columns = x0 < r.right ? (r.right - x0 + interval - 1) / interval : 0;
     const long long now = static_cast<long long>(std::time(nullptr));
-    bool anyLabel = !sampled.empty(), anyTick = false;
-    int lastLabel = 0, lastTick = 0;
+    bool anyLabel = false;
+    int lastLabel = 0;
     int k = 0;
-    for (int x = x0 + interval; x < r.right; x += interval, ++k)
+    for (int x = x0 + interval; sampled.empty() && x < r.right; x += interval, ++k)
     {
-        if (sampled.empty() && (!anyLabel || x - lastLabel >= 200))
+        if (!anyLabel || x - lastLabel >= 200)
         {
             const CString text = GenXAxisTextAt(now, columns, k);
             const CSize size = dc.GetTextExtent(text);
-            dc.TextOut(x - size.cx / 2, labelY, text);
+            dc.TextOut(std::min(x - size.cx / 2, r.right - size.cx), labelY, text);
             lastLabel = x;
             anyLabel = true;
         }
-        if (!anyTick || x - lastTick >= 20)
-        {
-            dc.MoveTo(x, r.bottom - bottomMargin);
-            dc.LineTo(x, r.bottom - bottomMargin + 4);
-            lastTick = x;
-            anyTick = true;
-        }
+    }
+    // The ticks stand on the vertical grid lines and scroll with them.
+    bool anyTick = false;
+    int lastTick = 0;
+    for (int x = x0 + m_nGridOffset; x < r.right - gs; x += gs)
+    {
+        if (x < x0 || (anyTick && x - lastTick < 20))
+            continue;
+        dc.MoveTo(x, r.bottom - bottomMargin);
+        dc.LineTo(x, r.bottom - bottomMargin + 4);
+        lastTick = x;
+        anyTick = true;
     }
     dc.MoveTo(x0, r.top + gs);
     dc.LineTo(x0, r.bottom - bottomMargin);

@@ -4,12 +4,15 @@
 // stored nor copied.
 //
 // One clock: each sample column keeps the time its first sample was pushed, and the time labels of
-// a chart that has samples are those times, one under the newest sample and the others leftwards,
-// so a label stands under the sample taken at that time whatever the feeding rate. A chart whose
-// lines come from a point list scales its value axis to the pens' range.
+// a chart that has samples are those times, one under the newest sample and the others on vertical
+// grid lines, so a label stands under the sample taken at that time whatever the feeding rate. The
+// vertical grid belongs to the time axis: it scrolls by a column whenever the oldest column is
+// dropped, so a grid line and its label keep to their sample. A chart whose lines come from a
+// point list scales its value axis to the pens' range.
 #pragma once
 
 #include "figkit/FORectShape.h"
+#include "figkit/FOTimeLabel.h"
 
 #include <deque>
 #include <list>
@@ -17,13 +20,6 @@
 #include <vector>
 
 class CStringArray;
-
-// A time label of a chart with samples: where it stands and the time of the sample under it.
-struct FOP_TIMELABEL
-{
-    int x = 0;
-    long long tMs = 0;
-};
 
 struct FOP_PUSHLINE
 {
@@ -103,13 +99,17 @@ public:
     BOOL Push(int nValue, UINT nId);
     // Scrolls the grid by the samples that no longer fit, then repaints.
     void Update();
+    // Scrolls the grid by the columns that the next paint will drop and that it has not yet
+    // scrolled for (nothing before the first paint has set Capacity). The samples stay.
+    void ScrollGrid();
 
     // Lines from a point-list text: an entry with a definition of five fields adds line i (its
     // position) in its colour, pen width 2; shorter ones are skipped. The widest range of them
     // becomes the peek range when min < max. Null text: one white line 0. FALSE for an empty list.
     bool InitChart(const wchar_t* text);
     // One sample per line from the item set in the item data, else the current value to line 0
-    // when a tag is bound (FALSE without one).
+    // when a tag is bound (FALSE without one); the chart then scrolls as its Update does (the
+    // caller repaints it).
     bool UpdateChartData();
     // Value i (truncated) to the lines whose tag is name i (without regard to case) after
     // InitChart with a text; to line i without names or such a text.
@@ -130,9 +130,18 @@ public:
     // the longest line has samples.
     const std::deque<long long>& GetColumnTimes() const { return m_columnTimes; }
     // The labels of the sample columns on a plot whose first column stands at x0 and that ends
-    // before xRight: one under the newest sample shown, then leftwards at least nGap pixels apart,
-    // none whose centre lies before xLeft. Empty while there are no samples.
-    std::vector<FOP_TIMELABEL> GetSampleTimeLabels(int x0, int xRight, int xLeft, int nGap) const;
+    // before xRight: one under the newest sample shown, then one on every vertical grid line of a
+    // set nGap pixels or more apart that keeps to its column as the chart scrolls, none closer to
+    // the newest than nTextWidth plus a gap, none whose centre lies before xLeft. Empty while there
+    // are no samples.
+    std::vector<FOP_TIMELABEL> GetSampleTimeLabels(int x0, int xRight, int xLeft, int nGap,
+                                                   int nTextWidth = 0) const;
+    // Columns dropped from the head since the lines were made.
+    long long GetDroppedColumns() const { return m_nDropped; }
+    // Drops the columns that no longer fit, as a paint does (short lines padded with their newest
+    // sample first); the grid scrolls by those that ScrollGrid did not already scroll for. Returns
+    // how many lines, in order, keep samples.
+    size_t TrimColumns();
     // Whether the value axis spans the pens' range (InitChart with pens) rather than IncreaseValue.
     BOOL IsFittedToRange() const { return m_bFitRange; }
     // Where the plot of a paint at rc begins, right of the value labels.
@@ -152,6 +161,8 @@ protected:
     {
         m_lines.clear();
         m_columnTimes.clear();
+        m_nDropped = 0;
+        m_nScrolled = 0;
         m_bFitRange = FALSE;
     }
     // The value axis spans MinPeek to MaxPeek from now on (until the lines are deleted).
@@ -165,6 +176,8 @@ private:
     int LabelBottomMargin(CDC& dc) const;
     int LabelColumnWidth(CDC& dc) const;
     int CapacityForWidth(int nWidth) const;
+    // Moves the grid the width of nColumns columns to the left (right for a negative count).
+    void ShiftGrid(long long nColumns);
     // The value labels' text for a value.
     static CString ValueLabel(double dValue);
 
@@ -186,6 +199,9 @@ private:
     WORD m_nInterval = 80;
     std::vector<std::unique_ptr<FOP_PUSHLINE>> m_lines;
     std::deque<long long> m_columnTimes;
+    long long m_nDropped = 0;
+    // Columns the grid has scrolled for ahead of the paint that drops them.
+    long long m_nScrolled = 0;
     BOOL m_bFitRange = FALSE;
     double m_dPaintIncrease = 0.0; // set by DoPaint for the drawing steps of one paint
     // The tag of each line that InitChart made from a text, by line id (run time only).

@@ -1,6 +1,7 @@
 #include "model/MyRealTimeChartShape.h"
 
 #include "figkit/FOValueProperties.h"
+#include "model/ChartPointList.h"
 #include "model/FORealTimeWnd.h"
 #include "model/XVKValueSet.h"
 
@@ -38,6 +39,7 @@ int CMyRealTimeChartShape::CreateWnd(CWnd* pParent, int nMode)
         GetPropStringValue(text, 15009);
         wnd->Create(style, rc, pParent, GetCtrlID(), text.GetString(), GetMinValue(), GetMaxValue(),
                     GetBkColor());
+        RememberLineTags(text.GetString());
     }
     else
         wnd->Create(style, rc, pParent, GetCtrlID());
@@ -93,18 +95,53 @@ void CMyRealTimeChartShape::UpdateLineData(const CString& name, double value)
 bool CMyRealTimeChartShape::InitChart(const wchar_t* text)
 {
     CFORealTimeWnd* wnd = GetChartWnd();
-    return wnd && wnd->InitChart(text);
+    if (!wnd || !wnd->InitChart(text))
+        return false;
+    if (text)
+        RememberLineTags(text);
+    return true;
+}
+
+void CMyRealTimeChartShape::RememberLineTags(const wchar_t* text)
+{
+    m_lineTags.clear();
+    CArray<XVK_CHART_ENTRY> entries;
+    XVKGetChartPointList(entries, text ? text : L"");
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+    {
+        XVK_CHART_LINE def;
+        const bool line = !entries[i].strDef.IsEmpty() && XVKParseChartLine(entries[i].strDef, def);
+        m_lineTags.push_back(line ? def.strTag : CString());
+    }
+}
+
+int CMyRealTimeChartShape::GetLineCount() const
+{
+    CFORealTimeWnd* wnd = GetChartWnd();
+    return wnd ? wnd->GetEngine().GetLineCount() : 0;
 }
 
 bool CMyRealTimeChartShape::UpdateChartData()
 {
-    return XVKFeedChart(this, [this](int nCount, const wchar_t* const*, double* values)
-                        { UpdateMultiLineData(nCount, nullptr, values); });
+    return XVKFeedChart(this, [this](int nCount, const wchar_t* const* names, double* values)
+                        { UpdateMultiLineData(nCount, names, values); });
 }
 
-bool CMyRealTimeChartShape::UpdateMultiLineData(int nCount, const wchar_t* const*, double* values)
+bool CMyRealTimeChartShape::UpdateMultiLineData(int nCount, const wchar_t* const* names, double* values)
 {
-    if (CFORealTimeWnd* wnd = GetChartWnd())
+    CFORealTimeWnd* wnd = GetChartWnd();
+    if (!wnd)
+        return true;
+    if (!names || m_lineTags.empty())
+    {
         wnd->UpdateMultiLine(nCount, values);
+        return true;
+    }
+    // A line whose tag the server refused gets no value: the others keep their own.
+    for (int i = 0; values && i < nCount; ++i)
+        for (size_t line = 0; names[i] && line < m_lineTags.size(); ++line)
+            if (!m_lineTags[line].IsEmpty() && m_lineTags[line].CompareNoCase(names[i]) == 0)
+                wnd->GetEngine().SetLineData(int(line), values[i]);
+    wnd->Step();
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include "figkit/FOWndControlShape.h"
 
+#include <vector>
+
 class CFORealTimeWnd;
 
 class CMyRealTimeChartShape : public CFOWndControlShape
@@ -28,7 +30,19 @@ public:
                   const wchar_t* text3, double dLow, double dHigh, int nStyle, int nWidth);
     void SetLineData(int nLine, double value);
     void UpdateLineData(const CString& name, double value);
+    // The window's lines from a point-list text (line i from entry i).
     bool InitChart(const wchar_t* text);
+    // The lines the window has (0 without a window).
+    int GetLineCount() const;
+    // One sample per line from the item set in the item data, else the current value of the bound
+    // tag, then one step of the time axis.
     bool UpdateChartData();
+    // Value i to the lines whose tag is name i (without regard to case) once the lines came from a
+    // text; to line i without names or such a text. Then one step.
     bool UpdateMultiLineData(int nCount, const wchar_t* const* names, double* values);
+
+private:
+    void RememberLineTags(const wchar_t* text);
+    // The tag of each line that a point-list text made, by line (run time only).
+    std::vector<CString> m_lineTags;
 };

@@ -566,13 +566,7 @@ BOOL CGroup::ReadItemsAsync(OPCDATASOURCE source, DWORD count, OPCHANDLE* server
         FailWith(hr);
         return FALSE;
     }
-    for (DWORD i = 0; errors && i < count; ++i)
-    {
-        if (FAILED(errors[i]))
-            DisplayError(errors[i]);
-    }
-    ClearLastErrors();
-    CoTaskMemFree(errors);
+    TakeItemErrors(count, errors);
     return TRUE;
 }
 
@@ -628,17 +622,8 @@ BOOL CGroup::Cancel()
     return TRUE;
 }
 
-BOOL CGroup::CommandItemsSync(DWORD count, OPCHANDLE* serverHandles, VARIANT* values)
+BOOL CGroup::TakeItemErrors(DWORD count, HRESULT* errors)
 {
-    CIOPCSyncIO syncIO(GetSafeInterface());
-    HRESULT* errors = nullptr;
-    HRESULT hr = syncIO.Write(count, serverHandles, values, &errors);
-    if (FAILED(hr))
-    {
-        CoTaskMemFree(errors);
-        DisplayError(hr);
-        return FALSE;
-    }
     BOOL result = TRUE;
     for (DWORD i = 0; errors && i < count; ++i)
     {
@@ -651,6 +636,20 @@ BOOL CGroup::CommandItemsSync(DWORD count, OPCHANDLE* serverHandles, VARIANT* va
     ClearLastErrors();
     CoTaskMemFree(errors);
     return result;
+}
+
+BOOL CGroup::CommandItemsSync(DWORD count, OPCHANDLE* serverHandles, VARIANT* values)
+{
+    CIOPCSyncIO syncIO(GetSafeInterface());
+    HRESULT* errors = nullptr;
+    HRESULT hr = syncIO.Write(count, serverHandles, values, &errors);
+    if (FAILED(hr))
+    {
+        CoTaskMemFree(errors);
+        DisplayError(hr);
+        return FALSE;
+    }
+    return TakeItemErrors(count, errors);
 }
 
 BOOL CGroup::CommandItemsAsync(DWORD count, OPCHANDLE* serverHandles, VARIANT* values)
@@ -677,18 +676,7 @@ BOOL CGroup::CommandItemsAsync(DWORD count, OPCHANDLE* serverHandles, VARIANT* v
         FailWith(hr);
         return FALSE;
     }
-    BOOL result = TRUE;
-    for (DWORD i = 0; errors && i < count; ++i)
-    {
-        if (FAILED(errors[i]))
-        {
-            DisplayError(errors[i]);
-            result = FALSE;
-        }
-    }
-    ClearLastErrors();
-    CoTaskMemFree(errors);
-    return result;
+    return TakeItemErrors(count, errors);
 }
 
 BOOL CGroup::GetDataChangeEnabled(BOOL* enabled, BOOL fromServer)

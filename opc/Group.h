@@ -128,6 +128,9 @@ private:
     HRESULT ReCreateItemBatch(INT_PTR first, INT_PTR count, std::vector<CItem*>* refused);
     void ClearLastErrors();
     void FailWith(HRESULT hr);
+    // After a request the server took: shows the error of each item it refused, forgets the last
+    // errors and frees the array; FALSE when an item was refused.
+    BOOL TakeItemErrors(DWORD count, HRESULT* errors);
     DWORD GetAsyncConnection() const;
     void DeleteAllItems();
 

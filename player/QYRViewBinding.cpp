@@ -426,7 +426,8 @@ void CQYRViewView::InitChartFromTags(CFODrawShape* pShape)
 {
     auto* push = dynamic_cast<CMyPushChartShape*>(pShape);
     auto* timeChart = dynamic_cast<CFOTimeChartShape*>(pShape);
-    if (!push && !timeChart)
+    auto* live = dynamic_cast<CMyRealTimeChartShape*>(pShape);
+    if (!push && !timeChart && !live)
         return;
     CString list;
     if (IsTagBound(pShape))
@@ -450,6 +451,10 @@ void CQYRViewView::InitChartFromTags(CFODrawShape* pShape)
         push->InitChart(L"");
         return;
     }
+    // A trend window made without its point list (the canvas makes it by its control id) has no
+    // lines yet: it takes them from the tags, as the other charts do.
+    if (live && live->GetLineCount() == 0 && !live->InitChart(sorted.GetString()))
+        return;
     if (timeChart)
     {
         // A line per tag, in the colour the list gives it, so the samples find their lines by name.
@@ -489,7 +494,7 @@ BOOL CQYRViewView::PrepareShapes()
     CWorkSpaceObj* ws = GetWorkSpace();
     for (CFODrawShape* shape : *model->GetShapes())
     {
-        if (shape->GetType() == 256 || shape->GetType() == 615)
+        if (shape->GetType() == 256 || shape->GetType() == 615 || shape->GetType() == 632)
             InitChartFromTags(shape);
         const CString& key3 = shape->GetKeyId3();
         BOOL variable = FALSE;

@@ -136,19 +136,23 @@ void FOStopWindowTimers(CWnd* pWnd)
 
 std::vector<int> FOTakeDueShapeTimers(CWnd* pWnd)
 {
+    return FOTakeDueShapeTimers(pWnd, GetTickCount64());
+}
+
+std::vector<int> FOTakeDueShapeTimers(CWnd* pWnd, ULONGLONG nNow)
+{
     std::vector<int> due;
-    const ULONGLONG now = GetTickCount64();
     // A beat may come a little early: what falls due within half a beat is taken now.
     const ULONGLONG slack = ULONGLONG(std::max(1, FOWindowPulsePeriod(pWnd) / 2));
     for (auto& [id, timer] : Timers())
     {
-        if (timer.pWnd != pWnd || timer.nDue > now + slack)
+        if (timer.pWnd != pWnd || timer.nDue > nNow + slack)
             continue;
         due.push_back(id);
         timer.nDue += ULONGLONG(timer.nPeriod);
         // A window that was held up does not catch up with a burst of beats.
-        if (timer.nDue + slack <= now)
-            timer.nDue = now + ULONGLONG(timer.nPeriod);
+        if (timer.nDue + slack <= nNow)
+            timer.nDue = nNow + ULONGLONG(timer.nPeriod);
     }
     return due;
 }

@@ -37,6 +37,8 @@ void FOStopWindowTimers(CWnd* pWnd);
 // One beat of the window's pulse: the ids of its shape timers that are due, in the order they were
 // registered; each is due again a period later.
 std::vector<int> FOTakeDueShapeTimers(CWnd* pWnd);
+// The same beat as if it came at that tick count.
+std::vector<int> FOTakeDueShapeTimers(CWnd* pWnd, ULONGLONG nNow);
 // The period the window's pulse beats at, 0 when it has no shape timer.
 int FOWindowPulsePeriod(const CWnd* pWnd);
 // The timer with that id, or null.

@@ -163,6 +163,30 @@ void SetControlText(CDataExchange* pDX, int nIDC, LPCWSTR text)
     if (CWnd* p = CWnd::FromHandle(pDX->PrepareEditCtrl(nIDC)))
         p->SetWindowText(text);
 }
+
+// The whole number typed into the control; outside lo to hi, or not a whole number, the exchange
+// fails with the message.
+long long TypedWholeNumber(CDataExchange* pDX, int nIDC, long long lo, long long hi, LPCWSTR message)
+{
+    CString s = ControlText(pDX, nIDC);
+    s.Trim();
+    wchar_t* end = nullptr;
+    errno = 0;
+    const long long v = std::wcstoll(s, &end, 10);
+    if (s.IsEmpty() || !end || *end != L'\0' || errno == ERANGE || v < lo || v > hi)
+        FailWith(pDX, message);
+    return v;
+}
+
+// A number a control answers to one message and takes with another (a check state, a selection).
+void ExchangeNumber(CDataExchange* pDX, int nIDC, int& value, UINT nGet, UINT nSet)
+{
+    CWnd* p = CWnd::FromHandle(pDX->PrepareCtrl(nIDC));
+    if (pDX->m_bSaveAndValidate)
+        value = int(p->SendMessage(nGet));
+    else
+        p->SendMessage(nSet, WPARAM(value));
+}
 } // namespace
 
 // --- Data exchange ---------------------------------------------------------------------------------
@@ -223,14 +247,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
         SetControlText(pDX, nIDC, s);
         return;
     }
-    CString s = ControlText(pDX, nIDC);
-    s.Trim();
-    wchar_t* end = nullptr;
-    errno = 0;
-    const long long v = std::wcstoll(s, &end, 10);
-    if (s.IsEmpty() || !end || *end != L'\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-        FailWith(pDX, L"Please enter an integer.");
-    value = int(v);
+    value = int(TypedWholeNumber(pDX, nIDC, INT_MIN, INT_MAX, L"Please enter an integer."));
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
@@ -242,14 +259,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
         SetControlText(pDX, nIDC, s);
         return;
     }
-    CString s = ControlText(pDX, nIDC);
-    s.Trim();
-    wchar_t* end = nullptr;
-    errno = 0;
-    const long long v = std::wcstoll(s, &end, 10);
-    if (s.IsEmpty() || !end || *end != L'\0' || errno == ERANGE || v < 0 || v > UINT_MAX)
-        FailWith(pDX, L"Please enter a positive integer.");
-    value = UINT(v);
+    value = UINT(TypedWholeNumber(pDX, nIDC, 0, UINT_MAX, L"Please enter a positive integer."));
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
@@ -273,29 +283,17 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
 {
-    CWnd* p = CWnd::FromHandle(pDX->PrepareCtrl(nIDC));
-    if (pDX->m_bSaveAndValidate)
-        value = int(p->SendMessage(BM_GETCHECK));
-    else
-        p->SendMessage(BM_SETCHECK, WPARAM(value));
+    ExchangeNumber(pDX, nIDC, value, BM_GETCHECK, BM_SETCHECK);
 }
 
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
 {
-    CWnd* p = CWnd::FromHandle(pDX->PrepareCtrl(nIDC));
-    if (pDX->m_bSaveAndValidate)
-        index = int(p->SendMessage(LB_GETCURSEL));
-    else
-        p->SendMessage(LB_SETCURSEL, WPARAM(index));
+    ExchangeNumber(pDX, nIDC, index, LB_GETCURSEL, LB_SETCURSEL);
 }
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
 {
-    CWnd* p = CWnd::FromHandle(pDX->PrepareCtrl(nIDC));
-    if (pDX->m_bSaveAndValidate)
-        index = int(p->SendMessage(CB_GETCURSEL));
-    else
-        p->SendMessage(CB_SETCURSEL, WPARAM(index));
+    ExchangeNumber(pDX, nIDC, index, CB_GETCURSEL, CB_SETCURSEL);
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)

@@ -165,9 +165,10 @@ inline ::testing::AssertionResult BindTag(CQYRDrawView* view, CFODrawShape* shap
     return ::testing::AssertionSuccess();
 }
 
-// Key Values on the shape alone: the name and the variable typed as the item, OK.
-inline ::testing::AssertionResult BindVariableInKeyValues(CQYRDrawView* view, CFODrawShape* shape,
-                                                          const char* name, const CString& variable)
+// The command's dialog on the shape alone: the name and the variable typed into its two fields, OK.
+inline ::testing::AssertionResult BindVariableThrough(CQYRDrawView* view, CFODrawShape* shape, UINT nCommand,
+                                                      const char* title, int nNameId, int nVariableId,
+                                                      const char* name, const CString& variable)
 {
     view->ClearSelection();
     view->SelectShape(shape);
@@ -177,19 +178,27 @@ inline ::testing::AssertionResult BindVariableInKeyValues(CQYRDrawView* view, CF
         [&](CDialog& d)
         {
             ++opened;
-            Type(d, IDC_KEY_NAME, CString::FromUtf8(name));
-            Type(d, IDC_KEY_ITEM, variable);
+            Type(d, nNameId, CString::FromUtf8(name));
+            Type(d, nVariableId, variable);
             Press(d, IDOK);
             return IDCANCEL;
         });
-    view->SendMessage(WM_COMMAND, ID_KEY_VALUE, 0);
+    view->SendMessage(WM_COMMAND, nCommand, 0);
     if (opened != 1 || !modal.messages.empty())
         return ::testing::AssertionFailure()
-               << "Key Values opened " << opened << " times, " << modal.messages.size() << " messages";
+               << title << " opened " << opened << " times, " << modal.messages.size() << " messages";
     if (shape->GetKeyId3() != variable || shape->GetObjectName() != CString::FromUtf8(name))
         return ::testing::AssertionFailure()
                << "bound to \"" << shape->GetKeyId3().ToUtf8() << "\" as " << shape->GetObjectName().ToUtf8();
     return ::testing::AssertionSuccess();
+}
+
+// Key Values on the shape alone: the name and the variable typed as the item, OK.
+inline ::testing::AssertionResult BindVariableInKeyValues(CQYRDrawView* view, CFODrawShape* shape,
+                                                          const char* name, const CString& variable)
+{
+    return BindVariableThrough(view, shape, ID_KEY_VALUE, "Key Values", IDC_KEY_NAME, IDC_KEY_ITEM, name,
+                               variable);
 }
 
 // A double click on the shape, its text typed, Enter: as an engineer names a label on the canvas.
@@ -222,26 +231,8 @@ inline ::testing::AssertionResult TypeOnCanvas(CQYRDrawView* view, CFODrawShape*
 inline ::testing::AssertionResult BindVariable(CQYRDrawView* view, CFODrawShape* shape, const char* name,
                                                const CString& variable)
 {
-    view->ClearSelection();
-    view->SelectShape(shape);
-    int opened = 0;
-    CModalScript modal;
-    modal.Then(
-        [&](CDialog& d)
-        {
-            ++opened;
-            Type(d, IDC_PARAM_NAME, CString::FromUtf8(name));
-            Type(d, IDC_PARAM_KEY3, variable);
-            Press(d, IDOK);
-            return IDCANCEL;
-        });
-    view->SendMessage(WM_COMMAND, ID_CONNECT_PARAM, 0);
-    if (opened != 1 || !modal.messages.empty())
-        return ::testing::AssertionFailure() << "Connect to parameter opened " << opened << " times";
-    if (shape->GetKeyId3() != variable || shape->GetObjectName() != CString::FromUtf8(name))
-        return ::testing::AssertionFailure()
-               << "bound to \"" << shape->GetKeyId3().ToUtf8() << "\" as " << shape->GetObjectName().ToUtf8();
-    return ::testing::AssertionSuccess();
+    return BindVariableThrough(view, shape, ID_CONNECT_PARAM, "Connect to parameter", IDC_PARAM_NAME,
+                               IDC_PARAM_KEY3, name, variable);
 }
 
 // A grid of cells 190 by 170, six to a row.

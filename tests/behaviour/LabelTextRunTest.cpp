@@ -2,14 +2,13 @@
 // editor application's test program, which saves its screen where this test says; the player
 // then opens it in the demo project.
 #include "RunningDemo.h"
+#include "support/TestProgramRun.h"
 
 #include "figkit/FOPSimpleLabelShape.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -21,18 +20,10 @@ TEST(LabelTextRun, ALabelTypedInTheEditorShowsItsTextInThePlayer)
 {
     QTemporaryDir made;
     const QString screen = made.path() + "/Labels.xdg";
-    QProcess editor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QYR_LABEL_SCREEN", screen);
-    editor.setProcessEnvironment(env);
-    editor.setProcessChannelMode(QProcess::ForwardedChannels);
-    editor.start(
+    ASSERT_TRUE(RunTestWriting(
         QStringLiteral(QYR_EDAPP_TESTS),
-        {QStringLiteral(
-            "--gtest_filter=EditorLabelText.ADroppedLabelIsTypedInPlaceAndInTheTextDialogSavedAndReadBack")});
-    ASSERT_TRUE(editor.waitForFinished(300000));
-    ASSERT_EQ(0, editor.exitCode());
-    ASSERT_TRUE(QFile::exists(screen));
+        QStringLiteral("EditorLabelText.ADroppedLabelIsTypedInPlaceAndInTheTextDialogSavedAndReadBack"),
+        "QYR_LABEL_SCREEN", screen));
 
     RunningDemo demo([&](const InstallRoot& root)
                      { QFile::copy(screen, root.root + "/Demo/demo/XdgFiles/Labels.xdg"); });

@@ -9,7 +9,6 @@
 #include "figkit/FOCompositeShape.h"
 #include "model/ParamObj.h"
 #include "model/WorkSpaceObj.h"
-#include "model/XFODemoShape.h"
 
 #include <QImage>
 #include <QWidget>
@@ -65,12 +64,7 @@ TEST(StatesRun, StatesRangesAndHideConditionsMadeInTheEditorTakeEffectInThePlaye
     ASSERT_TRUE(demo.view->SwitchScreen(L"States.xdg"));
     CExtDataModel* model = demo.Model();
     // The maker's mark wanders over the screen and would now and then cover a pixel read here.
-    for (CFODrawShape* shape : *model->GetShapes())
-        if (shape->GetType() == XFO_DEMO_SHAPE_TYPE)
-        {
-            model->RemoveShape(shape);
-            break;
-        }
+    TakeOffMakersMark(model);
     auto* comp = dynamic_cast<CFOCompositeShape*>(model->FindShapeWithKey1(L"Comp"));
     CFODrawShape* valued = model->FindShapeWithKey1(L"V");
     CFODrawShape* hidden = model->FindShapeWithKey1(L"H");

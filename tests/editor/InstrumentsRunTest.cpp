@@ -3,6 +3,7 @@
 // share one program), which saves its screen where this test says; the player then opens it in the
 // demo project.
 #include "RunningDemo.h"
+#include "support/TestProgramRun.h"
 
 #include "activex/InstrumentControl.h"
 #include "activex/OleControlWnd.h"
@@ -12,8 +13,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -24,18 +23,10 @@ TEST(InstrumentsRun, AnInstrumentSetInTheEditorShowsInThePlayerAsSet)
 {
     QTemporaryDir made;
     const QString screen = made.path() + "/Instrument.xdg";
-    QProcess editor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QYR_INSTRUMENT_SCREEN", screen);
-    editor.setProcessEnvironment(env);
-    editor.setProcessChannelMode(QProcess::ForwardedChannels);
-    editor.start(
+    ASSERT_TRUE(RunTestWriting(
         QStringLiteral(QYR_EDAPP_TESTS),
-        {QStringLiteral(
-            "--gtest_filter=EditorInstruments.AnInstrumentFromItsPageIsSetOnItsPagesAndSavedWithTheScreen")});
-    ASSERT_TRUE(editor.waitForFinished(300000));
-    ASSERT_EQ(0, editor.exitCode());
-    ASSERT_TRUE(QFile::exists(screen));
+        QStringLiteral("EditorInstruments.AnInstrumentFromItsPageIsSetOnItsPagesAndSavedWithTheScreen"),
+        "QYR_INSTRUMENT_SCREEN", screen));
 
     RunningDemo demo([&](const InstallRoot& root)
                      { QFile::copy(screen, root.root + "/Demo/demo/XdgFiles/Instrument.xdg"); });

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <QColor>
 #include <deque>
@@ -114,11 +115,16 @@ TEST(PushChart, LinesByIdAndTheTrimmingAtPaint)
     EXPECT_EQ(Samples(chart, 1), std::vector<int>(18, 5)); // padded with its newest sample
     chart.Push(40, 0);
     chart.Push(41, 0);
-    chart.Update(); // 20 samples, capacity 19: (0 - 2 x 10) mod 20
+    chart.Update(); // 20 samples, capacity 19: two columns are due, (0 - 2 x 10) mod 20
     EXPECT_EQ(chart.GetGridOffset(), 0);
     chart.Push(42, 0);
-    chart.Update(); // 21 samples: (0 - 3 x 10) mod 20
+    chart.Update(); // one more is due: (0 - 1 x 10) mod 20
     EXPECT_EQ(chart.GetGridOffset(), -10);
+    EXPECT_EQ(Samples(chart, 0).size(), 21u) << "the paint drops them";
+    Paint(chart);
+    EXPECT_EQ(Samples(chart, 0).size(), 18u);
+    EXPECT_EQ(chart.GetGridOffset(), -10) << "the grid moved for them already";
+    EXPECT_EQ(chart.GetDroppedColumns(), 22 + 3);
     chart.GeometryUpdated(nullptr);
     EXPECT_EQ(chart.GetCapacity(), -1);
 }
@@ -563,12 +569,193 @@ TEST(PushChart, ThePensRangeSpansTheValueAxis)
     EXPECT_DOUBLE_EQ(plain.GetPaintIncrease(dc, CRect(0, 0, 600, 256)), 50.0);
 }
 
+namespace
+{
+// A time chart on a clock the test moves.
+class ClockedTimeChart : public CFOTimeChartShape
+{
+public:
+    long long CurrentTimeMs() const override { return now; }
+    long long now = 1700000000000LL; // a whole minute
+};
+
+// The columns of an image where a vertical line of a colour runs over at least half of the rows
+// from top to bottom.
+std::vector<int> VerticalLines(const QImage& image, int left, int right, int top, int bottom, QRgb colour)
+{
+    std::vector<int> columns;
+    for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x)
+    {
+        int run = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
+        {
+            const QColor c(image.pixel(x, y));
+            const QColor w(colour);
+            run += std::abs(c.red() - w.red()) < 40 && std::abs(c.green() - w.green()) < 40 &&
+                   std::abs(c.blue() - w.blue()) < 40;
+        }
+        if (run * 2 >= bottom - top)
+            columns.push_back(x);
+    }
+    return columns;
+}
+
+bool NearAny(const std::vector<int>& columns, int x, int tolerance)
+{
+    return std::any_of(columns.begin(), columns.end(), [&](int c) { return std::abs(c - x) <= tolerance; });
+}
+
+// The rows of a column where a colour's red, green and blue lie near it.
+std::vector<int> RowsOf(const QImage& image, int x, int top, int bottom, QRgb colour)
+{
+    std::vector<int> rows;
+    for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
+    {
+        const QColor c(image.pixel(x, y));
+        const QColor w(colour);
+        if (std::abs(c.red() - w.red()) < 60 && std::abs(c.green() - w.green()) < 60 &&
+            std::abs(c.blue() - w.blue()) < 60)
+            rows.push_back(y);
+    }
+    return rows;
+}
+} // namespace
+
+// Fed on the player's chart tick, a full push chart scrolls its vertical grid with its samples: the
+// grid moves a column to the left each tick (two columns for two ticks between paints), and every
+// time label but the newest stands on a grid line and moves with its sample.
+TEST(PushChart, TheVerticalGridScrollsWithTheSamplesItsLabelsStandOn)
+{
+    AfxEnsureApplication();
+    ClockedChart chart;
+    CRect rc(0, 0, 600, 256);
+    chart.Create(rc);
+    ASSERT_TRUE(chart.InitChart(L"A$FF0000,0,100,Chart,Tag"));
+    chart.SetKeyId3(L"Tag");
+    const COLORREF grid = chart.GetGridColor();
+    QImage image(600, 256, QImage::Format_RGB32);
+    std::vector<FOP_TIMELABEL> before;
+    int phaseBefore = -1;
+    bool scrolled = false;
+    for (int tick = 0; tick < 200; ++tick)
+    {
+        chart.SetCurrentValue(50 + 40 * std::sin(tick / 7.0));
+        ASSERT_TRUE(chart.UpdateChartData());
+        // Once, two ticks arrive before the screen repaints.
+        const bool twice = tick == 170;
+        if (twice)
+        {
+            chart.now += 1000;
+            ASSERT_TRUE(chart.UpdateChartData());
+        }
+        image.fill(Qt::white);
+        CImageDC dc(image);
+        chart.OnDrawFlat(&dc);
+        const int x0 = chart.GetPlotLeft(dc, rc);
+        const int textWidth = dc.GetTextExtent(L"00:00:00").cx;
+        const std::vector<int> lines = VerticalLines(image, x0, rc.right - chart.GetGridSize() - 1, 40, 200,
+                                                     qRgb(GetRValue(grid), GetGValue(grid), GetBValue(grid)));
+        ASSERT_GE(lines.size(), 10u) << "tick " << tick;
+        // The plot's left edge is a line too; the grid's first line right of it tells its phase.
+        const int phase = (*std::upper_bound(lines.begin(), lines.end(), x0) - x0) % chart.GetGridSize();
+        const bool full = chart.GetDroppedColumns() > 0;
+        const std::vector<FOP_TIMELABEL> labels =
+            chart.GetSampleTimeLabels(x0, rc.right, rc.left + textWidth / 2, 200, textWidth);
+        ASSERT_FALSE(labels.empty());
+        for (size_t i = 1; i < labels.size(); ++i)
+            EXPECT_TRUE(NearAny(lines, labels[i].x, 1)) << "tick " << tick << ": label at " << labels[i].x;
+        if (phaseBefore >= 0)
+        {
+            // Each dropped column takes the grid one interval (4 pixels) to the left.
+            const int moved = full ? (twice ? 8 : 4) : 0;
+            const int expected =
+                ((phaseBefore - moved) % chart.GetGridSize() + chart.GetGridSize()) % chart.GetGridSize();
+            EXPECT_EQ(phase, expected) << "tick " << tick;
+            for (const FOP_TIMELABEL& label : labels)
+                for (const FOP_TIMELABEL& old : before)
+                    if (old.tMs == label.tMs)
+                        EXPECT_EQ(label.x, old.x - (full ? moved : 0)) << "tick " << tick;
+        }
+        scrolled = scrolled || (full && phase != phaseBefore);
+        phaseBefore = phase;
+        before = labels;
+        chart.now += 1000;
+    }
+    EXPECT_TRUE(scrolled) << "the chart filled and scrolled";
+}
+
+// A fresh time chart spreads its samples over its time span from the left, one second a sixtieth
+// of the plot; once the span is full the oldest stands at the left edge and the newest at the
+// right. Each time label stands on a grid line over the sample taken at its time, and moves with it.
+TEST(TimeChart, ItsTimeSpanFillsThePlotAndEachLabelStandsOverItsSample)
+{
+    AfxEnsureApplication();
+    ClockedTimeChart chart;
+    CRect rc(0, 0, 600, 320);
+    chart.Create(rc);
+    chart.AddLine(L"a", RGB(255, 0, 0), 0, 100);
+    const wchar_t* names[] = {L"a"};
+    auto value = [](long long t) { return 50 + 40 * std::sin(double(t) / 1000 / 19.0); };
+    QImage image(601, 321, QImage::Format_RGB32);
+    std::vector<FOP_TIMELABEL> before;
+    for (int tick = 0; tick < 100; ++tick)
+    {
+        const double v = value(chart.now);
+        chart.UpdateMultiLineData(1, names, &v);
+        image.fill(Qt::black);
+        CImageDC dc(image);
+        chart.OnDrawFlat(&dc);
+        const CRect plot = chart.GetPlotRect(dc, rc);
+        ASSERT_GT(plot.Width(), 400);
+        ASSERT_GT(plot.Height(), 200);
+        // Where the trace lies, across.
+        int first = -1, last = -1;
+        for (int x = plot.left; x <= plot.right; ++x)
+            if (!RowsOf(image, x, plot.top, plot.bottom + 1, qRgb(255, 0, 0)).empty())
+            {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        if (tick >= 1)
+        {
+            const int newest = tick < 60 ? plot.left + plot.Width() * tick / 60 : plot.right;
+            EXPECT_NEAR(first, plot.left, 2) << "tick " << tick;
+            EXPECT_NEAR(last, newest, 2) << "tick " << tick;
+        }
+        const std::vector<FOP_TIMELABEL> labels = chart.GetTimeLabels(dc, rc);
+        EXPECT_GE(labels.size(), 3u) << "tick " << tick;
+        const std::vector<int> lines =
+            VerticalLines(image, plot.left, plot.right, plot.top, plot.bottom, qRgb(0, 128, 0));
+        for (const FOP_TIMELABEL& label : labels)
+        {
+            EXPECT_TRUE(NearAny(lines, label.x, 1) || label.x >= plot.right - 1) << "tick " << tick;
+            // The sample taken at the label's time draws where the label stands.
+            if (label.tMs > chart.now || label.tMs < 1700000000000LL)
+                continue;
+            const int expected = plot.bottom - int(std::lround(value(label.tMs) / 100 * plot.Height()));
+            const std::vector<int> rows = RowsOf(image, label.x, plot.top, plot.bottom + 1, qRgb(255, 0, 0));
+            ASSERT_FALSE(rows.empty()) << "tick " << tick << ": no trace over the label at " << label.x;
+            int nearest = rows.front();
+            for (int y : rows)
+                if (std::abs(y - expected) < std::abs(nearest - expected))
+                    nearest = y;
+            EXPECT_NEAR(nearest, expected, 3) << "tick " << tick;
+            // Once the span is full a label moves a sixtieth of the plot to the left each second.
+            for (const FOP_TIMELABEL& old : before)
+                if (tick > 61 && old.tMs == label.tMs)
+                    EXPECT_NEAR(label.x, old.x - plot.Width() / 60.0, 1) << "tick " << tick;
+        }
+        before = labels;
+        chart.now += 1000;
+    }
+}
+
 // Each pen of a time chart uses its own range: 500 of a 0 to 1000 pen draws half-way up, 100 of a 0
 // to 100 pen at the top; a pen without a range uses the shape's.
 TEST(TimeChart, EachPenDrawsInItsOwnRange)
 {
     AfxEnsureApplication();
-    CFOTimeChartShape chart;
+    ClockedTimeChart chart;
     CRect rc(0, 0, 200, 100);
     chart.Create(rc);
     chart.AddLine(L"a", RGB(255, 0, 0), 0, 100);
@@ -578,22 +765,23 @@ TEST(TimeChart, EachPenDrawsInItsOwnRange)
     chart.GetLineRange(2, lo, hi);
     EXPECT_EQ(hi, chart.GetMaxValue());
     const wchar_t* names[] = {L"a", L"b", L"c"};
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 30; ++i)
     {
         double values[] = {100, 500, 25};
         chart.UpdateMultiLineData(3, names, values);
+        chart.now += 1000;
     }
     QImage image(201, 101, QImage::Format_RGB32);
     CImageDC dc(image);
     chart.OnDrawFlat(&dc);
+    const CRect plot = chart.GetPlotRect(dc, rc);
+    const int x = plot.left + plot.Width() / 4;
     auto rowOf = [&](QRgb colour)
     {
-        for (int y = 0; y < image.height(); ++y)
-            if (image.pixel(195, y) == colour)
-                return y;
-        return -1;
+        const std::vector<int> rows = RowsOf(image, x, 0, image.height(), colour);
+        return rows.empty() ? -100 : rows.front();
     };
-    EXPECT_LE(rowOf(qRgb(255, 0, 0)), 2);
-    EXPECT_NEAR(rowOf(qRgb(0, 0, 255)), 50, 2);
-    EXPECT_NEAR(rowOf(qRgb(0, 255, 0)), 75, 2);
+    EXPECT_NEAR(rowOf(qRgb(255, 0, 0)), plot.top, 2);
+    EXPECT_NEAR(rowOf(qRgb(0, 0, 255)), plot.top + plot.Height() / 2, 2);
+    EXPECT_NEAR(rowOf(qRgb(0, 255, 0)), plot.top + plot.Height() * 3 / 4, 2);
 }

@@ -56,16 +56,16 @@ public:
     }
 };
 
-// A shape that notes the canvas beat of each of its timer calls.
+// A shape that notes the beat of each of its timer calls.
 class CBeatShape : public CFORectShape
 {
 public:
-    explicit CBeatShape(const CRecordingCanvas& canvas) : m_canvas(canvas) {}
+    explicit CBeatShape(const int& beat) : m_beat(beat) {}
     std::vector<int> beats;
-    void OnTimer(int) override { beats.push_back(m_canvas.beats); }
+    void OnTimer(int) override { beats.push_back(m_beat); }
 
 private:
-    const CRecordingCanvas& m_canvas;
+    const int& m_beat;
 };
 
 } // namespace
@@ -119,8 +119,9 @@ TEST_F(FigkitCanvas, ShapeTimersShareOneBeat)
     CRecordingCanvas canvas;
     ASSERT_TRUE(canvas.CreateCanvas(nullptr, CRect(0, 0, 200, 200)));
     canvas.SetCurrentModel(&model);
-    auto* fast = new CBeatShape(canvas);
-    auto* slow = new CBeatShape(canvas);
+    int beat = 0;
+    auto* fast = new CBeatShape(beat);
+    auto* slow = new CBeatShape(beat);
     model.InsertShape(fast);
     model.InsertShape(slow);
 
@@ -139,13 +140,17 @@ TEST_F(FigkitCanvas, ShapeTimersShareOneBeat)
         EXPECT_EQ(FOWindowPulsePeriod(&canvas), 0) << p.a << " and " << p.b;
     }
 
-    // Every call of the 100 ms timer comes in a beat that also runs the 50 ms one.
-    fast->RegisterTimerEvent(fast, 50);
-    slow->RegisterTimerEvent(slow, 100);
-    ASSERT_TRUE(PumpUntil([&] { return slow->beats.size() >= 4; }));
-    EXPECT_GE(fast->beats.size(), 2 * slow->beats.size() - 1);
-    for (int beat : slow->beats)
-        EXPECT_NE(std::find(fast->beats.begin(), fast->beats.end(), beat), fast->beats.end()) << beat;
+    // Every call of the 100 ms timer comes in a beat that also runs the 50 ms one. The test beats the
+    // pulse itself at the times it names, so that a busy machine holds no beat up. A beat long overdue
+    // runs each timer once and sets them going from it, whatever ticks they were registered at.
+    const int a = fast->RegisterTimerEvent(fast, 50);
+    const int b = slow->RegisterTimerEvent(slow, 100);
+    const ULONGLONG start = std::max(FOFindShapeTimer(a)->nDue, FOFindShapeTimer(b)->nDue) + 1000;
+    for (beat = 0; beat <= 8; ++beat)
+        for (int id : FOTakeDueShapeTimers(&canvas, start + 50 * ULONGLONG(beat)))
+            CFOPDrawWnd::DispatchShapeTimer(id);
+    EXPECT_EQ(fast->beats, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(slow->beats, (std::vector<int>{0, 2, 4, 6, 8}));
     // The beat stops with the last timer.
     FODropShapeTimers(fast);
     FODropShapeTimers(slow);

@@ -2,6 +2,7 @@
 // "Enter" does with them: the number written, or a message with the dialog left open.
 #include "support/LeftClick.h"
 #include "support/ModalHook.h"
+#include "support/VariantNumber.h"
 
 #include "mfc/Dialog.h"
 #include "player/EntryDlgs.h"
@@ -86,21 +87,6 @@ Entered Enter(const CString& strText, VARTYPE vt)
     run.value = dlg.m_dValue;
     return run;
 }
-
-double Written(const _variant_t& v)
-{
-    switch (V_VT(&v))
-    {
-    case VT_I2:
-        return V_I2(&v);
-    case VT_I4:
-        return V_I4(&v);
-    case VT_R4:
-        return V_R4(&v);
-    default:
-        return V_R8(&v);
-    }
-}
 } // namespace
 
 TEST(PlayerEntry, KeypadTextsAreWrittenAsTypedOrRefusedWithAMessageForEachItemType)
@@ -169,7 +155,7 @@ TEST(PlayerEntry, KeypadTextsAreWrittenAsTypedOrRefusedWithAMessageForEachItemTy
             {
                 EXPECT_EQ(run.result, IDOK) << what;
                 EXPECT_TRUE(run.messages.empty()) << what << ": " << run.messages[0].ToUtf8();
-                const double written = Written(CEntryValue::MakeVariant(run.value, vt));
+                const double written = VariantNumber(CEntryValue::MakeVariant(run.value, vt));
                 EXPECT_EQ(written, want.value) << what;
                 EXPECT_EQ(std::signbit(written), std::signbit(want.value)) << what;
             }

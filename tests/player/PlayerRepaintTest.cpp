@@ -90,6 +90,36 @@ void SetTag(const wchar_t* tag, double value)
     }
     ASSERT_TRUE(OpcStandIn::SetTagValue(CLSID_QuendrelOpcDaServer, tag, v));
 }
+
+// The player on a screen of the demo project's own, of that size, that fill builds and that is saved
+// under the name; the maker's mark is taken off it unless asked to stay, and its window is shown (at
+// the size given, if one is). canvas is the canvas window, null when the player did not start or
+// could not show the screen.
+struct RunningScreen : RunningDemo
+{
+    QWidget* canvas = nullptr;
+    RunningScreen(const QString& name, CSize size, const std::function<void(CExtDataModel&)>& fill,
+                  bool keepMakersMark = false, QSize window = QSize())
+        : RunningDemo(
+              [&](const InstallRoot& root)
+              {
+                  CExtDataModel model;
+                  model.SetCanvasSize(size);
+                  fill(model);
+                  EXPECT_TRUE(model.SaveDocument(ToCString(root.root + "/Demo/demo/XdgFiles/" + name)));
+              })
+    {
+        if (!view || !view->SwitchScreen(ToCString(name)))
+            return;
+        if (!keepMakersMark)
+            // It fades on its own timer wherever it was placed at random, over what is judged.
+            TakeOffMakersMark(Model());
+        canvas = view->GetCanvas()->GetClientWidget();
+        if (window.isValid())
+            canvas->window()->resize(window);
+        canvas->window()->show();
+    }
+};
 } // namespace
 
 // Forty labels: twenty bound to Memory.R8, one to Memory.I4 and the rest to Memory.R4, which stays.
@@ -99,31 +129,19 @@ void SetTag(const wchar_t* tag, double value)
 // list and turn later changes into repaints of whole tiles.
 TEST(PlayerRepaint, ARefreshTickRepaintsOnlyTheShapesWhoseValuesChanged)
 {
-    RunningDemo demo(
-        [](const InstallRoot& root)
+    RunningScreen demo(
+        "Quiet.xdg", CSize(640, 400),
+        [](CExtDataModel& model)
         {
-            CExtDataModel model;
-            model.SetCanvasSize(CSize(640, 400));
             for (int i = 0; i < 40; ++i)
             {
                 const int x = 20 + (i % 5) * 120, y = 60 + (i / 5) * 36;
                 const wchar_t* tag = i % 2 == 0 ? L"Memory.R8" : i == 1 ? L"Memory.I4" : L"Memory.R4";
                 AddBound(model, FO_COMP_SIMPLELABEL, CRect(x, y, x + 100, y + 28), tag);
             }
-            ASSERT_TRUE(model.SaveDocument(ToCString(root.root + "/Demo/demo/XdgFiles/Quiet.xdg")));
         });
-    ASSERT_NE(demo.view, nullptr);
-    ASSERT_TRUE(demo.view->SwitchScreen(L"Quiet.xdg"));
-    // Every loaded screen gets a demo shape that fades on its own timer wherever it was placed at
-    // random, over labels or not: it is taken off, so that what is painted is the values' doing.
-    for (CFODrawShape* shape : *demo.Model()->GetShapes())
-        if (shape->GetType() == XFO_DEMO_SHAPE_TYPE)
-        {
-            demo.Model()->RemoveShape(shape);
-            break;
-        }
-    QWidget* canvas = demo.view->GetCanvas()->GetClientWidget();
-    canvas->window()->show();
+    QWidget* canvas = demo.canvas;
+    ASSERT_NE(canvas, nullptr);
     PaintRecorder recorder(canvas);
     CFODrawShape* watched = demo.ByKey3(L"Memory.R4");
     ASSERT_NE(watched, nullptr);
@@ -187,18 +205,12 @@ TEST(PlayerRepaint, ARefreshTickRepaintsOnlyTheShapesWhoseValuesChanged)
 // steps leaves parts of the motor alone (the whole symbol used to be repainted each step).
 TEST(PlayerRepaint, AnAnimatedSymbolRepaintsAroundItsMovingPart)
 {
-    RunningDemo demo(
-        [](const InstallRoot& root)
-        {
-            CExtDataModel model;
-            model.SetCanvasSize(CSize(640, 400));
-            AddBound(model, 608, CRect(100, 80, 300, 280), L"Memory.BOOL");
-            ASSERT_TRUE(model.SaveDocument(ToCString(root.root + "/Demo/demo/XdgFiles/Motor.xdg")));
-        });
-    ASSERT_NE(demo.view, nullptr);
-    ASSERT_TRUE(demo.view->SwitchScreen(L"Motor.xdg"));
-    QWidget* canvas = demo.view->GetCanvas()->GetClientWidget();
-    canvas->window()->show();
+    RunningScreen demo(
+        "Motor.xdg", CSize(640, 400),
+        [](CExtDataModel& model) { AddBound(model, 608, CRect(100, 80, 300, 280), L"Memory.BOOL"); },
+        /*keepMakersMark=*/true);
+    QWidget* canvas = demo.canvas;
+    ASSERT_NE(canvas, nullptr);
     PaintRecorder recorder(canvas);
     auto* motor = dynamic_cast<CMotorShape*>(demo.ByKey3(L"Memory.BOOL"));
     ASSERT_NE(motor, nullptr);
@@ -261,32 +273,21 @@ void SetText(const wchar_t* tag, const wchar_t* text)
 // whole window draws: no pixel of the old values is left.
 TEST(PlayerRepaint, AValueWhoseDrawnExtentShrinksLeavesNothingOfItsOldExtent)
 {
-    RunningDemo demo(
-        [](const InstallRoot& root)
-        {
-            CExtDataModel model;
-            model.SetCanvasSize(CSize(640, 400));
-            CRect at(20, 60, 170, 84);
-            auto* caption = static_cast<CFOPSimpleLabelShape*>(
-                model.DoCreateShapeByType(FO_COMP_SIMPLELABEL, at, CString()));
-            caption->SetLabelText(L"Caption");
-            model.InsertShape(caption);
-            caption->Release();
-            AddBound(model, FO_COMP_SIMPLELABEL, CRect(175, 60, 300, 84), L"Memory.BSTR");
-            AddBound(model, FO_COMP_SIMPLELABEL, CRect(175, 120, 215, 144), L"Memory.R8");
-            AddBound(model, 616, CRect(330, 40, 420, 220), L"Memory.R4");
-            ASSERT_TRUE(model.SaveDocument(ToCString(root.root + "/Demo/demo/XdgFiles/Shrink.xdg")));
-        });
-    ASSERT_NE(demo.view, nullptr);
-    ASSERT_TRUE(demo.view->SwitchScreen(L"Shrink.xdg"));
-    for (CFODrawShape* shape : *demo.Model()->GetShapes())
-        if (shape->GetType() == XFO_DEMO_SHAPE_TYPE)
-        {
-            demo.Model()->RemoveShape(shape);
-            break;
-        }
-    QWidget* canvas = demo.view->GetCanvas()->GetClientWidget();
-    canvas->window()->show();
+    RunningScreen demo("Shrink.xdg", CSize(640, 400),
+                       [](CExtDataModel& model)
+                       {
+                           CRect at(20, 60, 170, 84);
+                           auto* caption = static_cast<CFOPSimpleLabelShape*>(
+                               model.DoCreateShapeByType(FO_COMP_SIMPLELABEL, at, CString()));
+                           caption->SetLabelText(L"Caption");
+                           model.InsertShape(caption);
+                           caption->Release();
+                           AddBound(model, FO_COMP_SIMPLELABEL, CRect(175, 60, 300, 84), L"Memory.BSTR");
+                           AddBound(model, FO_COMP_SIMPLELABEL, CRect(175, 120, 215, 144), L"Memory.R8");
+                           AddBound(model, 616, CRect(330, 40, 420, 220), L"Memory.R4");
+                       });
+    QWidget* canvas = demo.canvas;
+    ASSERT_NE(canvas, nullptr);
     CFODrawShape* text = demo.ByKey3(L"Memory.BSTR");
     CFODrawShape* number = demo.ByKey3(L"Memory.R8");
     CFODrawShape* bar = demo.ByKey3(L"Memory.R4");
@@ -349,11 +350,10 @@ TEST(PlayerRepaint, ShapesWhoseQualityIsNotGoodBlinkVisiblyInTheirBlinkColours)
                           607, 616, 617, 618, 619, 621,
                           624, 625, 620, 622, 608, 610,
                           614, 609, 611, 612, 613};
-    RunningDemo demo(
-        [&kinds](const InstallRoot& root)
+    RunningScreen demo(
+        "Quality.xdg", CSize(1000, 700),
+        [&kinds](CExtDataModel& model)
         {
-            CExtDataModel model;
-            model.SetCanvasSize(CSize(1000, 700));
             int i = 0;
             for (UINT kind : kinds)
             {
@@ -362,19 +362,10 @@ TEST(PlayerRepaint, ShapesWhoseQualityIsNotGoodBlinkVisiblyInTheirBlinkColours)
                 ++i;
             }
             AddBound(model, FO_COMP_SIMPLELABEL, CRect(20, 660, 200, 690), L"Simulation.Uncertain");
-            ASSERT_TRUE(model.SaveDocument(ToCString(root.root + "/Demo/demo/XdgFiles/Quality.xdg")));
-        });
-    ASSERT_NE(demo.view, nullptr);
-    ASSERT_TRUE(demo.view->SwitchScreen(L"Quality.xdg"));
-    for (CFODrawShape* shape : *demo.Model()->GetShapes())
-        if (shape->GetType() == XFO_DEMO_SHAPE_TYPE)
-        {
-            demo.Model()->RemoveShape(shape);
-            break;
-        }
-    QWidget* canvas = demo.view->GetCanvas()->GetClientWidget();
-    canvas->window()->resize(1100, 800);
-    canvas->window()->show();
+        },
+        /*keepMakersMark=*/false, QSize(1100, 800));
+    QWidget* canvas = demo.canvas;
+    ASSERT_NE(canvas, nullptr);
     std::vector<CFODrawShape*> shapes;
     for (CFODrawShape* shape : *demo.Model()->GetShapes())
         if (shape->GetType() != XFO_DEMO_SHAPE_TYPE)

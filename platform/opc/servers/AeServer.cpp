@@ -833,13 +833,7 @@ public:
         HRESULT hr = Enter("IOPCCommon::GetErrorString");
         if (FAILED(hr))
             return hr;
-        if (!ppString)
-            return E_INVALIDARG;
-        std::wstring text = StandIn::ErrorText(dwError);
-        if (text.empty())
-            return E_INVALIDARG;
-        *ppString = StandIn::TaskString(text);
-        return *ppString ? S_OK : E_OUTOFMEMORY;
+        return StandIn::ErrorString(dwError, ppString);
     }
     HRESULT STDMETHODCALLTYPE SetClientName(LPCWSTR szName) override
     {

@@ -16,6 +16,18 @@ bool ValidSource(OPCDATASOURCE source)
 
 // Values a request carries to the server's thread.
 typedef std::vector<_variant_t> ValueList;
+
+// The server handles of the group's active items, for a refresh. Under the core's lock.
+std::vector<OPCHANDLE> ActiveHandles(const CDaGroupCore& core)
+{
+    std::vector<OPCHANDLE> active;
+    for (const auto& item : core.m_items)
+    {
+        if (item && item->active)
+            active.push_back(item->hServer);
+    }
+    return active;
+}
 } // namespace
 
 HRESULT COpcDaGroup::CheckHandles(DWORD dwCount, const OPCHANDLE* phServer, HRESULT** ppErrors,
@@ -374,12 +386,7 @@ HRESULT STDMETHODCALLTYPE COpcDaGroup::Refresh2(OPCDATASOURCE dwSource, DWORD dw
     if (!m_core->m_callback || !m_core->m_callback->IsConnected())
         return CONNECT_E_NOCONNECTION;
     std::lock_guard lock(m_core->m_mutex);
-    std::vector<OPCHANDLE> active;
-    for (const auto& item : m_core->m_items)
-    {
-        if (item && item->active)
-            active.push_back(item->hServer);
-    }
+    const std::vector<OPCHANDLE> active = ActiveHandles(*m_core);
     if (!m_core->m_active || active.empty())
         return E_FAIL;
     DWORD cancelId = m_core->m_nextCancelId++;
@@ -539,12 +546,7 @@ HRESULT STDMETHODCALLTYPE COpcDaGroup::Refresh(DWORD dwConnection, OPCDATASOURCE
     if ((stream != STREAM_DATA && stream != STREAM_DATATIME) || !m_core->m_streams[stream]->IsConnected())
         return CONNECT_E_NOCONNECTION;
     std::lock_guard lock(m_core->m_mutex);
-    std::vector<OPCHANDLE> active;
-    for (const auto& item : m_core->m_items)
-    {
-        if (item && item->active)
-            active.push_back(item->hServer);
-    }
+    const std::vector<OPCHANDLE> active = ActiveHandles(*m_core);
     if (!m_core->m_active || active.empty())
         return E_FAIL;
     DWORD transId = m_core->m_nextTransId++;

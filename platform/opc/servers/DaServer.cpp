@@ -217,13 +217,7 @@ HRESULT STDMETHODCALLTYPE COpcDaServer::GetErrorString(HRESULT dwError, LCID, LP
     HRESULT hr = Enter("IOPCServer::GetErrorString");
     if (FAILED(hr))
         return hr;
-    if (!ppString)
-        return E_INVALIDARG;
-    std::wstring text = StandIn::ErrorText(dwError);
-    if (text.empty())
-        return E_INVALIDARG;
-    *ppString = StandIn::TaskString(text);
-    return *ppString ? S_OK : E_OUTOFMEMORY;
+    return StandIn::ErrorString(dwError, ppString);
 }
 
 HRESULT STDMETHODCALLTYPE COpcDaServer::GetGroupByName(LPCWSTR szName, REFIID riid, LPUNKNOWN* ppUnk)
@@ -402,13 +396,7 @@ HRESULT STDMETHODCALLTYPE COpcDaServer::GetErrorString(HRESULT dwError, LPWSTR* 
     HRESULT hr = Enter("IOPCCommon::GetErrorString");
     if (FAILED(hr))
         return hr;
-    if (!ppString)
-        return E_INVALIDARG;
-    std::wstring text = StandIn::ErrorText(dwError);
-    if (text.empty())
-        return E_INVALIDARG;
-    *ppString = StandIn::TaskString(text);
-    return *ppString ? S_OK : E_OUTOFMEMORY;
+    return StandIn::ErrorString(dwError, ppString);
 }
 
 HRESULT STDMETHODCALLTYPE COpcDaServer::SetClientName(LPCWSTR szName)

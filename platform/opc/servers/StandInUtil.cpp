@@ -246,4 +246,15 @@ std::wstring ErrorText(HRESULT hr)
         return std::wstring();
     }
 }
+
+HRESULT ErrorString(HRESULT hr, LPWSTR* ppString)
+{
+    if (!ppString)
+        return E_INVALIDARG;
+    const std::wstring text = ErrorText(hr);
+    if (text.empty())
+        return E_INVALIDARG;
+    *ppString = TaskString(text);
+    return *ppString ? S_OK : E_OUTOFMEMORY;
+}
 } // namespace StandIn

@@ -40,4 +40,7 @@ bool MatchWildcard(const std::wstring& name, LPCWSTR pattern);
 
 // Text of an OPC or COM result code; empty for codes it does not know.
 std::wstring ErrorText(HRESULT hr);
+// GetErrorString's answer: the code's text in task memory in *ppString; E_INVALIDARG when there is
+// no place for it or the code is not known.
+HRESULT ErrorString(HRESULT hr, LPWSTR* ppString);
 } // namespace StandIn
