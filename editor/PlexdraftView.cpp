@@ -21,6 +21,7 @@
 #include "figkit/FOMenuButtonShape.h"
 #include "figkit/FOPHandle.h"
 #include "figkit/FOPSimpleLabelShape.h"
+#include "figkit/FOPropEditDlgs.h"
 #include "figkit/FOShapeState.h"
 #include "figkit/FOWndControlShape.h"
 #include "foundation/MyDrawWnd.h"
