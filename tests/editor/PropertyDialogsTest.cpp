@@ -289,7 +289,8 @@ TEST_F(CPropertyDialogsTest, ThePropertyManagerChangesThreeShapesInOneStepThatSu
             shape->GetPropStringValue(tip, FO_PROP_TOOLTIP);
             DWORD align = 0;
             shape->GetPropDWordValue(align, FO_PROP_TEXT_HALIGN);
-            EXPECT_EQ(changed ? CString(L"Quendrel.OpcDaServer.1") : CString(), shape->GetKeyId2());
+            // The own server typed without quotes is kept in the quotes the players bind it by.
+            EXPECT_EQ(changed ? CString(L"'Quendrel.OpcDaServer.1'") : CString(), shape->GetKeyId2());
             EXPECT_EQ(changed ? COLORREF(0x00FF00) : COLORREF(0xFFFFFF), shape->GetBkColor() & 0xFFFFFF)
                 << shape->GetObjectName().ToUtf8();
             EXPECT_EQ(changed ? CString(L"Tank level") : CString(), tip);
@@ -321,7 +322,7 @@ TEST_F(CPropertyDialogsTest, ThePropertyManagerChangesThreeShapesInOneStepThatSu
         CString tip;
         shape->GetPropStringValue(tip, FO_PROP_TOOLTIP);
         EXPECT_EQ(CString(L"Tank level"), tip);
-        EXPECT_EQ(CString(L"Quendrel.OpcDaServer.1"), shape->GetKeyId2());
+        EXPECT_EQ(CString(L"'Quendrel.OpcDaServer.1'"), shape->GetKeyId2());
         EXPECT_EQ(COLORREF(0x00FF00), shape->GetBkColor() & 0xFFFFFF);
         EXPECT_TRUE(shape->GetItalic());
     }
