@@ -12,6 +12,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPen>
+#include <QStaticText>
 #include <QWidget>
 
 #include <algorithm>
@@ -1123,6 +1124,88 @@ QRect MeasureText(const QFont& font, const QRect& box, int flags, const QString&
     kept.emplace(std::move(key), bound.translated(-box.topLeft()));
     return bound;
 }
+
+// A text of one line that fits its box, drawn from a layout kept between paints: shaping it again
+// on every paint was most of what a running screen spends on its captions and values. FALSE leaves
+// the text to QPainter's own layout: several lines, tabs, a mnemonic, decorations, a turned or
+// scaled painter, edge blanks, or a text the box would clip or wrap.
+bool DrawKeptText(QPainter& painter, const QRect& box, int flags, const QString& text)
+{
+    if (text.isEmpty() || box.isEmpty() || painter.worldTransform().type() > QTransform::TxTranslate ||
+        (flags & Qt::TextJustificationForced))
+        return false;
+    const QFont& font = painter.font();
+    if (font.underline() || font.strikeOut() || font.overline() || text.front().isSpace() ||
+        text.back().isSpace())
+        return false;
+    for (QChar c : text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t') ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+            (c == QLatin1Char('&') && (flags & Qt::TextShowMnemonic)))
+            return false;
+    struct Key
+    {
+        QFont font;
+        QString text;
+        bool unbreakable = false;
+        bool operator==(const Key& o) const { return text == o.text && font == o.font; }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key& k) const { return qHashMulti(0, k.font, k.text); }
+    };
+    struct Laid
+    {
+        QStaticText text;
+        qreal width = 0;
+        qreal height = 0;
+    };
+    constexpr size_t kKept = 512;
+    thread_local std::unordered_map<Key, Laid, KeyHash> kept;
+    Key key{font, text};
+    auto it = kept.find(key);
+    if (it == kept.end())
+    {
+        // Letters and digits of the alphabetic scripts, with a decimal point, give no place to break.
+        key.unbreakable =
+            std::all_of(text.begin(), text.end(),
+                        [](QChar c) {
+                            return c.unicode() < 0x2E80 &&
+                                   (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char(','));
+                        });
+        if (kept.size() >= kKept)
+            kept.clear();
+        Laid laid;
+        laid.text.setText(text);
+        laid.text.setTextFormat(Qt::PlainText);
+        laid.text.setPerformanceHint(QStaticText::ModerateCaching);
+        laid.text.prepare(QTransform(), font);
+        const QFontMetricsF fm(font);
+        laid.width = laid.text.size().width();
+        // QPainter's own layout stands a line its ascent and descent high, without the leading.
+        laid.height = fm.ascent() + fm.descent();
+        it = kept.emplace(std::move(key), std::move(laid)).first;
+    }
+    const Laid& laid = it->second;
+    const bool clips = !(flags & Qt::TextDontClip);
+    if (clips && (laid.width > box.width() || laid.height > box.height()))
+        return false;
+    // Wrapping breaks a line that is too wide only where it may break: one word stays one line.
+    if ((flags & Qt::TextWordWrap) && laid.width > box.width() && !it->first.unbreakable)
+        return false;
+    qreal x = box.left();
+    if (flags & Qt::AlignRight)
+        x += box.width() - laid.width;
+    else if (flags & Qt::AlignHCenter)
+        x += (box.width() - laid.width) / 2;
+    qreal y = box.top();
+    if (flags & Qt::AlignBottom)
+        y += box.height() - laid.height;
+    else if (flags & Qt::AlignVCenter)
+        y += (box.height() - laid.height) / 2;
+    painter.drawStaticText(QPointF(x, y), laid.text);
+    return true;
+}
 } // namespace
 
 int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
@@ -1172,7 +1255,8 @@ int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
         if (!Ready())
             return 0;
         m_pPainter->setPen(AfxColorFromRef(m_state.crText));
-        m_pPainter->drawText(box, flags, text);
+        if (!DrawKeptText(*m_pPainter, box, flags, text))
+            m_pPainter->drawText(box, flags, text);
         ApplyPen();
         return fm.height();
     }
@@ -1195,7 +1279,8 @@ int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
     if (m_state.nBkMode == OPAQUE)
         m_pPainter->fillRect(bound.intersected(box), AfxColorFromRef(m_state.crBk));
     m_pPainter->setPen(AfxColorFromRef(m_state.crText));
-    m_pPainter->drawText(box, flags, text);
+    if (!DrawKeptText(*m_pPainter, box, flags, text))
+        m_pPainter->drawText(box, flags, text);
     ApplyPen();
     return bound.height();
 }

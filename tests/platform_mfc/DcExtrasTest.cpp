@@ -1,4 +1,5 @@
-// PolylineTo, the focus rectangle, turned text, the memory DC, pens with zero-length dashes and the
+// PolylineTo, the focus rectangle, turned text, text in a box drawn again from its kept layout, the
+// memory DC, pens with zero-length dashes and the
 // system colours.
 #include "mfc/Dc.h"
 #include "mfc/SysColor.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 namespace
 {
@@ -99,6 +101,77 @@ TEST_F(DcExtras, TextTurnsWithTheFontsEscapement)
     EXPECT_GT(up.height(), up.width());
     // Counter-clockwise: the text runs up from the reference point.
     EXPECT_LE(up.bottom(), 101);
+}
+
+// A text that fits its box is drawn from a layout kept between paints; it must land where the
+// painter's own layout of the box puts it, every time it is drawn. Texts the kept layout does not
+// take (several lines, a mnemonic, a text the box clips) go the painter's way and land there too.
+TEST_F(DcExtras, TextInABoxLandsWhereThePaintersLayoutPutsIt)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        RECT box;
+        UINT format;
+        int qtFlags;
+    };
+    const Case cases[] = {
+        {L"Ramp", {10, 10, 190, 40}, DT_LEFT | DT_TOP | DT_SINGLELINE, Qt::AlignLeft | Qt::AlignTop},
+        {L"Ramp", {10, 10, 190, 40}, DT_CENTER | DT_VCENTER | DT_SINGLELINE, Qt::AlignCenter},
+        {L"97.74", {10, 10, 190, 40}, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, Qt::AlignRight | Qt::AlignBottom},
+        {L"Setpoint (click)",
+         {10, 10, 190, 60},
+         DT_CENTER | DT_WORDBREAK,
+         Qt::AlignHCenter | Qt::TextWordWrap},
+        // One word wider than its box stays one line and spills out on both sides.
+        {L"MOTOR",
+         {90, 20, 100, 30},
+         DT_CENTER | DT_WORDBREAK | DT_NOCLIP,
+         Qt::AlignHCenter | Qt::TextWordWrap | Qt::TextDontClip},
+        {L"two words", {60, 10, 100, 60}, DT_LEFT | DT_WORDBREAK, Qt::AlignLeft | Qt::TextWordWrap},
+        {L"&File", {10, 10, 190, 40}, DT_LEFT | DT_SINGLELINE, Qt::AlignLeft | Qt::TextShowMnemonic},
+        {L"clipped by its box", {10, 10, 60, 40}, DT_LEFT | DT_SINGLELINE, Qt::AlignLeft},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(QString::fromWCharArray(c.text).toStdString());
+        CFont font;
+        font.CreatePointFont(100, L"DejaVu Sans");
+        QFont used;
+        auto drawn = [&]
+        {
+            QImage image = White(200, 80);
+            CImageDC dc(image);
+            CFont* old = dc.SelectObject(&font);
+            dc.SetBkMode(TRANSPARENT);
+            RECT box = c.box;
+            dc.DrawText(c.text, &box, c.format);
+            used = dc.GetPainter()->font();
+            dc.SelectObject(old);
+            return image;
+        };
+        const QImage first = drawn();
+        const QImage again = drawn();
+        QImage reference = White(200, 80);
+        {
+            QPainter painter(&reference);
+            painter.setFont(used);
+            painter.setPen(Qt::black);
+            const QRect box(c.box.left, c.box.top, c.box.right - c.box.left, c.box.bottom - c.box.top);
+            painter.drawText(box, c.qtFlags, QString::fromWCharArray(c.text));
+        }
+        const QRect want = Ink(reference);
+        ASSERT_FALSE(want.isEmpty());
+        for (const QImage* image : {&first, &again})
+        {
+            const QRect got = Ink(*image);
+            EXPECT_NEAR(got.left(), want.left(), 1);
+            EXPECT_NEAR(got.right(), want.right(), 1);
+            EXPECT_NEAR(got.top(), want.top(), 1);
+            EXPECT_NEAR(got.bottom(), want.bottom(), 1);
+        }
+        EXPECT_EQ(first, again);
+    }
 }
 
 TEST_F(DcExtras, MemoryDcDrawsIntoItsBitmapAndBlitsOut)
