@@ -352,8 +352,8 @@ bool CMyPushChartShape::InitChart(const wchar_t* text)
     {
         // The value axis shows the pens' range, and its label column is as wide as its ends.
         FitValueAxisToRange();
-        SetLabelForMax(ValueLabel(m_nMaxPeek));
-        SetLabelForMin(ValueLabel(m_nMinPeek));
+        SetLabelForMax(FOChartValueText(m_nMaxPeek));
+        SetLabelForMin(FOChartValueText(m_nMinPeek));
     }
     m_nTimerRate = 10;
     SetInterval(4);
@@ -432,16 +432,6 @@ int CMyPushChartShape::LabelColumnWidth(CDC& dc) const
 int CMyPushChartShape::CapacityForWidth(int nWidth) const
 {
     return std::max(1, int(std::ceil(double(nWidth - SafeGridSize()) / SafeInterval())) + 1);
-}
-
-CString CMyPushChartShape::ValueLabel(double dValue)
-{
-    CString text;
-    if (dValue == std::trunc(dValue) && std::fabs(dValue) < 2147483648.0)
-        text.Format(L"%d", int(dValue));
-    else
-        text.Format(L"%g", dValue);
-    return text;
 }
 
 double CMyPushChartShape::GetPaintIncrease(CDC& dc, const CRect& rc) const
@@ -616,7 +606,7 @@ void CMyPushChartShape::internal_DrawMinMax(CDC& dc, CRect& r)
         const double value = m_nMinPeek + 2.0 * n * inc;
         if (m_bFitRange && value > m_nMaxPeek + inc / 2)
             break;
-        const CString label = ValueLabel(std::clamp(value, -1e15, 1e15));
+        const CString label = FOChartValueText(std::clamp(value, -1e15, 1e15));
         dc.TextOut(r.left + labelWidth / 2 - maxSize.cx / 2, y - gs / 3, label);
         dc.MoveTo(r.left + labelWidth + 6, y);
         dc.LineTo(r.left + labelWidth, y);

@@ -178,8 +178,6 @@ private:
     int CapacityForWidth(int nWidth) const;
     // Moves the grid the width of nColumns columns to the left (right for a negative count).
     void ShiftGrid(long long nColumns);
-    // The value labels' text for a value.
-    static CString ValueLabel(double dValue);
 
     COLORREF m_crBG = 0;
     COLORREF m_crGrid = RGB(0, 150, 0);

@@ -36,15 +36,7 @@ void CopyDemoScreens(const QString& screens)
 
 BenchPlayer& ThePlayer()
 {
-    static QApplication* qt = nullptr;
-    if (!qt)
-    {
-        static int argc = 1;
-        static char name[] = "bench_player_beat";
-        static char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qt = new QApplication(argc, argv);
-    }
+    BenchApplication("bench_player_beat");
     static BenchPlayer* player = new BenchPlayer(CopyDemoScreens);
     return *player;
 }

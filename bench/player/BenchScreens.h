@@ -9,6 +9,7 @@
 #include "model/WorkSpaceObj.h"
 #include "player/DemoProject.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -22,6 +23,22 @@
 
 namespace bench_screens
 {
+// The bench program's application, offscreen, made on first use and left to the process's end
+// (after the framework's own globals).
+inline QApplication& BenchApplication(const char* name)
+{
+    static QApplication* qt = nullptr;
+    if (!qt)
+    {
+        static int argc = 1;
+        static std::string program = name;
+        static char* argv[] = {program.data(), nullptr};
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qt = new QApplication(argc, argv);
+    }
+    return *qt;
+}
+
 inline CString ToCString(const QString& s)
 {
     return CString(s.toStdWString().c_str());

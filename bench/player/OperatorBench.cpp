@@ -80,16 +80,7 @@ struct Player : BenchPlayer
 
 QApplication& Qt()
 {
-    static QApplication* qt = nullptr;
-    if (!qt)
-    {
-        static int argc = 1;
-        static char name[] = "bench_player_operator";
-        static char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qt = new QApplication(argc, argv);
-    }
-    return *qt;
+    return BenchApplication("bench_player_operator");
 }
 
 // The player of this process, made on first use. It is left to the process's end, after the

@@ -50,16 +50,8 @@ struct Player : BenchPlayer
 
 Player& ThePlayer()
 {
-    // Both are left to the process's end, after the framework's own globals.
-    static QApplication* qt = nullptr;
-    if (!qt)
-    {
-        static int argc = 1;
-        static char name[] = "bench_player";
-        static char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qt = new QApplication(argc, argv);
-    }
+    // The player too is left to the process's end.
+    BenchApplication("bench_player");
     CInfoServer::SetStatusWaitStep(20);
     static Player* player = new Player;
     return *player;

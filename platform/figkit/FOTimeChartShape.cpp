@@ -31,16 +31,6 @@ CString ClockText(long long tMs)
     return CString::FromUtf8(buf);
 }
 
-CString ValueText(double dValue)
-{
-    CString text;
-    if (dValue == std::trunc(dValue) && std::fabs(dValue) < 2147483648.0)
-        text.Format(L"%d", int(dValue));
-    else
-        text.Format(L"%g", dValue);
-    return text;
-}
-
 int Brightness(COLORREF cr)
 {
     return (299 * GetRValue(cr) + 587 * GetGValue(cr) + 114 * GetBValue(cr)) / 1000;
@@ -54,6 +44,16 @@ COLORREF TextColorOn(COLORREF crText, COLORREF crBack)
     return Brightness(crBack) < 128 ? RGB(230, 230, 230) : RGB(0, 0, 0);
 }
 } // namespace
+
+CString FOChartValueText(double dValue)
+{
+    CString text;
+    if (dValue == std::trunc(dValue) && std::fabs(dValue) < 2147483648.0)
+        text.Format(L"%d", int(dValue));
+    else
+        text.Format(L"%g", dValue);
+    return text;
+}
 
 CFOTimeChartShape::CFOTimeChartShape()
 {
@@ -199,7 +199,9 @@ CRect CFOTimeChartShape::GetPlotRect(CDC& dc, const CRect& rc) const
     double lo = 0.0, hi = 0.0;
     if (CommonRange(lo, hi))
     {
-        plot.left += std::max(dc.GetTextExtent(ValueText(lo)).cx, dc.GetTextExtent(ValueText(hi)).cx) + 8;
+        plot.left +=
+            std::max(dc.GetTextExtent(FOChartValueText(lo)).cx, dc.GetTextExtent(FOChartValueText(hi)).cx) +
+            8;
         plot.top += text.cy / 2 + 1;
     }
     // A chart too small for its labels is all plot.
@@ -383,7 +385,7 @@ void CFOTimeChartShape::DrawValueAxis(CDC& dc, const CRect& plot, COLORREF crTex
     for (int i = 0; i <= kGridCells; i += every)
     {
         const int y = plot.bottom - plot.Height() * i / kGridCells;
-        const CString text = ValueText(lo + (hi - lo) * i / kGridCells);
+        const CString text = FOChartValueText(lo + (hi - lo) * i / kGridCells);
         const CSize size = dc.GetTextExtent(text);
         dc.TextOut(plot.left - 4 - size.cx, y - size.cy / 2, text);
     }

@@ -35,6 +35,20 @@ using namespace editortest;
 
 namespace
 {
+// Presses the mouse on a tile and moves it away, as a user starts dragging the tile out.
+void DragTile(CFOToolBoxPageWnd* pPageWnd, int nItem)
+{
+    const CPoint at = pPageWnd->GetItemRect(nItem).CenterPoint();
+    QWidget* w = pPageWnd->GetClientWidget();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at.x, at.y), w->mapToGlobal(QPointF(at.x, at.y)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    const QPointF moved(at.x + 12, at.y + 12);
+    QMouseEvent move(QEvent::MouseMove, moved, w->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
 using Answer = std::function<int(const AfxModalRequest&)>;
 
 // Answers the modal requests in turn and keeps the texts of message boxes; a request beyond the
@@ -448,15 +462,7 @@ TEST_F(CDesignTest, AToolBoxItemDraggedOntoTheScreenBecomesItsShape)
     CFOToolBoxPageWnd* pageWnd = box.GetToolBoxWnd();
     for (int item : {0, 1})
     {
-        const CPoint at = pageWnd->GetItemRect(item).CenterPoint();
-        QWidget* w = pageWnd->GetClientWidget();
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at.x, at.y), w->mapToGlobal(QPointF(at.x, at.y)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        const QPointF moved(at.x + 12, at.y + 12);
-        QMouseEvent move(QEvent::MouseMove, moved, w->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(w, &move);
+        DragTile(pageWnd, item);
     }
     AfxSetDragDropHook(old);
     EXPECT_EQ(DWORD(DROPEFFECT_COPY), effect);
@@ -505,15 +511,7 @@ TEST_F(CDesignTest, AShapeMadeFromATileCarriesItsClasssCustomProperties)
     CFOToolBoxPageWnd* pageWnd = box.GetToolBoxWnd();
     for (int item = 0; item < int(std::size(types)); ++item)
     {
-        const CPoint at = pageWnd->GetItemRect(item).CenterPoint();
-        QWidget* w = pageWnd->GetClientWidget();
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at.x, at.y), w->mapToGlobal(QPointF(at.x, at.y)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        const QPointF moved(at.x + 12, at.y + 12);
-        QMouseEvent move(QEvent::MouseMove, moved, w->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(w, &move);
+        DragTile(pageWnd, item);
     }
     AfxSetDragDropHook(old);
     ASSERT_EQ(int(std::size(types)), model->GetShapeCount());
