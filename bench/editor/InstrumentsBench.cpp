@@ -64,6 +64,14 @@ void BM_Draw200ExtraHandles(benchmark::State& state)
 }
 BENCHMARK(BM_Draw200ExtraHandles)->Unit(benchmark::kMicrosecond);
 
+// The toolbox on the pages of folder, 240 x 600, shown.
+void ShowToolBox(CMyToolBoxWnd& box, const CString& folder)
+{
+    box.SetToolBoxFolder(folder);
+    box.Create(nullptr, CRect(0, 0, 240, 600), 0);
+    box.ShowWindow(SW_SHOW);
+}
+
 void BM_OpenInstrumentsPage(benchmark::State& state)
 {
     AfxEnsureApplication();
@@ -71,9 +79,7 @@ void BM_OpenInstrumentsPage(benchmark::State& state)
     const CString folder = CString::FromUtf8(dir.path().toStdString()) + L"/";
     WriteDefaultToolBoxPages(folder);
     CMyToolBoxWnd box;
-    box.SetToolBoxFolder(folder);
-    box.Create(nullptr, CRect(0, 0, 240, 600), 0);
-    box.ShowWindow(SW_SHOW);
+    ShowToolBox(box, folder);
     for (auto _ : state)
     {
         if (!box.LoadPageFile(L"Instruments.trs") || box.GetCurrentPage()->GetItemCount() != 63)
@@ -102,9 +108,7 @@ void BM_LoadInstrumentsPageDrawingItsTiles(benchmark::State& state)
     for (auto _ : state)
     {
         CMyToolBoxWnd box;
-        box.SetToolBoxFolder(folder);
-        box.Create(nullptr, CRect(0, 0, 240, 600), 0);
-        box.ShowWindow(SW_SHOW);
+        ShowToolBox(box, folder);
         if (!box.LoadPageFile(L"Instruments.trs") || box.GetToolBoxWnd()->GetImageCount() != 63)
         {
             state.SkipWithError("the Instruments page did not draw its 63 tiles");
@@ -126,9 +130,7 @@ void BM_ScrollInstrumentsPage(benchmark::State& state)
     const CString folder = CString::FromUtf8(dir.path().toStdString()) + L"/";
     WriteDefaultToolBoxPages(folder);
     CMyToolBoxWnd box;
-    box.SetToolBoxFolder(folder);
-    box.Create(nullptr, CRect(0, 0, 240, 600), 0);
-    box.ShowWindow(SW_SHOW);
+    ShowToolBox(box, folder);
     CFOToolBoxPageWnd* page = box.GetToolBoxWnd();
     if (!box.LoadPageFile(L"Instruments.trs") || page->GetRowCount() <= page->GetVisibleRowCount())
     {
