@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QWidget>
@@ -94,6 +95,9 @@ CFOHyperLink::~CFOHyperLink()
 void CFOHyperLink::PreSubclassWindow()
 {
     ModifyStyle(0, SS_NOTIFY);
+    // A link is one line, sized to its text: broken at "//" its box would show only the scheme.
+    if (auto* label = qobject_cast<QLabel*>(GetWidget()))
+        label->setWordWrap(false);
     CString text;
     GetWindowText(text);
     if (m_strURL.IsEmpty())

@@ -208,6 +208,7 @@ BOOL WriteDetailsScreen(const CString& strPath)
     if (marker)
     {
         marker->SetKeyId1(L"Marker");
+        marker->SetBrushType(FO_BRUSH_SOLID);
         marker->SetBkColor(RGB(255, 128, 0));
     }
     auto* path = dynamic_cast<CFOPMovePathShape*>(b.Add(FO_COMP_MOVEPATH, CRect(340, 70, 600, 70)));
@@ -220,6 +221,7 @@ BOOL WriteDetailsScreen(const CString& strPath)
     if (bar)
     {
         bar->SetKeyId1(L"Bar");
+        bar->SetBrushType(FO_BRUSH_SOLID);
         bar->SetBkColor(RGB(0, 160, 80));
     }
     auto* scale = dynamic_cast<CFOPScaleRefShape*>(b.Add(FO_COMP_SCALEREF, CRect(500, 120, 540, 300)));
@@ -235,6 +237,7 @@ BOOL WriteDetailsScreen(const CString& strPath)
     if (lamp)
     {
         lamp->SetObjectName(L"Lamp");
+        lamp->SetBrushType(FO_BRUSH_SOLID);
         lamp->SetBkColor(RGB(255, 230, 0));
     }
     CScreenBuilder::Event(b.Label(CRect(120, 220, 210, 244), L"Hide lamp", RGB(230, 230, 230)), 12, L"Lamp");

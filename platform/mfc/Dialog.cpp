@@ -466,6 +466,16 @@ INT_PTR CDialog::DoModal()
         // What the dialog did to its size or place while it initialised keeps it on the screen.
         if (QWidget* w = GetWidget(); w && w->isWindow())
             AfxKeepWindowOnScreen(w);
+        // A window's modality takes effect when it is shown, so the real dialog is made modal
+        // first; shown without it, the windows below took input and a closing program found no
+        // modal window to cancel.
+        auto* modal = AfxHasModalHook() ? nullptr : qobject_cast<QDialog*>(GetWidget());
+        if (modal)
+        {
+            if (modal->isVisible())
+                modal->hide();
+            modal->setWindowModality(Qt::ApplicationModal);
+        }
         ShowWindow(SW_SHOW);
         int answer = 0;
         if (AfxCallModalHook(request, answer))
@@ -484,7 +494,6 @@ INT_PTR CDialog::DoModal()
         }
         else if (auto* dlg = qobject_cast<QDialog*>(GetWidget()))
         {
-            dlg->setModal(true);
             dlg->exec();
             if (!m_bEnded)
             {

@@ -12,6 +12,7 @@
 #include "mfc/Dialog.h"
 #include "mfc/Messages.h"
 #include "mfc/ModalHook.h"
+#include "mfc/Terminate.h"
 #include "symbols/ExtGridWndShape.h"
 #include "symbols/FOExtGridCtrl.h"
 #include "symbols/LinkOpener.h"
@@ -19,8 +20,10 @@
 #include <QDir>
 #include <QFile>
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QUrl>
 #include <QWidget>
@@ -549,4 +552,51 @@ TEST(PlayerOperator, TheHorizontalWheelScrollsAcrossAndTheVerticalOneDown)
     const CPoint both = wheel(QPoint(-120, -120));
     EXPECT_GT(both.x, down.x);
     EXPECT_GT(both.y, down.y);
+}
+
+// The system ends the session while the operator has an entry dialog open: the dialog is
+// cancelled, the click that opened it finishes on a live view, and only then does the player end,
+// with no question. Each entry kind has its own dialog.
+TEST(PlayerOperator, TheEndOfTheSessionWithAnEntryDialogOpenCancelsItAndEnds)
+{
+    const struct
+    {
+        const wchar_t* tag;
+        const char* dialog; // the entry dialog that opens
+    } cases[] = {
+        {L"Memory.R8", "keypad"},
+        {L"Memory.BSTR", "text"},
+        {L"Memory.BOOL", "on and off"},
+        {L"#Setpoint", "keypad of a global variable"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.dialog);
+        RunningDemo demo(
+            [&](const InstallRoot& root)
+            {
+                CExtDataModel screen;
+                AddBound(screen, FO_COMP_SIMPLELABEL, CRect(20, 20, 200, 44), c.tag, 22, L"Entry");
+                ASSERT_TRUE(screen.SaveDocument(ToCString(ScreensFolder(root) + "Entry.xdg")));
+            });
+        ASSERT_NE(demo.view, nullptr);
+        ASSERT_TRUE(demo.view->SwitchScreen(L"Entry.xdg"));
+        CFODrawShape* entry = demo.ByKey3(c.tag);
+        ASSERT_NE(entry, nullptr);
+        if (c.tag[0] != L'#')
+            ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CItem*>(static_cast<CObject*>(entry->GetItemData())); }));
+        // The real dialog, as a person meets it; the session ends while it is up.
+        CModalHookScope noHook{AfxModalHookFn()};
+        bool dialogSeen = false;
+        QTimer::singleShot(200,
+                           [&]
+                           {
+                               dialogSeen = qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr;
+                               AfxEndSession();
+                           });
+        demo.Click(entry);
+        EXPECT_TRUE(dialogSeen);
+        EXPECT_TRUE(PumpUntil([&] { return demo.player.app.m_pMainWnd == nullptr; }, 5000));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTime>
@@ -458,6 +459,11 @@ TEST(PlayerRuntime, ShapeEventsHideShowRunProceduresAndOpenLinks)
     EXPECT_FALSE(lamp->IsVisible());
     demo.Click(demo.ByEvent(13, L"Lamp"));
     EXPECT_TRUE(lamp->IsVisible());
+    // It shows in its own colour, not as an outline.
+    TakeOffMakersMark(demo.Model());
+    const CPoint centre = demo.view->GetCanvas()->CanvasToClient(lamp->GetSnapRect().CenterPoint());
+    const QImage lit = demo.view->GetCanvas()->GetWidget()->grab().toImage();
+    EXPECT_EQ(QColor(lit.pixel(centre.x, centre.y)), QColor(255, 230, 0));
     demo.view->DoEventAtAllGeometryUp(any, 12, L"NoSuchShape");
 
     // Kind 6 prints the shown screen (to a PDF file without a desktop).

@@ -29,6 +29,7 @@
 #include <QWidget>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -246,6 +247,12 @@ TEST_F(SymbolServices, AboutBoxShowsItsLinkAndStartsSystemInformation)
                 return IDCANCEL;
             CWnd* linkWnd = r.pDialog->GetDlgItem(CAboutDlg::IDC_LINK);
             linkWnd->GetWindowText(link);
+            // The whole address shows: the box the link is sized to holds its text on one line.
+            if (auto* label = qobject_cast<QLabel*>(linkWnd->GetWidget()))
+            {
+                const int need = label->heightForWidth(label->width());
+                EXPECT_LE(need, label->height()) << "the address breaks onto a line the box cuts off";
+            }
             const QImage shot = r.pDialog->GetWidget()->grab().toImage();
             EXPECT_TRUE(shot.save(QStringLiteral(QYR_ABOUT_PNG)));
             // A click on the link opens its address; a click that ends outside it does not.
