@@ -16,6 +16,8 @@
 #include "multiview/MainFrm.h"
 #include "multiview/QYRMViewApp.h"
 
+#include "ProcessCpu.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -36,8 +38,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,31 +46,13 @@
 
 namespace
 {
+using bench_screens::CpuSeconds;
+
 const QString kBinDir = QStringLiteral(QYR_BIN_DIR);
 
 QString DemoProject()
 {
     return kBinDir + "/../Demo/demo/demo.dcp";
-}
-
-// User and system CPU time of a process so far, in seconds; -1 once it is gone.
-double CpuSeconds(qint64 pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    // The fields after the name, which is in parentheses and may hold blanks.
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1.0;
-    std::istringstream rest(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i)
-        if (i == 14)
-            utime = std::stoull(field);
-        else if (i == 15)
-            stime = std::stoull(field);
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
 // --- The reference program (this binary started with --reference) ----------------------------------
