@@ -372,14 +372,25 @@ void CPlexrunView::ShowFirstScreen(CPlexrunDoc* pDoc)
     else if (!pDoc->m_bScreenInitialised)
     {
         m_pCanvas->SetDesignMode(FALSE);
-        if (LoadMainScreen())
-            AfxGetPlexrunApp()->m_strCurrentScreen = m_strCurrentScreen;
+        BOOL shown = FALSE;
+        if (LoadMainScreen(&shown))
+        {
+            CPlexrunApp* app = AfxGetPlexrunApp();
+            app->m_strCurrentScreen = m_strCurrentScreen;
+            // A main screen that is there and cannot be read leaves the station empty: the
+            // operator is told why, as a switch to it would. A missing one is no screen yet.
+            const CString path = app->GetScreensFolder() + m_strCurrentScreen;
+            if (!shown && CPlexrunApp::FileExists(path))
+                CanShowScreenFile(path);
+        }
     }
     pDoc->m_bScreenInitialised = TRUE;
 }
 
-BOOL CPlexrunView::LoadMainScreen()
+BOOL CPlexrunView::LoadMainScreen(BOOL* pShown)
 {
+    if (pShown)
+        *pShown = FALSE;
     CPlexrunApp* app = AfxGetPlexrunApp();
     CWorkSpaceObj* ws = app ? app->GetWorkSpace() : nullptr;
     CString main = ws ? ws->m_strMainScreen : CString();
@@ -389,8 +400,9 @@ BOOL CPlexrunView::LoadMainScreen()
         return FALSE;
     const CString path = app->GetScreensFolder() + main;
     m_strCurrentScreen = main;
-    if (CPlexrunApp::FileExists(path))
-        m_pCanvas->LoadXdgFromFile(path, FALSE);
+    const BOOL shown = CPlexrunApp::FileExists(path) && m_pCanvas->LoadXdgFromFile(path, FALSE);
+    if (pShown)
+        *pShown = shown;
     return TRUE;
 }
 

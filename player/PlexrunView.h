@@ -135,8 +135,8 @@ protected:
     // of a model that another view already shows only shows it.
     void ShowFirstScreen(CPlexrunDoc* pDoc);
     // Loads the project's main screen (when the project names one) as this view's screen; FALSE
-    // when the project names none.
-    BOOL LoadMainScreen();
+    // when the project names none. pShown, when given, tells whether the screen could be shown.
+    BOOL LoadMainScreen(BOOL* pShown = nullptr);
     // The shown screen's settings (user properties 15001, 15003, 15004, 15005 and 15007).
     struct CScreenSettings
     {

@@ -141,6 +141,54 @@ TEST(PlayerOperator, ASwitchToAScreenThatCannotBeReadKeepsTheShownOneRunningAndS
     EXPECT_TRUE(quiet.texts.empty());
 }
 
+// A station whose main screen cannot be read starts empty and says why, once, with the message a
+// switch to that screen gives; a main screen that is not there leaves it empty without a word. It
+// goes on running either way.
+TEST(PlayerOperator, AMainScreenThatCannotBeReadAtStartIsReportedAndThePlayerRuns)
+{
+    const struct
+    {
+        const char* damage;
+        const wchar_t* reason; // a part of the message; null for none
+    } cases[] = {
+        {"noise", L"is not a screen file."},
+        {"cut", L"Unexpected end of file"},
+        {"gone", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.damage);
+        Messages messages;
+        RunningDemo demo(
+            [&](const InstallRoot& root)
+            {
+                const QString main = ScreensFolder(root) + "Main.xdg";
+                const QByteArray bytes = ReadBytes(main);
+                if (QByteArray(c.damage) == "noise")
+                    WriteBytes(main, QByteArray(3000, '\x5a'));
+                else if (QByteArray(c.damage) == "cut")
+                    WriteBytes(main, bytes.left(bytes.size() / 2));
+                else
+                    QFile::remove(main);
+            });
+        ASSERT_NE(demo.view, nullptr);
+        const size_t said = c.reason ? 1u : 0u;
+        ASSERT_EQ(messages.texts.size(), said);
+        if (c.reason)
+        {
+            const CString& text = messages.texts[0];
+            EXPECT_NE(text.Find(L"Cannot show screen file ("), -1) << text.ToUtf8();
+            EXPECT_NE(text.Find(L"/Demo/demo/XdgFiles/Main.xdg"), -1) << text.ToUtf8();
+            EXPECT_NE(text.Find(c.reason), -1) << text.ToUtf8();
+        }
+        EXPECT_EQ(demo.player.app.m_strCurrentScreen, CString(L"Main.xdg"));
+        EXPECT_NE(demo.player.app.m_pMainWnd, nullptr);
+        // The operator can still go elsewhere.
+        EXPECT_TRUE(demo.view->SwitchScreen(L"Details.xdg"));
+        EXPECT_EQ(messages.texts.size(), said);
+    }
+}
+
 TEST(PlayerOperator, FileLinksOpenTheFileTheyNameAsALocalFileUrl)
 {
     RunningDemo demo(
@@ -584,14 +632,16 @@ TEST(PlayerOperator, TheEndOfTheSessionWithAnEntryDialogOpenCancelsItAndEnds)
         CFODrawShape* entry = demo.ByKey3(c.tag);
         ASSERT_NE(entry, nullptr);
         if (c.tag[0] != L'#')
-            ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CItem*>(static_cast<CObject*>(entry->GetItemData())); }));
+            ASSERT_TRUE(
+                PumpUntil([&] { return dynamic_cast<CItem*>(static_cast<CObject*>(entry->GetItemData())); }));
         // The real dialog, as a person meets it; the session ends while it is up.
         CModalHookScope noHook{AfxModalHookFn()};
         bool dialogSeen = false;
         QTimer::singleShot(200,
                            [&]
                            {
-                               dialogSeen = qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr;
+                               dialogSeen =
+                                   qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr;
                                AfxEndSession();
                            });
         demo.Click(entry);
