@@ -17,6 +17,7 @@
 #include "player/QYRViewView.h"
 
 #include "BenchPlayer.h"
+#include "ProcessCpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,8 +30,6 @@
 #include <QWidget>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -259,26 +258,6 @@ void WriteStationScreen(const QString& path)
         label(CRect(505, y, 620, y + 20), CString(), rows[i][1]);
     }
     model.SaveDocument(ToCString(path));
-}
-
-// User and system CPU time of a process so far, in seconds.
-double CpuSeconds(qint64 pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    // The fields after the name, which is in parentheses and may hold blanks.
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1.0;
-    std::istringstream rest(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i)
-        if (i == 14)
-            utime = std::stoull(field);
-        else if (i == 15)
-            stime = std::stoull(field);
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
 // The real QYRView on a project whose main screen is the station screen: once it has settled, the
