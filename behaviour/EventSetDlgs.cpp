@@ -479,6 +479,13 @@ CString CEFSubMenuSetDlg::GetItemText() const
     if (text.IsEmpty())
         text = L"None";
     CString item;
-    item.Format(L"%u#%s", unsigned(m_nEventType), text.GetString());
+    // An entry that runs a procedure names it after its script: unlike a shape, a menu entry has no
+    // property of its own to keep it in.
+    CString method = m_strMethod;
+    method.Trim();
+    if (m_nEventType == EVENT_RUN_PROCEDURE && !method.IsEmpty() && text != L"None")
+        item.Format(L"%u#%s#%s", unsigned(m_nEventType), text.GetString(), method.GetString());
+    else
+        item.Format(L"%u#%s", unsigned(m_nEventType), text.GetString());
     return item;
 }

@@ -171,7 +171,7 @@ public:
     CString m_strStateId = L"STATE_0";
 
     // The item's text in the menu's state string: the code ("%u"), "#", and the event string
-    // trimmed ("None" when empty).
+    // trimmed ("None" when empty); an entry running a procedure adds "#" and the procedure.
     CString GetItemText() const;
 
 protected:

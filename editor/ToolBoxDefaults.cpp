@@ -83,8 +83,8 @@ const std::vector<PageSpec>& Pages()
     static const std::vector<PageSpec> pages = {
         {L"Basic.trs",
          L"Basic",
-         {{601, L"Rectangle", L"A filled rectangle"},
-          {602, L"Ellipse", L"A filled ellipse"},
+         {{601, L"Rectangle", L"A rectangle, drawn without a fill until it is given one"},
+          {602, L"Ellipse", L"An ellipse, drawn without a fill until it is given one"},
           {605, L"Blinking Ellipse", L"An ellipse whose fill blinks at run time"},
           {699, L"Level Ellipse", L"An ellipse filled by its value"},
           {626, L"Moving Bands", L"Bands that move across at run time"},

@@ -192,8 +192,6 @@ BOOL CFOiControlShape::PlaceControl(CDC* pDC)
     if (site && !site->GetInPlaceObject())
         return TRUE;
     const BOOL hidden = !CFODrawShape::IsVisible();
-    if (!hidden)
-        ctrl->ShowWindow(SW_HIDE);
     CRect rc = GetOwnRect();
     if (m_bDesignFrame)
     {
@@ -202,6 +200,19 @@ BOOL CFOiControlShape::PlaceControl(CDC* pDC)
     }
     pDC->LPtoDP(&rc);
     rc.NormalizeRect();
+    // A shown window that already stands there is left alone: hiding and showing it exposes the
+    // canvas under it, which paints this shape again, and so on without end.
+    if (!hidden && ctrl->IsWindowVisible())
+    {
+        CRect now;
+        ctrl->GetWindowRect(&now);
+        if (CWnd* parent = ctrl->GetParent())
+            parent->ScreenToClient(&now);
+        if (now == rc)
+            return TRUE;
+    }
+    if (!hidden)
+        ctrl->ShowWindow(SW_HIDE);
     ctrl->MoveWindow(rc.left, rc.top, rc.Width(), rc.Height(), FALSE);
     if (!hidden)
         ctrl->ShowWindow(SW_SHOW);

@@ -180,6 +180,14 @@ CRect CFOPGaugeTankShape::GetMeterRect() const
     return d;
 }
 
+CRect CFOPGaugeTankShape::GetMaxRect() const
+{
+    CRect rc = CFORectShape::GetMaxRect();
+    const int reach = std::max(40, std::abs(GetDrawRect().Width()) / 4 + 2);
+    rc.InflateRect(0, reach);
+    return rc;
+}
+
 void CFOPGaugeTankShape::GeometryUpdated(CFOArea* pArea)
 {
     CFORectShape::GeometryUpdated(pArea);

@@ -52,6 +52,8 @@ public:
     CPoint GetMeterEndPoint() const override;
     CRect GetMeterRect() const override;
     void GeometryUpdated(CFOArea* pArea) override;
+    // The round caps stand a quarter of the width above and below the rectangle; a repaint covers them.
+    CRect GetMaxRect() const override;
     int GetTimerId() const { return m_timer.GetId(); }
 
     void DoAddCustProp() override;

@@ -812,8 +812,12 @@ void CPlexrunView::DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, 
     case 18:
         if (!strEvent.IsEmpty() && app && !app->IsScreenFileValid(strEvent, m_strCurrentScreen))
         {
+            // An option-menu entry names its procedure after its script; a shape keeps its own.
             CString proc;
-            pShape->GetPropStringValue(proc, RUN_PROP_SHAPE_PROCEDURE);
+            if (const int hash = strEvent.ReverseFind(L'#'); hash >= 0)
+                proc = strEvent.Mid(hash + 1).Trim();
+            else
+                pShape->GetPropStringValue(proc, RUN_PROP_SHAPE_PROCEDURE);
             if (!proc.IsEmpty())
                 RunScriptProcedure(proc, CString(), 0);
         }

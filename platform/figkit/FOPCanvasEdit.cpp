@@ -8,6 +8,7 @@
 #include "figkit/FOGlobalData.h"
 #include "figkit/FOPCanvasCore.h"
 #include "figkit/FOPHandle.h"
+#include "figkit/FOPSimpleLabelShape.h"
 #include "figkit/FOPVisualProxy.h"
 #include "figkit/FOToolBoxPage.h"
 #include "figkit/FOWndControlShape.h"
@@ -313,6 +314,9 @@ CFODrawShape* CFOPCanvasCore::CreateToolShape(const CRect& rcIn, CFOToolBoxItem*
         m_pModel->Do(action, FALSE);
         return added;
     }
+    // A label is only its text: one dropped from a tile says what its tile says, not nothing.
+    if (pItem && dynamic_cast<CFOPSimpleLabelShape*>(shape.Get()) && shape->GetObjectCaption().IsEmpty())
+        shape->SetObjectCaption(pItem->GetCaption());
     for (const auto& port : m_customPorts)
         shape->CreateDefaultPort(port.first, port.second);
     m_pModel->DoInitCreateShape(shape);

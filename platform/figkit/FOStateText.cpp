@@ -163,9 +163,12 @@ CString FormatMenuBody(UINT nEventType, const CString& strEvent)
 
 void ParseMenuBody(const CString& strBody, UINT& nEventType, CString& strEvent)
 {
-    const std::vector<CString> parts = Split(strBody, L"#");
-    nEventType = parts.empty() ? 0 : UINT(std::wcstoul(parts[0].GetString(), nullptr, 10));
-    strEvent = parts.size() > 1 ? parts[1] : CString();
+    // The event is all after the first "#", as the running menu reads it (a procedure entry's
+    // holds a second one).
+    const int hash = strBody.Find(L'#');
+    const CString type = hash < 0 ? strBody : strBody.Left(hash);
+    nEventType = UINT(std::wcstoul(type.GetString(), nullptr, 10));
+    strEvent = hash < 0 ? CString() : strBody.Mid(hash + 1);
 }
 
 CString NextFreeStateName(const std::vector<CString>& used)

@@ -6,6 +6,7 @@
 #include "behaviour/EventSetDlgs.h"
 #include "behaviour/ShapeChooserDlgs.h"
 #include "editor/MethodChooseDlg.h"
+#include "figkit/FOMenuButtonShape.h"
 
 #include <cstdlib>
 
@@ -69,6 +70,46 @@ TEST_F(CEventsTest, ProcedureHideAndUrlEventsSavedWithTheScreen)
                       return IDOK;
                   }});
 
+    // An option-menu button whose one entry runs the same procedure, made with the view's state tool.
+    CFODrawShape* menu = AddShape(view, L"Menu", L"Menu", FO_COMP_MENUBUTTON, CRect(380, 20, 500, 44));
+    ASSERT_NE(menu, nullptr);
+    view->ClearSelection();
+    view->SelectShape(menu);
+    {
+        CModalScript modal;
+        modal
+            .Then(
+                [](CDialog& d)
+                {
+                    Press(d, 1041); // "Add State..."
+                    return IDOK;
+                })
+            .Then(
+                [](CDialog& d)
+                {
+                    Type(d, IDC_EVENT_STATE_ID, L"Reset");
+                    Choose(d, IDC_EVENT_ACTIONS, L"Run procedure...");
+                    Press(d, IDC_EVENT_BROWSE);
+                    return IDOK;
+                })
+            .Then(
+                [](CDialog& d)
+                {
+                    Choose(d, IDC_CHOOSER_LIST, L"system.uscp");
+                    return IDOK;
+                })
+            .Then(
+                [](CDialog& d)
+                {
+                    QComboBox* combo = Widget<QComboBox>(d, IDC_METHOD_COMBO);
+                    combo->setCurrentIndex(combo->findText(QStringLiteral("OnReset")));
+                    return IDOK;
+                });
+        Command(view, 32831);
+        EXPECT_TRUE(modal.messages.empty());
+    }
+    EXPECT_EQ(CString(L"Reset$18#system.uscp#OnReset"), menu->GetStateString());
+
     const char* wanted = std::getenv("QYR_EVENTS_SCREEN");
     const CString path =
         wanted ? CString::FromUtf8(wanted) : CString::FromUtf8(m_project + "XdgFiles/Events.xdg");
@@ -102,4 +143,7 @@ TEST_F(CEventsTest, ProcedureHideAndUrlEventsSavedWithTheScreen)
         EXPECT_EQ(CString(c.text), shape->GetEventString()) << c.name;
         EXPECT_EQ(CString(c.method), method) << c.name;
     }
+    CFODrawShape* menuAgain = model->FindCompWithName(L"Menu");
+    ASSERT_NE(menuAgain, nullptr);
+    EXPECT_EQ(CString(L"Reset$18#system.uscp#OnReset"), menuAgain->GetStateString());
 }

@@ -4,6 +4,8 @@
 #include "EditorHalf.h"
 #include "RunningDemo.h"
 
+#include "mfc/Menu.h"
+#include "support/ModalHook.h"
 #include "symbols/LinkOpener.h"
 
 using namespace player_test;
@@ -43,4 +45,35 @@ TEST(EventsRun, EventsMadeInTheEditorRunInThePlayerOnAClick)
     demo.Click(link);
     EXPECT_EQ(opened, std::vector<CString>{L"https://plant.example/help"});
     SetLinkOpener(previous);
+
+    // The option menu's entry runs the procedure it names.
+    CFODrawShape* menu = model->FindCompWithName(L"Menu");
+    ASSERT_NE(menu, nullptr);
+    // The main screen's timer is not running here: the counter is set by hand.
+    CParamObj* counter = demo.WorkSpace()->FindParamByName(L"#Counter");
+    ASSERT_NE(counter, nullptr);
+    FO_VALUE seven;
+    seven.SetInt(7);
+    counter->SetValue(seven);
+    ASSERT_EQ(7.0, demo.Global(L"#Counter"));
+    std::vector<CString> entries;
+    {
+        CModalHookScope hook(
+            [&](const AfxModalRequest& r)
+            {
+                if (r.kind != AfxModalKind::PopupMenu)
+                    return IDCANCEL;
+                CMenu* popup = CMenu::FromHandle(r.hMenu);
+                for (UINT i = 0; i < popup->GetMenuItemCount(); ++i)
+                {
+                    CString text;
+                    popup->GetMenuString(i, text, MF_BYPOSITION);
+                    entries.push_back(text);
+                }
+                return 1; // the first entry's command
+            });
+        demo.Click(menu);
+    }
+    EXPECT_EQ(entries, std::vector<CString>{L"Reset"});
+    EXPECT_EQ(0.0, demo.Global(L"#Counter"));
 }

@@ -521,3 +521,31 @@ TEST_F(CStateListTest, LongRecordsComeBackWhole)
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_strState, L"S1$" + body + L"@S0$C_C,A,FF0000");
 }
+
+// An entry running a procedure keeps its procedure after its script: reopened, the entry shows it,
+// and OK writes the entry back as it was.
+TEST_F(CStateListTest, AProcedureEntryReopensWithItsProcedure)
+{
+    CMenuEditorDlg dlg;
+    dlg.m_strState = L"Run$18#Main.uscp#OnRun";
+    CDialogScript script;
+    CString shown;
+    script.onDialog = [&](CDialog& d) -> int
+    {
+        if (dynamic_cast<CEFSubMenuSetDlg*>(&d))
+        {
+            CString param;
+            d.GetDlgItemText(1011, param);
+            d.GetDlgItemText(1075, shown);
+            shown = param + L"|" + shown;
+            return IDOK;
+        }
+        auto& s = static_cast<CMenuEditorDlg&>(d);
+        s.SelectRow(0);
+        s.EditSelected();
+        return IDOK;
+    };
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(CString(L"Main.uscp|Method:OnRun"), shown);
+    EXPECT_EQ(CString(L"Run$18#Main.uscp#OnRun"), dlg.m_strState);
+}

@@ -12,6 +12,7 @@
 #include "figkit/FORenameDlg.h"
 #include "foundation/StdioFileEx.h"
 #include "mfc/Menu.h"
+#include "figkit/FOPSimpleLabelShape.h"
 #include "mfc/OleDragDrop.h"
 #include "activex/InstrumentControl.h"
 #include "support/LeftClick.h"
@@ -483,6 +484,39 @@ TEST_F(CDesignTest, AToolBoxItemDraggedOntoTheScreenBecomesItsShape)
     source.CacheGlobalData(CLIPFORMAT(FOGetToolBoxItemFormat()), block);
     EXPECT_EQ(DWORD(DROPEFFECT_NONE), AfxDragOverWindow(view, dropAt, source, DROPEFFECT_COPY, 0, TRUE));
     EXPECT_EQ(2, model->GetShapeCount());
+    box.DestroyWindow();
+}
+
+// A label is only its text: dropped from its tile it says the tile's name, so the engineer sees it
+// on the screen; a label that a tile does not name keeps its empty text.
+TEST_F(CDesignTest, ALabelDroppedFromItsTileSaysTheTilesName)
+{
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CFODataModel* model = view->GetCurrentModel();
+    model->SetCanvasSize(CSize(800, 600));
+    CMyToolBoxWnd box;
+    ASSERT_TRUE(box.Create(m_pMain, CRect(0, 0, 200, 300), 1212));
+    CFOToolBoxPage* page = box.AddPage(L"Basic");
+    page->AddItem(CFOToolBoxItem(FO_COMP_SIMPLELABEL, L"Label", CString(), CSize(120, 30)));
+    page->AddItem(CFOToolBoxItem(601, L"Rectangle", CString(), CSize(100, 60)));
+    box.ShowWindow(SW_SHOW);
+    int dropped = 0;
+    AfxDragDropHookFn old = AfxSetDragDropHook(
+        [&](COleDataSource& source, DWORD allowed)
+        {
+            const CPoint at(150 + 200 * dropped++ + FO_RULER_SIZE, 200 + FO_RULER_SIZE);
+            return AfxDragOverWindow(view, at, source, allowed, 0, TRUE);
+        });
+    for (int item : {0, 1})
+        DragTile(box.GetToolBoxWnd(), item);
+    AfxSetDragDropHook(old);
+    ASSERT_EQ(2, model->GetShapeCount());
+    auto* label = dynamic_cast<CFOPSimpleLabelShape*>(model->GetShapes()->GetHead());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(CString(L"Label"), label->GetLabelText());
+    EXPECT_EQ(CString(L"Label"), label->GetDisplayText());
+    EXPECT_TRUE(model->GetShapes()->GetTail()->GetObjectCaption().IsEmpty());
     box.DestroyWindow();
 }
 

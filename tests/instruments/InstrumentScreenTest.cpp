@@ -8,6 +8,8 @@
 #include "model/XVKDataModel.h"
 #include "support/ModalHook.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -269,5 +271,55 @@ TEST_F(InstrumentScreen, ANewInstrumentOnAShownScreenRunsItsControlAtOnce)
     canvas.SetCurrentModel(&model);
     ASSERT_TRUE(knob->HasControl());
     EXPECT_EQ(knob->GetOcxData().GetLength(), big.size());
+    canvas.SetCurrentModel(nullptr);
+}
+
+TEST_F(InstrumentScreen, AShownInstrumentLetsItsCanvasRestAndFollowsAMove)
+{
+    CXVKDataModel model;
+    CFOPDrawWnd canvas;
+    ASSERT_TRUE(canvas.CreateCanvas(nullptr, CRect(0, 0, 400, 300)));
+    canvas.SetCurrentModel(&model);
+    CFOiControlShape* gauge = AddInstrument(model, 642, CRect(20, 20, 180, 180));
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_TRUE(gauge->HasControl());
+    QWidget* widget = canvas.GetClientWidget();
+    ASSERT_NE(widget, nullptr);
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    widget->installEventFilter(&counter);
+    canvas.GetWidget()->show();
+    const auto settle = []
+    {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    ASSERT_GT(counter.paints, 0);
+
+    // Nothing changed: a paint of the shape must not ask for the next one.
+    const int painted = counter.paints;
+    settle();
+    EXPECT_EQ(counter.paints, painted);
+
+    // A moved shape still takes its control window along (the canvas is at 100 %, unscrolled).
+    CRect before;
+    gauge->GetCtrl()->GetWindowRect(&before);
+    gauge->OffsetShape(CSize(60, 40));
+    canvas.Invalidate();
+    settle();
+    CRect after;
+    gauge->GetCtrl()->GetWindowRect(&after);
+    EXPECT_EQ(after.TopLeft(), before.TopLeft() + CPoint(60, 40));
+    EXPECT_EQ(after.Size(), before.Size());
+    EXPECT_TRUE(gauge->GetCtrl()->IsWindowVisible());
+    widget->removeEventFilter(&counter);
     canvas.SetCurrentModel(nullptr);
 }

@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QImage>
 
+#include <algorithm>
+#include <climits>
+
 using namespace model_test;
 
 namespace
@@ -71,4 +74,46 @@ TEST(ModelDraw, ScreenWithAnchorAndCrossLineDrawsIntoAnImage)
     // Outside the page width nothing is drawn over the canvas colour... the page covers 1000 x 1000
     // here, so the whole image is page.
     EXPECT_EQ(Pixel(image, 399, 199), RGB(255, 255, 255));
+}
+
+// What a running screen repaints for a shape (hidden by an event, moved, changed) covers every pixel
+// the shape draws; a shape drawing past it leaves stale paint behind.
+TEST(ModelDraw, EveryDrawnShapePaintsWithinItsDirtyRectangle)
+{
+    AfxEnsureApplication();
+    const UINT types[] = {601, 602, 605, 607, 616, 617, 618, 619, 620, 621, 624, 625, 626, 699};
+    for (UINT type : types)
+    {
+        CXVKDataModel model;
+        model.SetPageBkColor(RGB(255, 255, 255));
+        model.SetDesignMode(FALSE);
+        CRect rc(250, 250, 250, 250); // the size the toolbox drops it with, around this point
+        CFODrawShape* shape = model.DoCreateShapeByType(type, rc, CString());
+        ASSERT_NE(shape, nullptr) << type;
+        model.InsertShape(shape);
+        shape->Release();
+
+        QImage image(500, 500, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            CFOPDrawWnd canvas;
+            canvas.SetCurrentModel(&model);
+            CImageDC dc(image);
+            canvas.OnDraw(&dc);
+            canvas.SetCurrentModel(nullptr);
+        }
+        const CRect dirty = model.GetShapeDirtyRect(shape);
+        CRect drawn(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255))
+                    drawn = CRect(std::min(int(drawn.left), x), std::min(int(drawn.top), y),
+                                  std::max(int(drawn.right), x + 1), std::max(int(drawn.bottom), y + 1));
+        CRect both;
+        both.UnionRect(&drawn, &dirty);
+        EXPECT_EQ(both, dirty) << "type " << type << " draws over (" << drawn.left << ", " << drawn.top
+                               << ", " << drawn.right << ", " << drawn.bottom
+                               << "), past what a repaint covers (" << dirty.left << ", " << dirty.top << ", "
+                               << dirty.right << ", " << dirty.bottom << ")";
+    }
 }
