@@ -50,6 +50,22 @@ void DragTile(CFOToolBoxPageWnd* pPageWnd, int nItem)
     QApplication::sendEvent(w, &move);
 }
 
+// Drags the page's first count tiles onto the view in turn, the n-th dropped at (150 + 200 n, 200)
+// on the page.
+void DropTilesSideBySide(CWnd* pView, CFOToolBoxPageWnd* pPageWnd, int nCount)
+{
+    int dropped = 0;
+    AfxDragDropHookFn old = AfxSetDragDropHook(
+        [&](COleDataSource& source, DWORD allowed)
+        {
+            const CPoint at(150 + 200 * dropped++ + FO_RULER_SIZE, 200 + FO_RULER_SIZE);
+            return AfxDragOverWindow(pView, at, source, allowed, 0, TRUE);
+        });
+    for (int item = 0; item < nCount; ++item)
+        DragTile(pPageWnd, item);
+    AfxSetDragDropHook(old);
+}
+
 using Answer = std::function<int(const AfxModalRequest&)>;
 
 // Answers the modal requests in turn and keeps the texts of message boxes; a request beyond the
@@ -501,16 +517,7 @@ TEST_F(CDesignTest, ALabelDroppedFromItsTileSaysTheTilesName)
     page->AddItem(CFOToolBoxItem(FO_COMP_SIMPLELABEL, L"Label", CString(), CSize(120, 30)));
     page->AddItem(CFOToolBoxItem(601, L"Rectangle", CString(), CSize(100, 60)));
     box.ShowWindow(SW_SHOW);
-    int dropped = 0;
-    AfxDragDropHookFn old = AfxSetDragDropHook(
-        [&](COleDataSource& source, DWORD allowed)
-        {
-            const CPoint at(150 + 200 * dropped++ + FO_RULER_SIZE, 200 + FO_RULER_SIZE);
-            return AfxDragOverWindow(view, at, source, allowed, 0, TRUE);
-        });
-    for (int item : {0, 1})
-        DragTile(box.GetToolBoxWnd(), item);
-    AfxSetDragDropHook(old);
+    DropTilesSideBySide(view, box.GetToolBoxWnd(), 2);
     ASSERT_EQ(2, model->GetShapeCount());
     auto* label = dynamic_cast<CFOPSimpleLabelShape*>(model->GetShapes()->GetHead());
     ASSERT_NE(label, nullptr);
@@ -535,19 +542,7 @@ TEST_F(CDesignTest, AShapeMadeFromATileCarriesItsClasssCustomProperties)
     for (UINT type : types)
         page->AddItem(CFOToolBoxItem(type, L"Tile", CString(), CSize(80, 80)));
     box.ShowWindow(SW_SHOW);
-    int dropped = 0;
-    AfxDragDropHookFn old = AfxSetDragDropHook(
-        [&](COleDataSource& source, DWORD allowed)
-        {
-            const CPoint at(150 + 200 * dropped++ + FO_RULER_SIZE, 200 + FO_RULER_SIZE);
-            return AfxDragOverWindow(view, at, source, allowed, 0, TRUE);
-        });
-    CFOToolBoxPageWnd* pageWnd = box.GetToolBoxWnd();
-    for (int item = 0; item < int(std::size(types)); ++item)
-    {
-        DragTile(pageWnd, item);
-    }
-    AfxSetDragDropHook(old);
+    DropTilesSideBySide(view, box.GetToolBoxWnd(), int(std::size(types)));
     ASSERT_EQ(int(std::size(types)), model->GetShapeCount());
     for (int i = 0; i < model->GetShapeCount(); ++i)
     {

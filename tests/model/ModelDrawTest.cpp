@@ -22,6 +22,21 @@ COLORREF Pixel(const QImage& image, int x, int y)
 {
     return AfxRefFromColor(image.pixelColor(x, y));
 }
+
+// The model drawn by a canvas of its own over an image of size filled with paper.
+QImage DrawModel(CFODataModel& model, QSize size, QColor paper)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(paper);
+    CFOPDrawWnd canvas;
+    canvas.SetCurrentModel(&model);
+    {
+        CImageDC dc(image);
+        canvas.OnDraw(&dc);
+    }
+    canvas.SetCurrentModel(nullptr);
+    return image;
+}
 } // namespace
 
 TEST(ModelDraw, ScreenWithAnchorAndCrossLineDrawsIntoAnImage)
@@ -46,14 +61,7 @@ TEST(ModelDraw, ScreenWithAnchorAndCrossLineDrawsIntoAnImage)
     model.InsertShape(rect);
     rect->Release();
 
-    QImage image(400, 200, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    {
-        CFOPDrawWnd canvas;
-        canvas.SetCurrentModel(&model);
-        CImageDC dc(image);
-        canvas.OnDraw(&dc);
-    }
+    const QImage image = DrawModel(model, QSize(400, 200), Qt::black);
     const QString out = QDir::homePath() + "/model_draw.png";
     image.save(out);
 
@@ -93,15 +101,7 @@ TEST(ModelDraw, EveryDrawnShapePaintsWithinItsDirtyRectangle)
         model.InsertShape(shape);
         shape->Release();
 
-        QImage image(500, 500, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            CFOPDrawWnd canvas;
-            canvas.SetCurrentModel(&model);
-            CImageDC dc(image);
-            canvas.OnDraw(&dc);
-            canvas.SetCurrentModel(nullptr);
-        }
+        const QImage image = DrawModel(model, QSize(500, 500), Qt::white);
         const CRect dirty = model.GetShapeDirtyRect(shape);
         CRect drawn(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
         for (int y = 0; y < image.height(); ++y)
