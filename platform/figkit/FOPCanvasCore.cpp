@@ -8,12 +8,12 @@
 #include "figkit/FOWndControlShape.h"
 #include "mfc/CmdUI.h"
 #include "mfc/Dc.h"
+#include "mfc/FileDialog.h"
 #include "mfc/FrameWnd.h"
 #include "mfc/Menu.h"
 #include "mfc/ModalHook.h"
 #include "win32/CheckedHandleTable.h"
 
-#include <QFileDialog>
 #include <QImage>
 #include <QWidget>
 
@@ -764,31 +764,13 @@ BOOL CFOPCanvasCore::ExportPageToFile(const CString& strPath)
 
 BOOL CFOPCanvasCore::OnFoFileExport()
 {
-    AfxModalRequest request;
-    request.kind = AfxModalKind::FileDialog;
-    request.pParent = GetCanvasWnd();
-    request.bOpenFileDialog = FALSE;
-    request.strText = L"export.png";
-    request.strDefExt = L"png";
-    request.strFilter = L"PNG Files (*.png)|*.png|Bitmap Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg||";
-    CString path;
-    int answer = IDCANCEL;
-    if (AfxCallModalHook(request, answer))
-    {
-        if (answer != IDOK || request.paths.empty())
-            return FALSE;
-        path = request.paths.front();
-    }
-    else
-    {
-        CWnd* wnd = GetCanvasWnd();
-        const QString chosen = QFileDialog::getSaveFileName(wnd ? wnd->GetWidget() : nullptr, QString(),
-                                                            QStringLiteral("export.png"),
-                                                            QStringLiteral("Pictures (*.png *.bmp *.jpg)"));
-        if (chosen.isEmpty())
-            return FALSE;
-        path = CString::FromUtf8(chosen.toStdString());
-    }
+    // A name typed without an extension gets ".png", as the save box adds its default one.
+    CFileDialog dlg(FALSE, L"png", L"export.png", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    L"PNG Files (*.png)|*.png|Bitmap Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg||",
+                    GetCanvasWnd());
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    const CString path = dlg.GetPathName();
     if (ExportPageToFile(path))
         return TRUE;
     AfxMessageBox(L"The picture could not be written: " + path, MB_OK | MB_ICONEXCLAMATION);

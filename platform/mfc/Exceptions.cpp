@@ -1,5 +1,7 @@
 #include "mfc/Exceptions.h"
 
+#include "win32/Files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cwchar>
@@ -14,10 +16,12 @@ IMPLEMENT_DYNAMIC(CResourceException, CException)
 
 namespace
 {
+// A person reads the file as it is spelled on disk: callers may hold it lower-cased.
 CString WithName(LPCWSTR format, const CString& name)
 {
     CString text;
-    text.Format(format, name.IsEmpty() ? L"an unnamed file" : name.GetString());
+    const CString shown = name.IsEmpty() ? CString() : CString(Win32ResolvePath(name.GetString()).c_str());
+    text.Format(format, shown.IsEmpty() ? L"an unnamed file" : shown.GetString());
     return text;
 }
 } // namespace

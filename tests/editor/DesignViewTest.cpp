@@ -11,6 +11,7 @@
 #include "model/ColorListCtrl.h"
 #include "model/MyListCtrlShape.h"
 #include "opc/InfoServerExplorerDoc.h"
+#include "support/FileDialogWork.h"
 #include "support/LeftClick.h"
 
 #include <QFile>
@@ -459,28 +460,55 @@ TEST_F(CDesignTest, OutOfDesignModeTheExportEventWritesThePageAsAPicture)
     model->SetDesignMode(FALSE);
     view->ShowRulers(FALSE);
 
-    for (const char* name : {"cancelled.png", "page.png"})
+    // The save box is worked as a person works it: a name typed, Save clicked (or nothing typed
+    // and the box cancelled); a name without an extension is saved as a PNG picture.
+    const struct
     {
-        const CString path = Path(name);
-        const bool cancel = std::string(name) == "cancelled.png";
-        int asked = 0;
+        const char* typed; // null: the box is cancelled
+        const char* written;
+        const char* format;
+        bool refused; // the picture cannot be written: one message, no file
+    } cases[] = {
+        {nullptr, nullptr, nullptr, false},        {"page.png", "page.png", "png", false},
+        {"typed", "typed.png", "png", false},      {"shot.bmp", "shot.bmp", "bmp", false},
+        {"wrong.xyz", "wrong.xyz", nullptr, true},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string label = c.typed ? c.typed : "(cancelled)";
+        int asked = 0, told = 0;
         CModalHookScope hook(
             [&](const AfxModalRequest& r)
             {
-                if (r.kind != AfxModalKind::FileDialog)
+                if (r.kind == AfxModalKind::MessageBox)
+                {
+                    ++told;
+                    return IDOK;
+                }
+                if (r.kind != AfxModalKind::FileDialog || !r.pFileDialog)
                     return IDCANCEL;
                 ++asked;
                 EXPECT_FALSE(r.bOpenFileDialog);
-                r.paths.push_back(path);
-                return cancel ? IDCANCEL : IDOK;
+                // The person goes to the folder, then types the name.
+                if (auto* dialog = qobject_cast<QFileDialog*>(r.pFileDialog))
+                    dialog->setDirectory(QString::fromStdString(m_dir));
+                if (c.typed)
+                    EXPECT_TRUE(TypeFileNameAndAccept(r.pFileDialog, QString::fromUtf8(c.typed))) << label;
+                return c.typed ? IDOK : IDCANCEL;
             });
         Click(view, CPoint(80, 70));
-        EXPECT_EQ(1, asked) << name;
-        const QImage picture(QString::fromStdString(path.ToUtf8()));
-        EXPECT_EQ(cancel, picture.isNull()) << name;
-        if (!cancel)
-        {
-            EXPECT_EQ(QColor(255, 0, 0), picture.pixelColor(80, 70));
-        }
+        EXPECT_EQ(1, asked) << label;
+        EXPECT_EQ(c.refused ? 1 : 0, told) << label;
+        if (!c.written)
+            continue;
+        const QString file = QString::fromStdString(m_dir + "/" + c.written);
+        const QImage picture(file);
+        EXPECT_EQ(c.refused, picture.isNull()) << label;
+        if (c.refused)
+            continue;
+        EXPECT_EQ(QColor(255, 0, 0), picture.pixelColor(80, 70)) << label;
+        QFile bytes(file);
+        ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(bytes.read(4).startsWith(std::string(c.format) == "png" ? "\x89PNG" : "BM")) << label;
     }
 }

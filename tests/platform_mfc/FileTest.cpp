@@ -104,6 +104,24 @@ TEST_F(FileTest, OpenFailuresReportCauseAndName)
         EXPECT_EQ(e.m_strFileName, path);
         EXPECT_FALSE(e.ReportError().IsEmpty());
     }
+    // A path held lower-cased is named in the message as it is spelled on disk.
+    std::filesystem::create_directories(m_dir + "/Plant1/Plant1.dcp");
+    const struct
+    {
+        const char* given;
+        const char* shown;
+    } named[] = {
+        {"plant1/plant1.dcp", "Plant1/Plant1.dcp"},
+        {"PLANT1/gone/new.txt", "Plant1/gone/new.txt"},
+    };
+    for (const auto& n : named)
+    {
+        CFile f;
+        CFileException e(CFileException::none);
+        e.m_bAutoDelete = FALSE;
+        EXPECT_FALSE(f.Open(Path(n.given), CFile::modeCreate | CFile::modeWrite, &e)) << n.given;
+        EXPECT_NE(e.ReportError().Find(Path(n.shown)), -1) << e.ReportError().ToUtf8();
+    }
     try
     {
         CFile f(Path("missing.txt"), CFile::modeRead);
