@@ -35,8 +35,8 @@ void OnSignal(int)
     const char c = 1;
     // Only async-signal-safe work here; the event loop and the interrupting thread do the rest.
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &c, 1);
-    if (g_wakePipe[1] >= 0)
-        [[maybe_unused]] const ssize_t w = ::write(g_wakePipe[1], &c, 1);
+    if (g_wakePipe[1] >= 0) [[maybe_unused]]
+        const ssize_t w = ::write(g_wakePipe[1], &c, 1);
 }
 
 void StartInterruptThread()
