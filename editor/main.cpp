@@ -1,6 +1,7 @@
 #include "editor/QYRDrawApp.h"
 #include "mfc/Terminate.h"
 #include "mfc/WinApp.h"
+#include "script/ScriptControl.h"
 #include "symbols/HeadlessAnswers.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     qtApp.setQuitOnLastWindowClosed(false);
     AfxAnswerBoxesWhenHeadless("QYRDraw");
     AfxCloseMainWindowOnTerminate();
+    AfxSetTerminateInterrupt(&QyrInterruptRunningScripts);
     CQYRDrawApp theApp;
     return AfxWinMain(argc, argv);
 }

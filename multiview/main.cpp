@@ -1,5 +1,6 @@
 #include "mfc/Terminate.h"
 #include "mfc/WinApp.h"
+#include "script/ScriptControl.h"
 #include "multiview/QYRMViewApp.h"
 #include "symbols/HeadlessAnswers.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     qtApp.setQuitOnLastWindowClosed(false);
     AfxAnswerBoxesWhenHeadless("QYRMView");
     AfxEndSessionOnTerminate();
+    AfxSetTerminateInterrupt(&QyrInterruptRunningScripts);
     CQYRMViewApp theApp;
     return AfxWinMain(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "mfc/Terminate.h"
 #include "mfc/WinApp.h"
+#include "script/ScriptControl.h"
 #include "player/QYRViewApp.h"
 #include "symbols/HeadlessAnswers.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     qtApp.setQuitOnLastWindowClosed(false);
     AfxAnswerBoxesWhenHeadless("QYRView");
     AfxEndSessionOnTerminate();
+    AfxSetTerminateInterrupt(&QyrInterruptRunningScripts);
     CQYRViewApp theApp;
     return AfxWinMain(argc, argv);
 }

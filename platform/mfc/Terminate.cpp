@@ -13,22 +13,56 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <thread>
 #include <vector>
 
 namespace
 {
 int g_pipe[2] = {-1, -1};
+// Wakes the interrupting thread, which does not depend on the program's own thread being free.
+int g_wakePipe[2] = {-1, -1};
+std::atomic<void (*)()> g_interrupt{nullptr};
 bool g_ending = false;
 
 void OnSignal(int)
 {
     const char c = 1;
-    // Only async-signal-safe work here; the event loop does the rest.
+    // Only async-signal-safe work here; the event loop and the interrupting thread do the rest.
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &c, 1);
+    if (g_wakePipe[1] >= 0) [[maybe_unused]]
+        const ssize_t w = ::write(g_wakePipe[1], &c, 1);
+}
+
+void StartInterruptThread()
+{
+    if (::pipe2(g_wakePipe, O_CLOEXEC) != 0)
+    {
+        g_wakePipe[0] = g_wakePipe[1] = -1;
+        return;
+    }
+    // Blocked in read for the life of the process; it holds nothing that needs freeing.
+    std::thread(
+        []
+        {
+            char c;
+            while (true)
+            {
+                const ssize_t n = ::read(g_wakePipe[0], &c, 1);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return;
+                if (void (*interrupt)() = g_interrupt.load())
+                    interrupt();
+            }
+        })
+        .detach();
 }
 
 // Rejects the modal windows from the top down; TRUE when one was open.
@@ -90,6 +124,7 @@ void InstallTerminateHandler(void (*onTerminate)())
         return;
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    StartInterruptThread();
     auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated,
                      [onTerminate]
@@ -109,6 +144,11 @@ void InstallTerminateHandler(void (*onTerminate)())
     sigaction(SIGHUP, &sa, nullptr);
 }
 } // namespace
+
+void AfxSetTerminateInterrupt(void (*interrupt)())
+{
+    g_interrupt = interrupt;
+}
 
 void AfxCloseMainWindowOnTerminate()
 {

@@ -10,6 +10,11 @@ void AfxCloseMainWindowOnTerminate();
 // Call once the Qt application object exists; later signals end the session (AfxEndSession).
 void AfxEndSessionOnTerminate();
 
+// Gives the work to stop on another thread when a stop signal comes, before the main window hears of
+// it: a loop that keeps the program's own thread (a script that never returns) would keep it from
+// ever hearing. Call before or after installing the handler.
+void AfxSetTerminateInterrupt(void (*interrupt)());
+
 // Cancels the modal windows, then, back in the program's own message loop, asks the main window
 // whether the session may end and ends it; without a main window the loop is told to quit.
 void AfxEndSession();

@@ -108,3 +108,7 @@ struct IScriptControl : public IUnknown
 
 // Registers the control's class (idempotent); S_OK.
 HRESULT QyrRegisterScriptControl();
+// Interrupts every call that a control of this process is running at this moment, as a time-out
+// would ("Script timed out"); callable from any thread. A program that is told to stop uses it, so
+// that a script that never returns does not keep the program from ending.
+void QyrInterruptRunningScripts();

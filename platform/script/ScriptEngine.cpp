@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QJSEngine>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -276,6 +277,21 @@ void CScriptBridge::put(int handle, int id, const QVariant& value)
 
 // Engine.
 
+namespace
+{
+// The live engines, for interrupts from other threads; an engine's QJSEngine is let go only under
+// this lock, so an interrupt never reaches one that is gone.
+std::mutex g_enginesMutex;
+std::vector<CScriptEngine*> g_engines;
+} // namespace
+
+void QyrInterruptRunningScripts()
+{
+    const std::lock_guard<std::mutex> lock(g_enginesMutex);
+    for (CScriptEngine* engine : g_engines)
+        engine->InterruptRunningCall();
+}
+
 CScriptEngine::CScriptEngine(std::shared_ptr<CScriptErrorState> error)
     : m_error(std::move(error)), m_watchdog(
                                      [this]
@@ -284,6 +300,8 @@ CScriptEngine::CScriptEngine(std::shared_ptr<CScriptErrorState> error)
                                              e->setInterrupted(true);
                                      })
 {
+    const std::lock_guard<std::mutex> lock(g_enginesMutex);
+    g_engines.push_back(this);
 }
 
 CScriptEngine::~CScriptEngine()
@@ -291,6 +309,17 @@ CScriptEngine::~CScriptEngine()
     Reset();
     if (m_link)
         m_link->engine = nullptr;
+    const std::lock_guard<std::mutex> lock(g_enginesMutex);
+    g_engines.erase(std::remove(g_engines.begin(), g_engines.end(), this), g_engines.end());
+}
+
+void CScriptEngine::InterruptRunningCall()
+{
+    // Called under g_enginesMutex.
+    if (!m_running.load())
+        return;
+    if (QJSEngine* e = m_interruptTarget.load())
+        e->setInterrupted(true);
 }
 
 HRESULT CScriptEngine::Reset()
@@ -315,7 +344,10 @@ HRESULT CScriptEngine::Reset()
     m_fnMethod = QJSValue();
     m_fnHandleOf = QJSManagedValue();
     m_fnDefine = QJSValue();
-    m_interruptTarget = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(g_enginesMutex);
+        m_interruptTarget = nullptr;
+    }
     m_engine.reset();
     m_bridge.reset();
     m_blocks.clear();
@@ -356,6 +388,9 @@ void CScriptEngine::Begin()
 {
     if (m_depth++ == 0)
     {
+        // An interrupt meant for the call before this one, come after it ended, is dropped.
+        m_engine->setInterrupted(false);
+        m_running = true;
         TakeConversionError();
         if (m_timeout > 0)
             m_watchdog.Arm(m_timeout);
@@ -367,6 +402,7 @@ bool CScriptEngine::End()
     const bool interrupted = m_engine->isInterrupted();
     if (--m_depth == 0)
     {
+        m_running = false;
         if (m_watchdog.Disarm() || interrupted)
         {
             m_engine->setInterrupted(false);

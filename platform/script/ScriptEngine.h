@@ -102,6 +102,9 @@ public:
                      EXCEPINFO* pExcepInfo);
     void ReleaseHeld(int slot);
 
+    // From any thread: interrupts the call running now, if any (see QyrInterruptRunningScripts).
+    void InterruptRunningCall();
+
 private:
     HRESULT EnsureEngine();
     HRESULT Evaluate(const QString& code, bool scan, VARIANT* pResult);
@@ -161,6 +164,8 @@ private:
     std::atomic<QJSEngine*> m_interruptTarget{nullptr};
     LONG m_timeout = 10000;
     int m_depth = 0;
+    // Set while a call runs (m_depth above 0), for interrupts from other threads.
+    std::atomic<bool> m_running{false};
 
     // A value that could not be made or read because script code could not run (see CallHelper);
     // the caller that began the conversion reports it.

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -29,7 +31,12 @@ public:
         auto it = m_values.find(name ? name : L"");
         return it == m_values.end() ? DBL_MIN : it->second;
     }
-    void SetGVarValue(LPCWSTR name, double value) { m_values[name ? name : L""] = value; }
+    void SetGVarValue(LPCWSTR name, double value)
+    {
+        m_values[name ? name : L""] = value;
+        if (m_onSet)
+            m_onSet();
+    }
     BSTR Concat(LPCWSTR a, LPCWSTR b) { return SysAllocString((std::wstring(a) + b).c_str()); }
     double Sum5(double a, double b, double c, double d, double e) { return a + b + c + d + e; }
     void Boom() { throw _com_error(E_FAIL, L"host is unhappy"); }
@@ -56,6 +63,7 @@ public:
     }
 
     std::map<std::wstring, double> m_values;
+    std::function<void()> m_onSet;
     LONG m_count = 0;
     int m_calls = 0;
     CComPtr<IDispatch> m_kept;
@@ -414,6 +422,37 @@ TEST_F(ScriptControlTest, TimeoutStopsARunawayScript)
     _variant_t r;
     ASSERT_EQ(Run(L"busy", {_variant_t(400)}, &r), S_OK);
     EXPECT_EQ(r.lVal, 2);
+}
+
+// What a program told to stop does: a call without a time limit is interrupted from another thread;
+// only the call running then, not the next one.
+TEST_F(ScriptControlTest, InterruptingRunningScriptsStopsTheRunningCallOnly)
+{
+    ASSERT_EQ(m_sc->AddObject(_bstr_t(L"app"), m_app.GetIDispatch(FALSE), VARIANT_FALSE), S_OK);
+    ASSERT_EQ(Add(L"function spin() { app.SetGVarValue('started', 1); while (true) {} }\n"
+                  L"function quick() { return 1; }"),
+              S_OK);
+    m_sc->put_Timeout(NoTimeout);
+    // Nothing runs: nothing is marked for later.
+    QyrInterruptRunningScripts();
+    _variant_t r;
+    ASSERT_EQ(Run(L"quick", {}, &r), S_OK);
+
+    std::atomic<bool> started{false};
+    m_app.m_onSet = [&] { started = true; };
+    std::thread stopper(
+        [&]
+        {
+            while (!started)
+                std::this_thread::yield();
+            QyrInterruptRunningScripts();
+        });
+    EXPECT_EQ(Run(L"spin", {}, &r), SCRIPT_E_TIMEOUT);
+    stopper.join();
+    m_app.m_onSet = nullptr;
+    EXPECT_EQ(Description(), L"Script timed out");
+    ASSERT_EQ(Run(L"quick", {}, &r), S_OK);
+    EXPECT_EQ(r.lVal, 1);
 }
 
 TEST_F(ScriptControlTest, TimeoutCoversTurningErrorsAndResultsIntoValues)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -41,7 +42,7 @@ TEST(PlayerStart, ShowsItsFrameAndClosesThroughTheLoop)
 
 namespace
 {
-void TerminateRunningProgram(const char* program)
+void TerminateRunningProgram(const char* program, const QString& project)
 {
     QTemporaryDir home;
     QProcess player;
@@ -55,8 +56,7 @@ void TerminateRunningProgram(const char* program)
     env.insert("XDG_RUNTIME_DIR", home.path() + "/run");
     player.setProcessEnvironment(env);
     // The demo project that the build writes beside the programs.
-    player.start(QStringLiteral(QYR_BIN_DIR "/") + QString::fromLatin1(program),
-                 {QStringLiteral(QYR_BIN_DIR "/../Demo/demo/demo.dcp")});
+    player.start(QStringLiteral(QYR_BIN_DIR "/") + QString::fromLatin1(program), {project});
     ASSERT_TRUE(player.waitForStarted(10000));
     // Start-up has reached the options store once the registry file appears; by then the
     // player listens for the stop request. It must still run: the frame is up and the loop waits.
@@ -76,6 +76,35 @@ void TerminateRunningProgram(const char* program)
     EXPECT_FALSE(err.contains("LeakSanitizer")) << err.toStdString();
     EXPECT_FALSE(err.contains("Quit application?")) << err.toStdString();
 }
+
+// The demo project, copied, with a start procedure that never returns (the player runs scripts
+// without a time limit).
+QString CopyDemoWithRunawayStart(const QTemporaryDir& dir)
+{
+    const QString from = QStringLiteral(QYR_BIN_DIR "/../Demo/demo");
+    const QString to = dir.path() + "/demo";
+    for (const char* sub : {"", "/ScriptFiles", "/XdgFiles"})
+    {
+        QDir().mkpath(to + sub);
+        for (const QString& name : QDir(from + sub).entryList(QDir::Files))
+            QFile::copy(from + sub + "/" + name, to + sub + "/" + name);
+    }
+    QFile script(to + "/ScriptFiles/system.uscp");
+    if (!script.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = script.readAll();
+    script.close();
+    // UTF-16 with its byte-order mark.
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    const QString start = QStringLiteral("function OnStart(text, n)\r\n{");
+    if (!text.contains(start))
+        return {};
+    text.replace(start, start + QStringLiteral(" while (true) {} "));
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    script.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return to + "/demo.dcp";
+}
 } // namespace
 
 // Both runtime programs end on SIGTERM as at the end of a session: no question (a headless program
@@ -85,6 +114,20 @@ TEST(PlayerStart, ProgramsRunOffscreenAndStopCleanlyOnTerminateWithoutAQuestion)
     for (const char* program : {"QYRView", "QYRMView"})
     {
         SCOPED_TRACE(program);
-        TerminateRunningProgram(program);
+        TerminateRunningProgram(program, QStringLiteral(QYR_BIN_DIR "/../Demo/demo/demo.dcp"));
+    }
+}
+
+// A script procedure that never returns holds the program's own thread; the stop request still
+// ends the program.
+TEST(PlayerStart, ProgramsStopOnTerminateWhileAScriptProcedureNeverReturns)
+{
+    QTemporaryDir dir;
+    const QString project = CopyDemoWithRunawayStart(dir);
+    ASSERT_FALSE(project.isEmpty());
+    for (const char* program : {"QYRView", "QYRMView"})
+    {
+        SCOPED_TRACE(program);
+        TerminateRunningProgram(program, project);
     }
 }
