@@ -22,10 +22,12 @@ std::string Native(const CString& path)
     return Win32NativePath(CProjectFiles::Slashed(path).str());
 }
 
-CString Format1(LPCWSTR format, const CString& arg)
+// A message naming a path: the project's paths are held lower-cased, a person reads them as they are
+// spelled on disk.
+CString Format1(LPCWSTR format, const CString& path)
 {
     CString s;
-    s.Format(format, static_cast<LPCWSTR>(arg));
+    s.Format(format, Win32ResolvePath(path.GetString()).c_str());
     return s;
 }
 

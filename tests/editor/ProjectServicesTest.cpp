@@ -111,6 +111,12 @@ TEST_F(CProjectTest, EmptyProjectHasItsThreeFilesAndAnExistingOneIsRefused)
     EXPECT_EQ(fs::last_write_time(folder / "plant1.dcp"), before);
     EXPECT_FALSE(CProjectCreator::CreateEmpty(ws, Values(Root("User"), L"a.b"), error));
     EXPECT_FALSE(fs::exists(m_root / "User/a.b"));
+
+    // A folder that cannot be made is named as it is spelled on disk, not as it is held (lower-cased).
+    WriteFile(m_root / "Blocked", "a file where a folder should go");
+    EXPECT_FALSE(CProjectCreator::CreateEmpty(ws, Values(Root("Blocked/Sub"), L"Plant3"), error));
+    EXPECT_NE(error.Find(L"Failed to create the project folder '" + Root("Blocked/")), -1) << error.ToUtf8();
+    EXPECT_EQ(ReadFile(m_root / "Blocked"), "a file where a folder should go");
 }
 
 TEST_F(CProjectTest, ProjectFromATemplateKeepsTheTemplatesVariablesAndTakesTheWizardsValues)
