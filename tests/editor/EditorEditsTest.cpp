@@ -495,6 +495,72 @@ TEST(EditorEdits, TheCanvasTakesItsEditKeysBackAfterAFontWasChosen)
     doc->SetModifiedFlag(FALSE);
 }
 
+TEST(EditorEdits, EveryKeyTheScreensFileMenuNamesRunsItsCommand)
+{
+    Editor ed;
+    CQYRDrawDoc* doc = ed.OpenScreen();
+    ASSERT_NE(doc, nullptr);
+    CQYRDrawView* view = Editor::ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+
+    // The keys the File menu names beside its items, as a person reads them there.
+    std::vector<QChar> named;
+    CMenu* bar = ed.Frame()->GetMenu();
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < int(bar->GetMenuItemCount()); ++i)
+    {
+        CString text;
+        bar->GetMenuString(UINT(i), text, MF_BYPOSITION);
+        if (text != L"&File" || !bar->GetSubMenu(i))
+            continue;
+        CMenu* file = bar->GetSubMenu(i);
+        for (int j = 0; j < int(file->GetMenuItemCount()); ++j)
+        {
+            file->GetMenuString(UINT(j), text, MF_BYPOSITION);
+            const int at = text.Find(L"\tCtrl+");
+            if (at >= 0 && text.GetLength() == at + 7)
+                named.push_back(QChar(text[at + 6]));
+        }
+    }
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<QChar>{'N', 'O', 'P', 'S'}));
+
+    // Each key does what its item does: a new screen, the open box, the print box, a save.
+    const size_t screens = DrawApp::Docs(ed.App().m_pScreenTemplate).size();
+    // The boxes asked for, cancelled: "open", "print", or "save <extension>".
+    std::vector<std::string> asked;
+    CModalHookScope hook(
+        [&](const AfxModalRequest& r)
+        {
+            if (r.kind == AfxModalKind::PrintDialog)
+                asked.push_back("print");
+            else if (r.kind == AfxModalKind::FileDialog)
+                asked.push_back(r.bOpenFileDialog ? "open" : "save " + r.strDefExt.ToUtf8());
+            else
+                asked.push_back("other");
+            return IDCANCEL;
+        });
+    // Between the keys the person clicks back into the canvas, as a closed box leaves no focus here.
+    const auto press = [&](int key)
+    {
+        ed.Frame()->GetWidget()->activateWindow();
+        view->SetFocus();
+        AfxPumpMessages();
+        Key(key, Qt::ControlModifier);
+    };
+    doc->SetModifiedFlag(TRUE);
+    press(Qt::Key_S);
+    EXPECT_FALSE(doc->IsModified());
+    press(Qt::Key_O);
+    press(Qt::Key_P);
+    // Without a printer the print goes to a PDF file, whose name the save box asks.
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "open");
+    EXPECT_TRUE(asked[1] == "print" || asked[1] == "save pdf") << asked[1];
+    press(Qt::Key_N);
+    EXPECT_EQ(DrawApp::Docs(ed.App().m_pScreenTemplate).size(), screens + 1);
+}
+
 TEST(EditorEdits, TheFontBoxShowsTheFaceTheClickedShapeIsDrawnWith)
 {
     Editor ed;
