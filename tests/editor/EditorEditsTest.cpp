@@ -499,8 +499,7 @@ TEST(EditorEdits, EveryKeyTheScreensFileMenuNamesRunsItsCommand)
 {
     Editor ed;
     CQYRDrawDoc* doc = ed.OpenScreen();
-    ASSERT_NE(doc, nullptr);
-    CQYRDrawView* view = Editor::ViewOf(doc);
+    CQYRDrawView* view = doc ? Editor::ViewOf(doc) : nullptr;
     ASSERT_NE(view, nullptr);
 
     // The keys the File menu names beside its items, as a person reads them there.
