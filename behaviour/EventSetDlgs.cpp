@@ -6,6 +6,7 @@
 #include "editor/ProjectDialogs.h"
 #include "figkit/FODrawShape.h"
 #include "figkit/FOPropEditDlgs.h"
+#include "model/StateString.h"
 #include "mfc/ModalHook.h"
 
 #include <iterator>
@@ -474,18 +475,11 @@ BOOL CEFSubMenuSetDlg::CheckMore()
 
 CString CEFSubMenuSetDlg::GetItemText() const
 {
-    CString text = m_strEventString;
-    text.Trim();
-    if (text.IsEmpty())
-        text = L"None";
-    CString item;
-    // An entry that runs a procedure names it after its script: unlike a shape, a menu entry has no
-    // property of its own to keep it in.
+    CString event = m_strEventString;
+    event.Trim();
     CString method = m_strMethod;
     method.Trim();
-    if (m_nEventType == EVENT_RUN_PROCEDURE && !method.IsEmpty() && text != L"None")
-        item.Format(L"%u#%s#%s", unsigned(m_nEventType), text.GetString(), method.GetString());
-    else
-        item.Format(L"%u#%s", unsigned(m_nEventType), text.GetString());
-    return item;
+    if (m_nEventType == EVENT_RUN_PROCEDURE && !method.IsEmpty() && !event.IsEmpty() && event != L"None")
+        event = StateString::JoinProcedureEvent(event, method);
+    return StateString::FormatMenuBody(UINT(m_nEventType), event);
 }

@@ -100,13 +100,9 @@ void CMenuEditorDlg::EditRow(int nRow)
     CEFSubMenuSetDlg dlg(this);
     StateString::ParseMenuBody(body, nType, dlg.m_strEventString);
     dlg.m_nEventType = int(nType);
-    // A procedure entry's text names the script, then the procedure.
     if (nType == EVENT_RUN_PROCEDURE)
-        if (const int hash = dlg.m_strEventString.ReverseFind(L'#'); hash >= 0)
-        {
-            dlg.m_strMethod = dlg.m_strEventString.Mid(hash + 1);
-            dlg.m_strEventString = dlg.m_strEventString.Left(hash);
-        }
+        StateString::SplitProcedureEvent(CString(dlg.m_strEventString), dlg.m_strEventString,
+                                         dlg.m_strMethod);
     dlg.m_strStateId = Key(nRow);
     if (dlg.DoModal() == IDOK)
         SetRow(nRow, dlg.m_strStateId, dlg.GetItemText());

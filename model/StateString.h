@@ -16,6 +16,7 @@ using FOStateText::FormatColor;
 using FOStateText::FormatMenuBody;
 using FOStateText::FormatRangeKey;
 using FOStateText::JoinFields;
+using FOStateText::JoinProcedureEvent;
 using FOStateText::JoinItems;
 using FOStateText::JoinRecords;
 using FOStateText::NextFreeStateName;
@@ -24,6 +25,7 @@ using FOStateText::ParseMenuBody;
 using FOStateText::ParseRangeKey;
 using FOStateText::SplitFields;
 using FOStateText::SplitItems;
+using FOStateText::SplitProcedureEvent;
 using FOStateText::SplitRecords;
 
 // The runtime's choice for a bound value: a shape with a state string whose state list holds more

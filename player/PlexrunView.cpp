@@ -10,6 +10,7 @@
 #include "figkit/FODrawShape.h"
 #include "figkit/FOPValueDriverShapes.h"
 #include "figkit/FOShapeState.h"
+#include "model/StateString.h"
 #include "mfc/DocFile.h"
 #include "mfc/Exceptions.h"
 #include "mfc/File.h"
@@ -813,10 +814,10 @@ void CPlexrunView::DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, 
         if (!strEvent.IsEmpty() && app && !app->IsScreenFileValid(strEvent, m_strCurrentScreen))
         {
             // An option-menu entry names its procedure after its script; a shape keeps its own.
-            CString proc;
-            if (const int hash = strEvent.ReverseFind(L'#'); hash >= 0)
-                proc = strEvent.Mid(hash + 1).Trim();
-            else
+            CString script, proc;
+            StateString::SplitProcedureEvent(strEvent, script, proc);
+            proc.Trim();
+            if (strEvent.Find(L'#') < 0)
                 pShape->GetPropStringValue(proc, RUN_PROP_SHAPE_PROCEDURE);
             if (!proc.IsEmpty())
                 RunScriptProcedure(proc, CString(), 0);

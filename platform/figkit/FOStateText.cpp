@@ -171,6 +171,18 @@ void ParseMenuBody(const CString& strBody, UINT& nEventType, CString& strEvent)
     strEvent = hash < 0 ? CString() : strBody.Mid(hash + 1);
 }
 
+CString JoinProcedureEvent(const CString& strScript, const CString& strProcedure)
+{
+    return strScript + L"#" + strProcedure;
+}
+
+void SplitProcedureEvent(const CString& strEvent, CString& strScript, CString& strProcedure)
+{
+    const int hash = strEvent.ReverseFind(L'#');
+    strScript = hash < 0 ? strEvent : strEvent.Left(hash);
+    strProcedure = hash < 0 ? CString() : strEvent.Mid(hash + 1);
+}
+
 CString NextFreeStateName(const std::vector<CString>& used)
 {
     auto taken = [&used](const CString& name)

@@ -66,6 +66,11 @@ BOOL ParseRangeKey(const CString& strKey, double& dLower, double& dUpper);
 CString FormatMenuBody(UINT nEventType, const CString& strEvent);
 // The event type (0 when it is not a number) and the event string of a body.
 void ParseMenuBody(const CString& strBody, UINT& nEventType, CString& strEvent);
+// A menu entry that runs a procedure has no property of its own to keep it in: its event string is
+// the script, "#" and the procedure.
+CString JoinProcedureEvent(const CString& strScript, const CString& strProcedure);
+// The script and procedure of such an event string; without a "#" it is all script, no procedure.
+void SplitProcedureEvent(const CString& strEvent, CString& strScript, CString& strProcedure);
 
 // "STATE_0", else the first "STATE_%u" from 1 up that is not among the names used.
 CString NextFreeStateName(const std::vector<CString>& used);
