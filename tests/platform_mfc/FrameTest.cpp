@@ -333,7 +333,8 @@ TEST_F(CFrameTest, HelpOnAFileThatIsNotThereSaysSoAndOnOneThatIsSaysNothing)
         if (present)
             EXPECT_TRUE(messages.empty());
         else
-            EXPECT_EQ(messages, std::vector<CString>{CString((L"Cannot open the help file:\n" + path).c_str())});
+            EXPECT_EQ(messages,
+                      std::vector<CString>{CString((L"Cannot open the help file:\n" + path).c_str())});
     }
     m_app.m_pszHelpFilePath = original;
     frame->DestroyWindow();
