@@ -7,6 +7,9 @@
 #include "mfc/WinApp.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -294,6 +297,46 @@ TEST_F(CFrameTest, HelpCommandsEndInTheHelpFileThroughTheHook)
     EXPECT_EQ(help[1].dwData, 0u);
     EXPECT_EQ(help[2].dwData, HID_BASE_RESOURCE + IDR_PROBE);
     EXPECT_EQ(help[3].dwData, HID_BASE_RESOURCE + IDR_PROBE); // WM_HELP asks for ID_HELP
+    frame->DestroyWindow();
+}
+
+TEST_F(CFrameTest, HelpOnAFileThatIsNotThereSaysSoAndOnOneThatIsSaysNothing)
+{
+    auto* frame = new CProbeFrame;
+    ASSERT_TRUE(frame->LoadFrame(IDR_PROBE));
+    m_app.m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOW);
+    std::vector<CString> messages;
+    CHookScope hook(
+        [&](const AfxModalRequest& r)
+        {
+            if (r.kind == AfxModalKind::MessageBox)
+                messages.push_back(r.strText);
+            return IDOK;
+        });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::wstring path = (dir.path() + QStringLiteral("/Plexcore.chm")).toStdWString();
+    const LPCWSTR original = m_app.m_pszHelpFilePath;
+    m_app.m_pszHelpFilePath = path.c_str();
+    for (const bool present : {false, true})
+    {
+        SCOPED_TRACE(present ? "present" : "missing");
+        if (present)
+        {
+            QFile file(QString::fromStdWString(path));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        messages.clear();
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(frame->GetWidget(), &f1);
+        if (present)
+            EXPECT_TRUE(messages.empty());
+        else
+            EXPECT_EQ(messages,
+                      std::vector<CString>{CString((L"Cannot open the help file:\n" + path).c_str())});
+    }
+    m_app.m_pszHelpFilePath = original;
     frame->DestroyWindow();
 }
 
