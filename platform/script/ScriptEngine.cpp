@@ -283,10 +283,15 @@ namespace
 // this lock, so an interrupt never reaches one that is gone.
 std::mutex g_enginesMutex;
 std::vector<CScriptEngine*> g_engines;
+// Set once the program is told to stop; from then on no call runs without a time limit.
+std::atomic<bool> g_stopping{false};
+// The time a call that begins while the program stops is given: enough for a close procedure.
+constexpr LONG kStoppingLimit = 1000;
 } // namespace
 
 void QyrInterruptRunningScripts()
 {
+    g_stopping = true;
     const std::lock_guard<std::mutex> lock(g_enginesMutex);
     for (CScriptEngine* engine : g_engines)
         engine->InterruptRunningCall();
@@ -392,8 +397,13 @@ void CScriptEngine::Begin()
         m_engine->setInterrupted(false);
         m_running = true;
         TakeConversionError();
-        if (m_timeout > 0)
-            m_watchdog.Arm(m_timeout);
+        // A stop request that came before this call began found nothing to interrupt: a call that
+        // never returned would still keep the program from ending.
+        LONG limit = m_timeout;
+        if (g_stopping.load())
+            limit = limit > 0 ? std::min(limit, kStoppingLimit) : kStoppingLimit;
+        if (limit > 0)
+            m_watchdog.Arm(limit);
     }
 }
 

@@ -433,7 +433,7 @@ TEST_F(ScriptControlTest, InterruptingRunningScriptsStopsTheRunningCallOnly)
                   L"function quick() { return 1; }"),
               S_OK);
     m_sc->put_Timeout(NoTimeout);
-    // Nothing runs: nothing is marked for later.
+    // Nothing runs: nothing is marked for later, the next call runs.
     QyrInterruptRunningScripts();
     _variant_t r;
     ASSERT_EQ(Run(L"quick", {}, &r), S_OK);
@@ -453,6 +453,22 @@ TEST_F(ScriptControlTest, InterruptingRunningScriptsStopsTheRunningCallOnly)
     EXPECT_EQ(Description(), L"Script timed out");
     ASSERT_EQ(Run(L"quick", {}, &r), S_OK);
     EXPECT_EQ(r.lVal, 1);
+}
+
+// A stop request that comes before a call that never returns begins: that call still ends, as a
+// time-out, while a short call after the request runs to its end.
+TEST_F(ScriptControlTest, ACallThatBeginsAfterAStopRequestCannotRunForever)
+{
+    ASSERT_EQ(Add(L"function spin() { while (true) {} }\n"
+                  L"function busy(ms) { var t = Date.now(); while (Date.now() - t < ms) {} return 2; }"),
+              S_OK);
+    m_sc->put_Timeout(NoTimeout);
+    QyrInterruptRunningScripts();
+    _variant_t r;
+    ASSERT_EQ(Run(L"busy", {_variant_t(50)}, &r), S_OK);
+    EXPECT_EQ(r.lVal, 2);
+    EXPECT_EQ(Run(L"spin", {}, &r), SCRIPT_E_TIMEOUT);
+    EXPECT_EQ(Description(), L"Script timed out");
 }
 
 TEST_F(ScriptControlTest, TimeoutCoversTurningErrorsAndResultsIntoValues)

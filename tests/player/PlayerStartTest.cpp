@@ -42,7 +42,9 @@ TEST(PlayerStart, ShowsItsFrameAndClosesThroughTheLoop)
 
 namespace
 {
-void TerminateRunningProgram(const char* program, const QString& project)
+// bSettle: the stop request waits until the program has run for half a second; otherwise it comes as
+// soon as the program listens for it, before the screens are up.
+void TerminateRunningProgram(const char* program, const QString& project, bool bSettle = true)
 {
     QTemporaryDir home;
     QProcess player;
@@ -64,7 +66,8 @@ void TerminateRunningProgram(const char* program, const QString& project)
     for (int i = 0; i < 300 && !QFile::exists(store) && player.state() == QProcess::Running; ++i)
         player.waitForFinished(100);
     EXPECT_TRUE(QFile::exists(store));
-    EXPECT_FALSE(player.waitForFinished(500));
+    if (bSettle)
+        EXPECT_FALSE(player.waitForFinished(500));
     ASSERT_EQ(player.state(), QProcess::Running);
     ::kill(pid_t(player.processId()), SIGTERM);
     ASSERT_TRUE(player.waitForFinished(20000));
@@ -119,15 +122,16 @@ TEST(PlayerStart, ProgramsRunOffscreenAndStopCleanlyOnTerminateWithoutAQuestion)
 }
 
 // A script procedure that never returns holds the program's own thread; the stop request still
-// ends the program.
+// ends the program, whether it comes while the procedure runs or before it begins.
 TEST(PlayerStart, ProgramsStopOnTerminateWhileAScriptProcedureNeverReturns)
 {
     QTemporaryDir dir;
     const QString project = CopyDemoWithRunawayStart(dir);
     ASSERT_FALSE(project.isEmpty());
     for (const char* program : {"QYRView", "QYRMView"})
-    {
-        SCOPED_TRACE(program);
-        TerminateRunningProgram(program, project);
-    }
+        for (const bool settle : {true, false})
+        {
+            SCOPED_TRACE(std::string(program) + (settle ? " while it runs" : " before it begins"));
+            TerminateRunningProgram(program, project, settle);
+        }
 }
