@@ -29,6 +29,7 @@
 #include "mfc/Terminate.h"
 #include "win32/Registry.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
@@ -36,6 +37,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -428,6 +430,46 @@ TEST(ViewerFrame, TheEndOfTheSessionCancelsAnOpenQuitQuestionAndEnds)
     EXPECT_TRUE(PumpUntil([&] { return run.viewer.app.m_pMainWnd == nullptr; }, 5000));
     EXPECT_TRUE(boxSeen);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// An alarm server that never comes up makes the starting viewer ask "Wait more?"; the session
+// ending while the real box is up cancels it, and the viewer stops waiting and ends.
+TEST(ViewerFrame, TheEndOfTheSessionCancelsTheAlarmServersWaitQuestionAndEnds)
+{
+    InstallRoot root;
+    ViewerApp viewer(root, {});
+    OpcStandIn::Reset();
+    OpcStandIn::SetEventInterval(0);
+    CInfoServer::SetStatusWaitStep(20);
+    CEventServer::SetStatusWaitStep(1);
+    OpcStandIn::FAULT never;
+    never.kind = OpcStandIn::FAULT_NEVER_RUNNING;
+    OpcStandIn::Inject(CLSID_QuendrelOpcEventServer, never);
+    CModalHookScope noHook{AfxModalHookFn()};
+    std::vector<std::wstring> boxes;
+    QPointer<QMessageBox> counted;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&]
+                     {
+                         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                         if (!box || box == counted)
+                             return;
+                         counted = box;
+                         boxes.push_back(box->text().toStdWString());
+                         if (boxes.size() < 3)
+                             AfxEndSession();
+                         else if (QAbstractButton* no = box->button(QMessageBox::No))
+                             no->click(); // a viewer that asks again would wait here for ever
+                     });
+    watch.start(10);
+    viewer.Start();
+    EXPECT_TRUE(PumpUntil([&] { return viewer.app.m_pMainWnd == nullptr; }, 5000));
+    watch.stop();
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Server not responding within 6 secs!\nWait more?"}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    CEventServer::SetStatusWaitStep(1000);
+    OpcStandIn::Reset();
 }
 
 TEST(ViewerFrame, AChildSplitsIntoFourViewsOfItsScreenAndUnsplittingKeepsTheRestRunning)
