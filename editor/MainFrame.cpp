@@ -15,6 +15,7 @@
 #include "mfc/WinApp.h"
 #include "model/WorkSpaceObj.h"
 #include "symbols/LinkOpener.h"
+#include "win32/Files.h"
 
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -791,8 +792,9 @@ void CMainFrame::OnUpdateRecentProject(CCmdUI* pCmdUI)
     {
         for (INT_PTR i = 0; i < recent->GetSize() && i < 4; ++i)
         {
+            // The list keeps paths lower-cased; the menu shows each as it is spelled on disk.
             CString text;
-            text.Format(L"&%d, %s", int(i + 1), recent->GetAt(i).GetString());
+            text.Format(L"&%d, %s", int(i + 1), Win32ResolvePath(recent->GetAt(i).str()).c_str());
             pMenu->InsertMenu(at + UINT(i), MF_BYPOSITION | MF_STRING, ID_RECENT_PROJECT_FIRST + UINT(i),
                               text);
             ++inserted;

@@ -47,8 +47,9 @@ public:
     // The value type (FO_VALUE_BOOL..FO_VALUE_COLOR) and the value text shown for it.
     int m_nValueType = FO_VALUE_STRING;
     CString m_strValue;
-    // 0 runtime, 1 global.
-    int m_nParamType = 0;
+    // 0 runtime, 1 global. A new variable starts global, as its default name "#Param" is a global
+    // variable's name: the defaults make a variable that shapes and scripts find.
+    int m_nParamType = 1;
     double m_dMax = 100.0;
     double m_dMin = 0.0;
     BOOL m_bNew = TRUE;

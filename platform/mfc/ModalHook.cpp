@@ -182,12 +182,21 @@ void AfxShowHelp(CWnd* pWnd, LPCWSTR lpszHelpFile, UINT nCmd, DWORD_PTR dwData)
     request.nType = nCmd;
     request.dwData = dwData;
     int ignored = 0;
-    if (AfxCallModalHook(request, ignored))
-        return;
+    const bool hooked = AfxCallModalHook(request, ignored);
     if (nCmd != HH_DISPLAY_TOPIC && nCmd != HH_DISPLAY_TOC && nCmd != HH_DISPLAY_INDEX &&
         nCmd != HH_DISPLAY_SEARCH && nCmd != HH_HELP_CONTEXT)
         return;
     const QString path = ToQt(lpszHelpFile);
-    if (!path.isEmpty() && QFileInfo::exists(path) && AfxEnsureApplication())
+    if (path.isEmpty() || !QFileInfo::exists(path))
+    {
+        // As the help viewer does: a help file that is not there is said so, not passed over.
+        const std::wstring text = L"Cannot open the help file:\n" + request.strText.str();
+        const CWinApp* app = AfxGetApp();
+        AfxShowMessageBox(pWnd, text.c_str(), app && app->m_pszAppName ? app->m_pszAppName : L"",
+                          MB_OK | MB_ICONEXCLAMATION, 0);
+        return;
+    }
+    // A hook stands in for the viewer: tests open no outside program.
+    if (!hooked && AfxEnsureApplication())
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -13,7 +13,7 @@
 // instead put the chosen path(s) into paths and answer IDOK, as it does for a folder dialog. For a popup menu
 // the answer is the chosen command id (0: none). For a colour dialog the hook puts its colour into
 // crColor and answers IDOK. Help requests are told to the hook; its answer is
-// ignored.
+// ignored, and a help file that is not there is then reported in a message box.
 //
 // Without a hook the real thing is shown: a QMessageBox, the dialog run modally, the help file
 // opened with the desktop's viewer.

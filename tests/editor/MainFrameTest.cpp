@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QDockWidget>
 #include <QFontDatabase>
@@ -542,6 +544,18 @@ TEST_F(CMainFrameTest, RecentProjectsShowUpToFourAndOpenAnotherProject)
     f->SendMessage(WM_COMMAND, ID_RECENT_PROJECT_FIRST, 0);
     EXPECT_EQ(2, m_app.m_opened.GetSize());
     EXPECT_EQ(1, m_app.m_nMainDatWrites);
+
+    // The list keeps a project's path lower-cased; the menu shows it as it is spelled on disk.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Plant One")));
+    const QString project = dir.path() + QStringLiteral("/Plant One/Plant.dcp");
+    std::ofstream(project.toStdString()) << "x";
+    m_app.m_recent.RemoveAll();
+    m_app.m_recent.Add(CString(project.toLower().toStdWString().c_str()));
+    f->OnInitMenuPopup(recent, UINT(at), FALSE);
+    recent->GetMenuString(0, text, MF_BYPOSITION);
+    EXPECT_EQ(CString((QStringLiteral("&1, ") + project).toStdWString().c_str()), text);
 }
 
 TEST_F(CMainFrameTest, DroppedFilesOpenByTheirExtension)

@@ -543,21 +543,25 @@ TEST_F(CProjectTest, ParameterDialogRefusesUsedNamesAndBadValues)
     struct Case
     {
         const wchar_t* name;
+        int kindEntry; // 0 "Real Time Parameter", 1 "Globals Parameter"
         int typeEntry; // combo entry: 0 Text, 1 BOOL, 2 int ... 7 Color
         const wchar_t* value;
         const wchar_t* message;
     };
     const Case cases[] = {
-        {L"", 0, L"", L"You must enter at least one char for the name of this parameter."},
-        {L"#Level", 0, L"",
+        {L"", 1, 0, L"", L"You must enter at least one char for the name of this parameter."},
+        {L"#Level", 1, 0, L"",
          L"The name of this parameter had been used, please enter a new one and try again."},
-        {L"Level", 2, L"12", nullptr},
-        {L"#Count", 2, L"twelve", L"The initial value \"twelve\" is not a int value."},
-        // "Real Time Parameter" stays chosen: no lookup of "#Tank" would find a real-time variable.
-        {L"#Tank", 2, L"3",
+        {L"Level", 0, 2, L"12", nullptr},
+        {L"#Count", 1, 2, L"twelve", L"The initial value \"twelve\" is not a int value."},
+        // No lookup of "#Tank" would find a real-time variable, nor one of "Tank" a global one.
+        {L"#Tank", 0, 2, L"3",
          L"A name beginning with \"#\" is a global parameter's. Please choose \"Globals Parameter\", or a "
          L"name without \"#\"."},
-        {L"$Tick", 2, L"3",
+        {L"Tank", 1, 2, L"3",
+         L"A global parameter's name begins with \"#\", as shapes and scripts name it. Please put \"#\" "
+         L"before the name, or choose \"Real Time Parameter\"."},
+        {L"$Tick", 0, 2, L"3",
          L"A name beginning with \"$\" is a system parameter's. Please choose another name."},
     };
     for (const Case& c : cases)
@@ -572,6 +576,7 @@ TEST_F(CProjectTest, ParameterDialogRefusesUsedNamesAndBadValues)
                 auto& set = static_cast<CParamSetDlg&>(d);
                 EXPECT_EQ(set.m_cbValueType.GetCount(), 8);
                 d.SetDlgItemText(1022, c.name);
+                set.m_cbParamType.SetCurSel(c.kindEntry);
                 set.m_cbValueType.SetCurSel(c.typeEntry);
                 d.SetDlgItemText(28543, c.value);
                 return IDOK;

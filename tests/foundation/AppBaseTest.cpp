@@ -350,9 +350,11 @@ TEST(Frames, ContextHelpAnswersWithTheFixedTextAndOpensTheFinder)
     EXPECT_EQ(kinds[0], AfxModalKind::MessageBox);
     EXPECT_EQ(texts[0],
               L"Sorry. Context Help is not available in this version!\nRefer to QuickStart Guide instead.");
-    // The help finder command follows and opens the help file.
-    ASSERT_EQ(kinds.size(), 2u);
+    // The help finder command follows and opens the help file; the test has none, and says so.
+    ASSERT_EQ(kinds.size(), 3u);
     EXPECT_EQ(kinds[1], AfxModalKind::Help);
+    EXPECT_EQ(kinds[2], AfxModalKind::MessageBox);
+    EXPECT_EQ(texts[2], L"Cannot open the help file:\n" + texts[1]);
     AfxSetModalHook(nullptr);
     app.m_pMainWnd = nullptr;
     frame->DestroyWindow();

@@ -7,6 +7,9 @@
 #include "mfc/WinApp.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -271,11 +274,14 @@ TEST_F(CFrameTest, HelpCommandsEndInTheHelpFileThroughTheHook)
     m_app.m_pMainWnd = frame;
     frame->ShowWindow(SW_SHOW);
     std::vector<AfxModalRequest> help;
+    std::vector<CString> messages;
     CHookScope hook(
         [&](const AfxModalRequest& r)
         {
             if (r.kind == AfxModalKind::Help)
                 help.push_back(r);
+            if (r.kind == AfxModalKind::MessageBox)
+                messages.push_back(r.strText);
             return IDOK;
         });
 
@@ -294,6 +300,25 @@ TEST_F(CFrameTest, HelpCommandsEndInTheHelpFileThroughTheHook)
     EXPECT_EQ(help[1].dwData, 0u);
     EXPECT_EQ(help[2].dwData, HID_BASE_RESOURCE + IDR_PROBE);
     EXPECT_EQ(help[3].dwData, HID_BASE_RESOURCE + IDR_PROBE); // WM_HELP asks for ID_HELP
+
+    // The test program has no help file: what would show it says so, and nothing else is said.
+    const CString missing = L"Cannot open the help file:\n" + CString(m_app.m_pszHelpFilePath);
+    ASSERT_FALSE(messages.empty());
+    for (const CString& text : messages)
+        EXPECT_EQ(text, missing);
+    // A help file that is there is shown without a word.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::wstring path = (dir.path() + QStringLiteral("/Plexcore.chm")).toStdWString();
+    QFile file(QString::fromStdWString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const LPCWSTR original = m_app.m_pszHelpFilePath;
+    m_app.m_pszHelpFilePath = path.c_str();
+    messages.clear();
+    QApplication::sendEvent(frame->GetWidget(), &f1);
+    m_app.m_pszHelpFilePath = original;
+    EXPECT_EQ(help.back().strText, CString(path.c_str()));
+    EXPECT_TRUE(messages.empty());
     frame->DestroyWindow();
 }
 
