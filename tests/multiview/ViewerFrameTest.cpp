@@ -1,7 +1,8 @@
 // The viewer running the demo project: the file pane lists the screens and opens them side by side,
 // each child its own screen with live values; closing one leaves the other running its scripts;
-// alarms reach the caption bar; "Quit application?" answered No keeps them coming; the splitter of
-// a child and the pane's messages and menu.
+// alarms reach the caption bar; "Quit application?" answered No keeps them coming; the end of the
+// session cancels the viewer's questions; the splitter of a child and the pane's messages and menu,
+// in English and in a chosen language.
 #include "LargeScreen.h"
 #include "ViewerTestSupport.h"
 
