@@ -203,7 +203,8 @@ BOOL CEventServer::WaitForServerState(OPCEVENTSERVERSTATE state, int nSeconds, B
                 return FALSE;
             CString text;
             text.Format(L"Server not responding within %d secs!\nWait more?", count);
-            if (AfxMessageBox(text, MB_YESNO) == IDNO)
+            // Only Yes waits on: a box that went unanswered (the session ending) stops too.
+            if (AfxMessageBox(text, MB_YESNO) != IDYES)
                 return FALSE;
             count = 0;
         }

@@ -15,7 +15,9 @@ BOOL CContextMenuManager::AddMenu(LPCWSTR lpszName, UINT uiMenuResId)
 {
     if (!lpszName || !*lpszName || m_menus.count(CString(lpszName)))
         return FALSE;
-    const HMENU hMenu = ::LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCE(uiMenuResId));
+    // Through the resource chain: a language library in front holds only the menus it translates.
+    const HMENU hMenu = ::LoadMenuW(AfxFindResourceHandle(MAKEINTRESOURCE(uiMenuResId), RT_MENU),
+                                    MAKEINTRESOURCE(uiMenuResId));
     if (!hMenu)
         return FALSE;
     const HMENU hPopup = ::GetSubMenu(hMenu, 0);

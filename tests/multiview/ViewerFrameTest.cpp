@@ -1,7 +1,8 @@
 // The viewer running the demo project: the file pane lists the screens and opens them side by side,
 // each child its own screen with live values; closing one leaves the other running its scripts;
-// alarms reach the caption bar; "Quit application?" answered No keeps them coming; the splitter of
-// a child and the pane's messages and menu.
+// alarms reach the caption bar; "Quit application?" answered No keeps them coming; the end of the
+// session cancels the viewer's questions; the splitter of a child and the pane's messages and menu,
+// in English and in a chosen language.
 #include "LargeScreen.h"
 #include "ViewerTestSupport.h"
 
@@ -10,6 +11,7 @@
 #include "model/XFODemoShape.h"
 #include "model/WorkSpaceObj.h"
 #include "mfc/Dialog.h"
+#include "mfc/Menu.h"
 #include "mfc/TreeCtrl.h"
 #include "multiview/ChildFrm.h"
 #include "multiview/FileView.h"
@@ -22,15 +24,21 @@
 #include "player/QYRViewView.h"
 #include "player/RunCanvas.h"
 #include "support/LeftClick.h"
+#include "support/FreshRegistry.h"
 #include "support/ModalHook.h"
+#include "support/TestDir.h"
 #include "mfc/Terminate.h"
+#include "win32/Registry.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -265,6 +273,69 @@ TEST(ViewerFrame, ThePaneAnswersItsMessagesAndSkipsWhatIsNoScreen)
     EXPECT_EQ(run.Children().size(), before + 1) << "Main was open already: it is activated";
 }
 
+// In English and in the language the operator chose: the language library in front of the
+// resources holds only what it translates, and the pane's menu is the viewer's own.
+TEST(ViewerFrame, ARightClickOnAScreenShowsThePanesMenuInEveryLanguage)
+{
+    for (const DWORD language : {DWORD(1033), DWORD(0x0407)})
+    {
+        SCOPED_TRACE(language);
+        CTestDir dir;
+        CFreshRegistry registry(dir);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brindlecote\\Corvane\\Locale", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, L"LanguageId", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&language),
+                       sizeof(language));
+        RegCloseKey(key);
+        RunningViewer run;
+        ASSERT_NE(run.frame, nullptr);
+        ASSERT_EQ(run.viewer.app.GetLangId(), language);
+
+        std::vector<UINT> offered;
+        std::vector<CString> boxes;
+        CModalHookScope hook(
+            [&](const AfxModalRequest& r)
+            {
+                if (r.kind != AfxModalKind::PopupMenu)
+                {
+                    boxes.push_back(r.strText);
+                    return IDOK;
+                }
+                for (int i = 0; i < ::GetMenuItemCount(r.hMenu); ++i)
+                    if (const UINT id = ::GetMenuItemID(r.hMenu, i); id && id != UINT(-1))
+                        offered.push_back(id);
+                return 135; // Properties
+            });
+        CTreeCtrl& tree = run.Pane().GetTree();
+        HTREEITEM main = tree.GetChildItem(tree.GetChildItem(tree.GetRootItem()));
+        while (main && tree.GetItemText(main) != L"Main")
+            main = tree.GetNextSiblingItem(main);
+        ASSERT_NE(main, nullptr);
+        CRect label;
+        ASSERT_TRUE(tree.GetItemRect(main, &label, TRUE));
+        auto* list = qobject_cast<QAbstractItemView*>(tree.GetWidget());
+        ASSERT_NE(list, nullptr);
+        QWidget* viewport = list->viewport();
+        const QPoint at =
+            QPoint(label.CenterPoint().x, label.CenterPoint().y) - viewport->geometry().topLeft();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(viewport->mapToGlobal(at)),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(viewport->mapToGlobal(at)),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+        AfxPumpMessages();
+
+        EXPECT_EQ(offered, (std::vector<UINT>{136, 137, 138, 57635, 57634, 57632, 135}));
+        EXPECT_EQ(tree.GetSelectedItem(), main);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0],
+                  CString(L"Application 파일 위치 = ") + ToCString(run.root.root + "/Demo/demo/XdgFiles/"));
+    }
+}
+
 TEST(ViewerFrame, AnEmptyScreenFolderListsOnlyTheTwoFolders)
 {
     RunningViewer run([](const InstallRoot& root)
@@ -360,6 +431,46 @@ TEST(ViewerFrame, TheEndOfTheSessionCancelsAnOpenQuitQuestionAndEnds)
     EXPECT_TRUE(PumpUntil([&] { return run.viewer.app.m_pMainWnd == nullptr; }, 5000));
     EXPECT_TRUE(boxSeen);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// An alarm server that never comes up makes the starting viewer ask "Wait more?"; the session
+// ending while the real box is up cancels it, and the viewer stops waiting and ends.
+TEST(ViewerFrame, TheEndOfTheSessionCancelsTheAlarmServersWaitQuestionAndEnds)
+{
+    InstallRoot root;
+    ViewerApp viewer(root, {});
+    OpcStandIn::Reset();
+    OpcStandIn::SetEventInterval(0);
+    CInfoServer::SetStatusWaitStep(20);
+    CEventServer::SetStatusWaitStep(1);
+    OpcStandIn::FAULT never;
+    never.kind = OpcStandIn::FAULT_NEVER_RUNNING;
+    OpcStandIn::Inject(CLSID_QuendrelOpcEventServer, never);
+    CModalHookScope noHook{AfxModalHookFn()};
+    std::vector<std::wstring> boxes;
+    QPointer<QMessageBox> counted;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&]
+                     {
+                         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                         if (!box || box == counted)
+                             return;
+                         counted = box;
+                         boxes.push_back(box->text().toStdWString());
+                         if (boxes.size() < 3)
+                             AfxEndSession();
+                         else if (QAbstractButton* no = box->button(QMessageBox::No))
+                             no->click(); // a viewer that asks again would wait here for ever
+                     });
+    watch.start(10);
+    viewer.Start();
+    EXPECT_TRUE(PumpUntil([&] { return viewer.app.m_pMainWnd == nullptr; }, 5000));
+    watch.stop();
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Server not responding within 6 secs!\nWait more?"}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    CEventServer::SetStatusWaitStep(1000);
+    OpcStandIn::Reset();
 }
 
 TEST(ViewerFrame, AChildSplitsIntoFourViewsOfItsScreenAndUnsplittingKeepsTheRestRunning)
