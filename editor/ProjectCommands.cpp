@@ -333,15 +333,16 @@ void CQYRDrawApp::OnOpenFile()
 
 namespace
 {
-// Run and Build save every document and the project first; the workspace, or null.
+// Run and Build save every document and the project first; the workspace, or null. What cannot be
+// saved has told the user why, and stops them: the player would show the files as they were before
+// the edits, as if those were what the engineer had made.
 CWorkSpaceObj* SaveBeforeRunning(CQYRDrawApp& app)
 {
     CWorkSpaceObj* ws = app.GetWorkSpace();
-    if (!ws)
+    if (!ws || !app.SaveAllDocuments())
         return nullptr;
-    app.SaveAllDocuments();
-    if (app.IsProjectLoaded())
-        ws->SaveDocument(app.GetProjectFilePath());
+    if (app.IsProjectLoaded() && !ws->SaveDocument(app.GetProjectFilePath()))
+        return nullptr;
     return ws;
 }
 } // namespace

@@ -867,6 +867,86 @@ TEST(ProjectFrame, RunAndBuildStartTheRealPlayerOnTheProjectAndItsCopy)
     EXPECT_EQ(app.GetLastPlayerPid(), last);
 }
 
+// Run and Build save everything first; what cannot be saved has said why and stops them, so the
+// player never shows files without the edits as if they were the engineer's. Cancelling the build
+// box half way builds nothing either.
+TEST(ProjectFrame, RunAndBuildStopWhenTheProjectCannotBeSavedFirstAndACancelledBuildMakesNothing)
+{
+    CProjectEditor ed;
+    ed.LinkRuntime();
+    ASSERT_TRUE(ed.Start());
+    CQYRDrawApp& app = ed.App();
+    DoubleClick(ed.Tree(), LabelCentre(ed.Tree(), ed.Item(L"A")));
+    AfxPumpMessages();
+    CDocTemplate* screens = app.GetScreenTemplate();
+    POSITION pos = screens->GetFirstDocPosition();
+    ASSERT_NE(pos, nullptr);
+    CDocument* doc = screens->GetNextDoc(pos);
+
+    const QString out = ed.root.dir.path() + "/Out";
+    int buildBoxes = 0;
+    MessageLog log;
+    log.answer = [&](const AfxModalRequest& r) -> int
+    {
+        if (auto* build = dynamic_cast<CMBBuildDlg*>(r.pDialog))
+        {
+            ++buildBoxes;
+            build->SetDlgItemText(1079, ToCString(out));
+            return IDCANCEL;
+        }
+        return r.kind == AfxModalKind::MessageBox ? IDOK : IDCANCEL;
+    };
+    // A folder where the file should be cannot be written over, whoever runs the test.
+    auto blocked = [](const QString& file)
+    {
+        QFile::remove(file);
+        QDir().mkpath(file + "/in-the-way");
+    };
+    const QString screen = ed.Screens() + "A.xdg";
+    const QString project = ed.root.ProjectFile("Plant1");
+    const QByteArray projectBytes = ReadBytes(project);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"a screen", [&] { blocked(screen); }},
+        {"the project file", [&] { blocked(project); }},
+    };
+    for (const Case& c : cases)
+        for (UINT key : {UINT(VK_F5), UINT(VK_F8)})
+        {
+            SCOPED_TRACE(std::string(c.name) + (key == VK_F5 ? " Run" : " Build"));
+            doc->SetModifiedFlag(TRUE);
+            c.arrange();
+            log.texts.clear();
+            buildBoxes = 0;
+            MSG msg = {ed.draw->Frame()->GetSafeHwnd(), WM_KEYDOWN, key, 0, 0, {0, 0}};
+            ed.draw->Frame()->PreTranslateMessage(&msg);
+            AfxPumpMessages();
+            EXPECT_FALSE(log.texts.empty());
+            EXPECT_EQ(buildBoxes, 0);
+            EXPECT_EQ(app.GetLastPlayerPid(), 0u);
+            EXPECT_FALSE(Exists(out));
+            QDir(screen).removeRecursively();
+            QDir(project).removeRecursively();
+            WriteBytes(project, projectBytes);
+        }
+
+    // Saved, the build box comes; cancelled, nothing is built or started and nothing is said.
+    doc->SetModifiedFlag(TRUE);
+    log.texts.clear();
+    MSG f8 = {ed.draw->Frame()->GetSafeHwnd(), WM_KEYDOWN, VK_F8, 0, 0, {0, 0}};
+    ed.draw->Frame()->PreTranslateMessage(&f8);
+    AfxPumpMessages();
+    EXPECT_EQ(buildBoxes, 1);
+    EXPECT_TRUE(log.texts.empty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(app.GetLastPlayerPid(), 0u);
+    EXPECT_FALSE(Exists(out));
+}
+
 TEST(ProjectFrame, TheFileAndProjectCommandsOpenSaveAndCopyAsTheirMenusSay)
 {
     CProjectEditor ed;
