@@ -1065,6 +1065,24 @@ TEST(ProjectFrame, ADoubleClickOnANodeRunsItsCommand)
         EXPECT_EQ(seen, c.request.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.request})
             << CString(c.node).ToUtf8();
     }
+    EXPECT_TRUE(answers.messages.empty());
+
+    // A desktop that cannot show the folder: the double click and the tree's menu say so, once each.
+    SetLinkOpener([](const CString&) { return FALSE; });
+    const CPoint at = LabelCentre(ed.Tree(), ed.Item(L"Explore Project Folder"));
+    DoubleClick(ed.Tree(), at);
+    AfxPumpMessages();
+    answers.other = [&](const AfxModalRequest& r) -> int
+    { return r.kind == AfxModalKind::PopupMenu ? int(ID_TREE_EXPLORE) : int(IDOK); };
+    Mouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    Mouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    AfxPumpMessages();
+    ASSERT_EQ(answers.messages.size(), 2u);
+    for (const CString& text : answers.messages)
+    {
+        EXPECT_EQ(text.Find(L"Failed to run the command: '"), 0) << text.ToUtf8();
+        EXPECT_NE(text.Find(ToCString(ed.root.ProjectFolder("Plant1"))), -1) << text.ToUtf8();
+    }
     SetLinkOpener(previous);
 }
 
