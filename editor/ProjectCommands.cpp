@@ -271,7 +271,9 @@ void CQYRDrawApp::OnSaveAsTemplate()
     const CString folder = GetTemplateFolder();
     if (!CProjectFiles::IsDirectory(folder) && !CProjectFiles::CreateFolder(folder))
         return;
-    OnSaveAll();
+    // A template copied from files that could not be saved would lack the edits.
+    if (!SaveAll())
+        return;
     OnSaveProject();
     CSVSaveAsTemplateDlg dlg(m_pMainWnd);
     dlg.m_strTemplateFolder = folder;

@@ -867,10 +867,10 @@ TEST(ProjectFrame, RunAndBuildStartTheRealPlayerOnTheProjectAndItsCopy)
     EXPECT_EQ(app.GetLastPlayerPid(), last);
 }
 
-// Run and Build save everything first; what cannot be saved has said why and stops them, so the
-// player never shows files without the edits as if they were the engineer's. Cancelling the build
-// box half way builds nothing either.
-TEST(ProjectFrame, RunAndBuildStopWhenTheProjectCannotBeSavedFirstAndACancelledBuildMakesNothing)
+// Run, Build and Save As Template save everything first; what cannot be saved has said why and stops
+// them, so neither the player nor a template gets files without the edits as if they were the
+// engineer's. Cancelling the build box half way builds nothing either.
+TEST(ProjectFrame, RunBuildAndTemplateStopWhenTheProjectCannotBeSavedFirstAndACancelledBuildMakesNothing)
 {
     CProjectEditor ed;
     ed.LinkRuntime();
@@ -884,17 +884,37 @@ TEST(ProjectFrame, RunAndBuildStopWhenTheProjectCannotBeSavedFirstAndACancelledB
     CDocument* doc = screens->GetNextDoc(pos);
 
     const QString out = ed.root.dir.path() + "/Out";
-    int buildBoxes = 0;
+    int boxes = 0;
     MessageLog log;
     log.answer = [&](const AfxModalRequest& r) -> int
     {
+        if (r.kind == AfxModalKind::PopupMenu)
+            return int(ID_PROJECT_SAVE_TEMPLATE);
         if (auto* build = dynamic_cast<CMBBuildDlg*>(r.pDialog))
         {
-            ++buildBoxes;
+            ++boxes;
             build->SetDlgItemText(1079, ToCString(out));
             return IDCANCEL;
         }
+        if (dynamic_cast<CSVSaveAsTemplateDlg*>(r.pDialog))
+            ++boxes;
         return r.kind == AfxModalKind::MessageBox ? IDOK : IDCANCEL;
+    };
+    auto key = [&](UINT vk)
+    {
+        MSG msg = {ed.draw->Frame()->GetSafeHwnd(), WM_KEYDOWN, vk, 0, 0, {0, 0}};
+        ed.draw->Frame()->PreTranslateMessage(&msg);
+    };
+    const CPoint root = LabelCentre(ed.Tree(), ed.Tree().GetRootItem());
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Run", [&] { key(VK_F5); }},
+        {"Build", [&] { key(VK_F8); }},
+        {"Save As Template",
+         [&]
+         {
+             Mouse(ed.Tree(), QEvent::MouseButtonPress, root, Qt::RightButton, Qt::RightButton);
+             Mouse(ed.Tree(), QEvent::MouseButtonRelease, root, Qt::RightButton, Qt::NoButton);
+         }},
     };
     // A folder where the file should be cannot be written over, whoever runs the test.
     auto blocked = [](const QString& file)
@@ -905,28 +925,22 @@ TEST(ProjectFrame, RunAndBuildStopWhenTheProjectCannotBeSavedFirstAndACancelledB
     const QString screen = ed.Screens() + "A.xdg";
     const QString project = ed.root.ProjectFile("Plant1");
     const QByteArray projectBytes = ReadBytes(project);
-    struct Case
-    {
-        const char* name;
-        std::function<void()> arrange;
-    };
-    const Case cases[] = {
+    const std::pair<const char*, std::function<void()>> failures[] = {
         {"a screen", [&] { blocked(screen); }},
         {"the project file", [&] { blocked(project); }},
     };
-    for (const Case& c : cases)
-        for (UINT key : {UINT(VK_F5), UINT(VK_F8)})
+    for (const auto& [what, arrange] : failures)
+        for (const auto& [command, run] : commands)
         {
-            SCOPED_TRACE(std::string(c.name) + (key == VK_F5 ? " Run" : " Build"));
+            SCOPED_TRACE(std::string(what) + ", " + command);
             doc->SetModifiedFlag(TRUE);
-            c.arrange();
+            arrange();
             log.texts.clear();
-            buildBoxes = 0;
-            MSG msg = {ed.draw->Frame()->GetSafeHwnd(), WM_KEYDOWN, key, 0, 0, {0, 0}};
-            ed.draw->Frame()->PreTranslateMessage(&msg);
+            boxes = 0;
+            run();
             AfxPumpMessages();
             EXPECT_FALSE(log.texts.empty());
-            EXPECT_EQ(buildBoxes, 0);
+            EXPECT_EQ(boxes, 0);
             EXPECT_EQ(app.GetLastPlayerPid(), 0u);
             EXPECT_FALSE(Exists(out));
             QDir(screen).removeRecursively();
@@ -937,10 +951,9 @@ TEST(ProjectFrame, RunAndBuildStopWhenTheProjectCannotBeSavedFirstAndACancelledB
     // Saved, the build box comes; cancelled, nothing is built or started and nothing is said.
     doc->SetModifiedFlag(TRUE);
     log.texts.clear();
-    MSG f8 = {ed.draw->Frame()->GetSafeHwnd(), WM_KEYDOWN, VK_F8, 0, 0, {0, 0}};
-    ed.draw->Frame()->PreTranslateMessage(&f8);
+    key(VK_F8);
     AfxPumpMessages();
-    EXPECT_EQ(buildBoxes, 1);
+    EXPECT_EQ(boxes, 1);
     EXPECT_TRUE(log.texts.empty());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(app.GetLastPlayerPid(), 0u);
