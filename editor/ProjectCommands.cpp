@@ -270,7 +270,14 @@ void CQYRDrawApp::OnSaveAsTemplate()
 {
     const CString folder = GetTemplateFolder();
     if (!CProjectFiles::IsDirectory(folder) && !CProjectFiles::CreateFolder(folder))
+    {
+        // Without it the command would do nothing at all.
+        CString message;
+        message.Format(L"Failed to create the template folder '%s': no template was saved.",
+                       static_cast<LPCWSTR>(folder));
+        AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
         return;
+    }
     // A template copied from files that could not be saved would lack the edits.
     if (!SaveAll())
         return;

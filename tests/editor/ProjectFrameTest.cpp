@@ -948,6 +948,19 @@ TEST(ProjectFrame, RunBuildAndTemplateStopWhenTheProjectCannotBeSavedFirstAndACa
             WriteBytes(project, projectBytes);
         }
 
+    // The install's template folder cannot be made: one message naming it, no template box.
+    QDir(ed.root.root + "/Template").removeRecursively();
+    WriteBytes(ed.root.root + "/Template", "a file");
+    log.texts.clear();
+    boxes = 0;
+    commands[2].second();
+    AfxPumpMessages();
+    EXPECT_EQ(boxes, 0);
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_NE(log.texts[0].Find(L"Failed to create the template folder"), -1) << log.texts[0].ToUtf8();
+    EXPECT_NE(log.texts[0].Find(L"/Template"), -1) << log.texts[0].ToUtf8();
+    QFile::remove(ed.root.root + "/Template");
+
     // Saved, the build box comes; cancelled, nothing is built or started and nothing is said.
     doc->SetModifiedFlag(TRUE);
     log.texts.clear();
