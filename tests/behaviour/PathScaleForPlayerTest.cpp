@@ -1,8 +1,8 @@
 // The editor's half of the path and scale animation road: a marker and a bar drawn with the tools,
 // named through "Connect a parameter", a move path and a scale reference drawn with their tools,
-// each given its target in "Custom Animations" and bound to the ramp through "Key Values", and the
-// screen saved. The player's half (PathScaleRunTest.cpp) runs this test with QYR_PATHSCALE_SCREEN
-// naming where the screen goes.
+// each given its target in "Custom Animations" and bound to the ramp through "Key Values", the
+// scale's anchor set in the property editor, and the screen saved. The player's half (PathScaleRunTest.cpp)
+// runs this test with QYR_PATHSCALE_SCREEN naming where the screen goes.
 #include "EventsTestSupport.h"
 #include "KeyValueBinding.h"
 
@@ -112,6 +112,22 @@ TEST_F(CPathScaleTest, PathAndScaleDrawnWithTheToolsLinkedAndBoundSavedWithTheSc
     EXPECT_TRUE(BindThroughKeyValues(view, path, {L"Path", L"'Quendrel.OpcDaServer.1'", L"Simulation.Ramp"}));
     EXPECT_TRUE(
         BindThroughKeyValues(view, scale, {L"Scale", L"'Quendrel.OpcDaServer.1'", L"Simulation.Ramp"}));
+
+    // The bar grows from the reference's bottom edge: the anchor typed into the property editor.
+    view->ClearSelection();
+    view->SelectShape(scale);
+    CModalScript properties;
+    properties.Then(
+        [&](CDialog& d)
+        {
+            Type(d, FO_PROP_SCALE_ANCHOR, L"1");
+            return IDOK;
+        });
+    view->SendMessage(WM_COMMAND, 41031, 0);
+    EXPECT_EQ(1, properties.opened) << "the property editor opens";
+    int anchor = -1;
+    EXPECT_TRUE(scale->GetPropIntValue(anchor, FO_PROP_SCALE_ANCHOR));
+    EXPECT_EQ(1, anchor);
 
     const char* wanted = std::getenv("QYR_PATHSCALE_SCREEN");
     const CString where =

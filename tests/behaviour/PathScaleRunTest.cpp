@@ -1,7 +1,7 @@
 // The player's half of the path and scale animation road: the screen that the editor's half drew
 // with the tools and linked through "Custom Animations" (PathScaleForPlayerTest.cpp) runs in the
 // player, and as the ramp climbs the marker rides the path and the bar grows from the scale
-// reference's top edge, keeping its width.
+// reference's bottom edge (the anchor the editor set), keeping its width.
 #include "EditorHalf.h"
 #include "RunningDemo.h"
 
@@ -74,7 +74,7 @@ TEST(PathScaleRun, ShapesAnimatedThroughTheEditorsToolsAndDialogsFollowTheirTagI
             const double value = scale->GetCurrentValue();
             const int range = int(scale->GetMaxValue() - scale->GetMinValue());
             const int expected = std::max(4, CFODrawHelper::RoundValue(reference.Height() * value / range));
-            EXPECT_EQ(reference.top, b.top) << "the bar grows from the reference's top edge";
+            EXPECT_EQ(reference.bottom, b.bottom) << "the bar grows from the reference's bottom edge";
             EXPECT_NEAR(expected, b.Height(), 1) << "for the value " << value;
             EXPECT_EQ(barStart.left, b.left);
             EXPECT_EQ(barStart.right, b.right);
