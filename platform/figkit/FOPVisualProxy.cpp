@@ -120,10 +120,10 @@ void CFOPVisualProxy::DoInitDefaultPropDescription(std::vector<FO_PROP_DESCRIPTI
 {
     descriptions.push_back(
         {FO_PROP_SCALE_DIRECTION,
-         CString(L"P_SCALE_DIRECTION: Scale Direction (0 height, 1 width, 2 both) : int")});
+         CString(L"P_SCALE_DIRECTION: Scale Direction : int (0 height, 1 width, 2 both)")});
     descriptions.push_back(
         {FO_PROP_SCALE_ANCHOR,
-         CString(L"P_SCALE_ANCHOR: Scale Anchor (0 top or left, 1 bottom or right, 2 centre) : int")});
+         CString(L"P_SCALE_ANCHOR: Scale Anchor : int (0 top or left, 1 bottom or right, 2 centre)")});
 }
 
 BOOL CFOPVisualProxy::FillWithBitmap(CDC* pDC, const CRect& rect, CBitmap* pBitmap)
