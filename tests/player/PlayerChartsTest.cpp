@@ -4,7 +4,6 @@
 #include "figkit/FOTimeChartShape.h"
 #include "model/FORealTimeWnd.h"
 #include "model/MyRealTimeChartShape.h"
-#include "model/XFODemoShape.h"
 
 #include <QImage>
 #include <QWidget>
@@ -100,19 +99,16 @@ TEST(PlayerCharts, EachChartTakesItsPensFromItsTagsAndDrawsThemOverItsTimeSpan)
     EXPECT_GE(ramp, 3);
     EXPECT_EQ(refused, 0);
 
-    // The time chart's red pen lies in the left part of its picture. The maker's mark, which may
-    // be red and lie anywhere, is not the pen.
+    // The time chart's red pen lies in the left part of its picture (the maker's mark, which may be
+    // red and lie anywhere, taken off).
+    TakeOffMakersMark(demo.Model());
     auto* canvas = demo.view->GetCanvas();
     const QImage image = canvas->GetWidget()->grab().toImage();
     const CRect rc = canvas->CanvasToClient(time->GetSnapRect(), FALSE);
-    auto* mark = Find<CXFODemoShape>(demo.Model());
-    const CRect markRc = mark ? canvas->CanvasToClient(mark->GetMaxRect(), FALSE) : CRect();
     int left = 0, right = 0;
     for (int y = std::max(0, int(rc.top)); y < std::min(image.height(), int(rc.bottom)); ++y)
         for (int x = std::max(0, int(rc.left)); x < std::min(image.width(), int(rc.right)); ++x)
         {
-            if (markRc.PtInRect(CPoint(x, y)))
-                continue;
             const QRgb p = image.pixel(x, y);
             if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60)
                 (x < rc.left + rc.Width() / 2 ? left : right) += 1;
