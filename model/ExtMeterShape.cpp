@@ -128,16 +128,36 @@ void CExtMeterShape::AnimateStep()
     }
 }
 
+// The scale and the needle reach three eighths of the height to either side of the centre: past the
+// sides of a meter narrower than three quarters of its height. A repaint covers that reach too, so a
+// moving needle leaves nothing behind.
+CRect CExtMeterShape::GetMaxRect() const
+{
+    CRect rc = CFODrawPortsShape::GetMaxRect();
+    CRect snap = GetSnapRect();
+    snap.NormalizeRect();
+    const int centre = (snap.left + snap.right) / 2;
+    const int reach = snap.Height() * 6 / 8 / 2 + 2;
+    rc.left = std::min(int(rc.left), centre - reach);
+    rc.right = std::max(int(rc.right), centre + reach + 1);
+    return rc;
+}
+
 void CExtMeterShape::DrawBody(CDC* pDC)
 {
     if (XVKIsAnimationOn(this))
         DoStartTimer();
     CRect rc = GetSnapRect();
     rc.NormalizeRect();
+    // Texts wider than the meter (a long value) are cut where a repaint ends, not left behind.
+    const int saved = pDC->SaveDC();
+    const CRect reach = GetMaxRect();
+    pDC->IntersectClipRect(&reach);
     FillPoly(pDC, GetPoints(), GetPointCount(), GetBkColor(), GetPatternColor(), GetBrushType());
     DrawMeterScale(pDC, rc);
     DrawMeterNeedle(pDC);
     DrawMeterValue(pDC);
+    pDC->RestoreDC(saved);
 }
 
 void CExtMeterShape::OnDrawFlat(CDC* pDC)

@@ -26,6 +26,8 @@ public:
     CFODrawShape* Copy() const override;
 
     void Create(CRect& rcPos, CString strCaption = CString()) override;
+    // What a repaint covers: the shape and the reach of its scale and needle.
+    CRect GetMaxRect() const override;
     BOOL GetRotateSpotLocation(CPoint&) { return FALSE; }
 
     void SetMeterValue(double dValue);

@@ -66,6 +66,9 @@ enum
 #define FO_ADDI_SIZE 16
 // The type armed by StartCustomShapeID.
 #define FO_CUSTOM_SHAPE_TYPE 34
+// The type armed by the scale-reference tool; what it draws is the scale-reference shape
+// (FO_COMP_SCALEREF).
+#define FO_SCALEREF_TOOL_TYPE 293
 // The width of the rulers in pixels.
 #define FO_RULER_SIZE 20
 

@@ -294,6 +294,8 @@ CFODrawShape* CFOPCanvasCore::CreateToolShape(const CRect& rcIn, CFOToolBoxItem*
     UINT type = m_nDrawShapeType;
     if (type == FO_CUSTOM_SHAPE_TYPE)
         type = FO_COMP_RECTANGLE;
+    else if (type == FO_SCALEREF_TOOL_TYPE)
+        type = FO_COMP_SCALEREF;
     CFOShapePtr<CFODrawShape> shape =
         CFOShapePtr<CFODrawShape>::Adopt(m_pModel->DoCreateShapeByType(type, rc, CString(), pItem));
     if (!shape)

@@ -3,6 +3,7 @@
 #include "figkit/FOArchiveHelper.h"
 #include "figkit/FODataModel.h"
 #include "figkit/FOPCanvasCore.h"
+#include "figkit/FOValueProperties.h"
 #include "mfc/Archive.h"
 
 #include <algorithm>
@@ -103,4 +104,15 @@ BOOL CFOPMovePathShape::OnLButtonUp(UINT nFlags, CPoint point)
 CFOPScaleRefShape::CFOPScaleRefShape()
 {
     SetType(FO_COMP_SCALEREF);
+}
+
+void CFOPScaleRefShape::DoAddCustProp()
+{
+    TFOValueDriver<CFORectShape>::DoAddCustProp();
+    for (const int id : {FO_PROP_SCALE_DIRECTION, FO_PROP_SCALE_ANCHOR})
+        if (!FindProperty(id))
+        {
+            const CFOValueProperties prop(id, FO_VALUE::MakeInt(0));
+            AddNewProperty(&prop);
+        }
 }

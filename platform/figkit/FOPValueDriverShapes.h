@@ -99,4 +99,6 @@ class CFOPScaleRefShape : public TFOValueDriver<CFORectShape>
 public:
     CFOPScaleRefShape();
     CFODrawShape* Copy() const override { return new CFOPScaleRefShape(*this); }
+    // The direction and the anchor, both 0, so that the property editor offers them.
+    void DoAddCustProp() override;
 };

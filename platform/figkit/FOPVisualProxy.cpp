@@ -4,6 +4,7 @@
 #include "figkit/FOGlobalData.h"
 #include "figkit/FOPCanvasCore.h"
 #include "figkit/FOPHandle.h"
+#include "figkit/FOPValueDriverShapes.h"
 #include "figkit/FOValueProperties.h"
 #include "mfc/Dc.h"
 #include "mfc/Gdi.h"
@@ -115,7 +116,15 @@ void CFOPVisualProxy::DoDrawAddiWithType(CDC* pDC, CPoint point, UINT)
 
 void CFOPVisualProxy::DoAddDefaultPropValues(std::vector<FO_PROP_DEFAULT>&) {}
 
-void CFOPVisualProxy::DoInitDefaultPropDescription(std::vector<FO_PROP_DESCRIPTION>&) {}
+void CFOPVisualProxy::DoInitDefaultPropDescription(std::vector<FO_PROP_DESCRIPTION>& descriptions)
+{
+    descriptions.push_back(
+        {FO_PROP_SCALE_DIRECTION,
+         CString(L"P_SCALE_DIRECTION: Scale Direction : int (0 height, 1 width, 2 both)")});
+    descriptions.push_back(
+        {FO_PROP_SCALE_ANCHOR,
+         CString(L"P_SCALE_ANCHOR: Scale Anchor : int (0 top or left, 1 bottom or right, 2 centre)")});
+}
 
 BOOL CFOPVisualProxy::FillWithBitmap(CDC* pDC, const CRect& rect, CBitmap* pBitmap)
 {

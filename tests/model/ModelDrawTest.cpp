@@ -85,35 +85,40 @@ TEST(ModelDraw, ScreenWithAnchorAndCrossLineDrawsIntoAnImage)
 }
 
 // What a running screen repaints for a shape (hidden by an event, moved, changed) covers every pixel
-// the shape draws; a shape drawing past it leaves stale paint behind.
+// the shape draws; a shape drawing past it leaves stale paint behind. At the size the toolbox drops it
+// with, and narrow and tall, and wide and flat.
 TEST(ModelDraw, EveryDrawnShapePaintsWithinItsDirtyRectangle)
 {
     AfxEnsureApplication();
     const UINT types[] = {601, 602, 605, 607, 616, 617, 618, 619, 620, 621, 624, 625, 626, 699};
-    for (UINT type : types)
-    {
-        CXVKDataModel model;
-        model.SetPageBkColor(RGB(255, 255, 255));
-        model.SetDesignMode(FALSE);
-        CRect rc(250, 250, 250, 250); // the size the toolbox drops it with, around this point
-        CFODrawShape* shape = model.DoCreateShapeByType(type, rc, CString());
-        ASSERT_NE(shape, nullptr) << type;
-        model.InsertShape(shape);
-        shape->Release();
+    const CSize sizes[] = {{0, 0}, {100, 160}, {60, 200}, {200, 60}};
+    for (const CSize size : sizes)
+        for (UINT type : types)
+        {
+            SCOPED_TRACE(std::to_string(size.cx) + " x " + std::to_string(size.cy));
+            CXVKDataModel model;
+            model.SetPageBkColor(RGB(255, 255, 255));
+            model.SetDesignMode(FALSE);
+            // 0 x 0: the size the toolbox drops it with, around this point.
+            CRect rc(250, 250, 250 + size.cx, 250 + size.cy);
+            CFODrawShape* shape = model.DoCreateShapeByType(type, rc, CString());
+            ASSERT_NE(shape, nullptr) << type;
+            model.InsertShape(shape);
+            shape->Release();
 
-        const QImage image = DrawModel(model, QSize(500, 500), Qt::white);
-        const CRect dirty = model.GetShapeDirtyRect(shape);
-        CRect drawn(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixel(x, y) != qRgb(255, 255, 255))
-                    drawn = CRect(std::min(int(drawn.left), x), std::min(int(drawn.top), y),
-                                  std::max(int(drawn.right), x + 1), std::max(int(drawn.bottom), y + 1));
-        CRect both;
-        both.UnionRect(&drawn, &dirty);
-        EXPECT_EQ(both, dirty) << "type " << type << " draws over (" << drawn.left << ", " << drawn.top
-                               << ", " << drawn.right << ", " << drawn.bottom
-                               << "), past what a repaint covers (" << dirty.left << ", " << dirty.top << ", "
-                               << dirty.right << ", " << dirty.bottom << ")";
-    }
+            const QImage image = DrawModel(model, QSize(500, 500), Qt::white);
+            const CRect dirty = model.GetShapeDirtyRect(shape);
+            CRect drawn(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != qRgb(255, 255, 255))
+                        drawn = CRect(std::min(int(drawn.left), x), std::min(int(drawn.top), y),
+                                      std::max(int(drawn.right), x + 1), std::max(int(drawn.bottom), y + 1));
+            CRect both;
+            both.UnionRect(&drawn, &dirty);
+            EXPECT_EQ(both, dirty) << "type " << type << " draws over (" << drawn.left << ", " << drawn.top
+                                   << ", " << drawn.right << ", " << drawn.bottom
+                                   << "), past what a repaint covers (" << dirty.left << ", " << dirty.top
+                                   << ", " << dirty.right << ", " << dirty.bottom << ")";
+        }
 }

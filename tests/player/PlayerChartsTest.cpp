@@ -99,7 +99,9 @@ TEST(PlayerCharts, EachChartTakesItsPensFromItsTagsAndDrawsThemOverItsTimeSpan)
     EXPECT_GE(ramp, 3);
     EXPECT_EQ(refused, 0);
 
-    // The time chart's red pen lies in the left part of its picture.
+    // The time chart's red pen lies in the left part of its picture (the maker's mark, which may be
+    // red and lie anywhere, taken off).
+    TakeOffMakersMark(demo.Model());
     auto* canvas = demo.view->GetCanvas();
     const QImage image = canvas->GetWidget()->grab().toImage();
     const CRect rc = canvas->CanvasToClient(time->GetSnapRect(), FALSE);

@@ -360,9 +360,10 @@ TEST_F(SymbolServices, VisualProxyGivesTheEditorsTextsPicturesAndDefaults)
     EXPECT_TRUE(defaults[0].value.m_strValue.IsEmpty());
     std::vector<FO_PROP_DESCRIPTION> descriptions;
     proxy.DoInitDefaultPropDescription(descriptions);
-    ASSERT_EQ(descriptions.size(), 1u);
-    EXPECT_EQ(descriptions[0].nPropId, 15009);
-    EXPECT_EQ(descriptions[0].strDescription, CString(L"P_CHART_POINTS: Chart Points : CString"));
+    // The library's own descriptions, then the chart points.
+    ASSERT_FALSE(descriptions.empty());
+    EXPECT_EQ(descriptions.back().nPropId, 15009);
+    EXPECT_EQ(descriptions.back().strDescription, CString(L"P_CHART_POINTS: Chart Points : CString"));
 
     // The editor installs it through the library's start-up.
     FOInit(RUNTIME_CLASS(CNewVisualProxy), 0);
