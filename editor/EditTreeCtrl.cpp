@@ -11,6 +11,7 @@
 #include "mfc/WinApp.h"
 #include "model/WorkSpaceObj.h"
 #include "symbols/LinkOpener.h"
+#include "win32/System.h"
 
 #include <QUrl>
 
@@ -66,7 +67,13 @@ void ExploreProjectFolder()
     // The folder is kept lower-cased; the desktop gets it as it is on disk.
     const CString folder = AfxResolvePathCase(app->GetProjectFolder());
     const QUrl url = QUrl::fromLocalFile(QString::fromWCharArray(folder.GetString(), folder.GetLength()));
-    OpenLinkInBrowser(CString(url.toString(QUrl::FullyEncoded).toStdWString().c_str()), SW_SHOWNORMAL);
+    if (OpenLinkInBrowser(CString(url.toString(QUrl::FullyEncoded).toStdWString().c_str()), SW_SHOWNORMAL))
+        return;
+    // A desktop without a file browser must not make the command look as if it did nothing.
+    CString message;
+    message.Format(L"Failed to run the command: '%s',\nError:%u", static_cast<LPCWSTR>(folder),
+                   unsigned(GetLastError()));
+    AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
 }
 
 // Open screens of a renamed file follow it, so their next save does not bring the old file back.

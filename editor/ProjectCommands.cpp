@@ -270,8 +270,17 @@ void CQYRDrawApp::OnSaveAsTemplate()
 {
     const CString folder = GetTemplateFolder();
     if (!CProjectFiles::IsDirectory(folder) && !CProjectFiles::CreateFolder(folder))
+    {
+        // Without it the command would do nothing at all.
+        CString message;
+        message.Format(L"Failed to create the template folder '%s': no template was saved.",
+                       static_cast<LPCWSTR>(folder));
+        AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
         return;
-    OnSaveAll();
+    }
+    // A template copied from files that could not be saved would lack the edits.
+    if (!SaveAll())
+        return;
     OnSaveProject();
     CSVSaveAsTemplateDlg dlg(m_pMainWnd);
     dlg.m_strTemplateFolder = folder;
@@ -333,15 +342,16 @@ void CQYRDrawApp::OnOpenFile()
 
 namespace
 {
-// Run and Build save every document and the project first; the workspace, or null.
+// Run and Build save every document and the project first; the workspace, or null. What cannot be
+// saved has told the user why, and stops them: the player would show the files as they were before
+// the edits, as if those were what the engineer had made.
 CWorkSpaceObj* SaveBeforeRunning(CQYRDrawApp& app)
 {
     CWorkSpaceObj* ws = app.GetWorkSpace();
-    if (!ws)
+    if (!ws || !app.SaveAllDocuments())
         return nullptr;
-    app.SaveAllDocuments();
-    if (app.IsProjectLoaded())
-        ws->SaveDocument(app.GetProjectFilePath());
+    if (app.IsProjectLoaded() && !ws->SaveDocument(app.GetProjectFilePath()))
+        return nullptr;
     return ws;
 }
 } // namespace

@@ -867,6 +867,112 @@ TEST(ProjectFrame, RunAndBuildStartTheRealPlayerOnTheProjectAndItsCopy)
     EXPECT_EQ(app.GetLastPlayerPid(), last);
 }
 
+// Run, Build and Save As Template save everything first; what cannot be saved has said why and stops
+// them, so neither the player nor a template gets files without the edits as if they were the
+// engineer's. Cancelling the build box half way builds nothing either.
+TEST(ProjectFrame, RunBuildAndTemplateStopWhenTheProjectCannotBeSavedFirstAndACancelledBuildMakesNothing)
+{
+    CProjectEditor ed;
+    ed.LinkRuntime();
+    ASSERT_TRUE(ed.Start());
+    CQYRDrawApp& app = ed.App();
+    DoubleClick(ed.Tree(), LabelCentre(ed.Tree(), ed.Item(L"A")));
+    AfxPumpMessages();
+    CDocTemplate* screens = app.GetScreenTemplate();
+    POSITION pos = screens->GetFirstDocPosition();
+    ASSERT_NE(pos, nullptr);
+    CDocument* doc = screens->GetNextDoc(pos);
+
+    const QString out = ed.root.dir.path() + "/Out";
+    int boxes = 0;
+    MessageLog log;
+    log.answer = [&](const AfxModalRequest& r) -> int
+    {
+        if (r.kind == AfxModalKind::PopupMenu)
+            return int(ID_PROJECT_SAVE_TEMPLATE);
+        if (auto* build = dynamic_cast<CMBBuildDlg*>(r.pDialog))
+        {
+            ++boxes;
+            build->SetDlgItemText(1079, ToCString(out));
+            return IDCANCEL;
+        }
+        if (dynamic_cast<CSVSaveAsTemplateDlg*>(r.pDialog))
+            ++boxes;
+        return r.kind == AfxModalKind::MessageBox ? IDOK : IDCANCEL;
+    };
+    auto key = [&](UINT vk)
+    {
+        MSG msg = {ed.draw->Frame()->GetSafeHwnd(), WM_KEYDOWN, vk, 0, 0, {0, 0}};
+        ed.draw->Frame()->PreTranslateMessage(&msg);
+    };
+    const CPoint root = LabelCentre(ed.Tree(), ed.Tree().GetRootItem());
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"Run", [&] { key(VK_F5); }},
+        {"Build", [&] { key(VK_F8); }},
+        {"Save As Template",
+         [&]
+         {
+             Mouse(ed.Tree(), QEvent::MouseButtonPress, root, Qt::RightButton, Qt::RightButton);
+             Mouse(ed.Tree(), QEvent::MouseButtonRelease, root, Qt::RightButton, Qt::NoButton);
+         }},
+    };
+    // A folder where the file should be cannot be written over, whoever runs the test.
+    auto blocked = [](const QString& file)
+    {
+        QFile::remove(file);
+        QDir().mkpath(file + "/in-the-way");
+    };
+    const QString screen = ed.Screens() + "A.xdg";
+    const QString project = ed.root.ProjectFile("Plant1");
+    const QByteArray projectBytes = ReadBytes(project);
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"a screen", [&] { blocked(screen); }},
+        {"the project file", [&] { blocked(project); }},
+    };
+    for (const auto& [what, arrange] : failures)
+        for (const auto& [command, run] : commands)
+        {
+            SCOPED_TRACE(std::string(what) + ", " + command);
+            doc->SetModifiedFlag(TRUE);
+            arrange();
+            log.texts.clear();
+            boxes = 0;
+            run();
+            AfxPumpMessages();
+            EXPECT_FALSE(log.texts.empty());
+            EXPECT_EQ(boxes, 0);
+            EXPECT_EQ(app.GetLastPlayerPid(), 0u);
+            EXPECT_FALSE(Exists(out));
+            QDir(screen).removeRecursively();
+            QDir(project).removeRecursively();
+            WriteBytes(project, projectBytes);
+        }
+
+    // The install's template folder cannot be made: one message naming it, no template box.
+    QDir(ed.root.root + "/Template").removeRecursively();
+    WriteBytes(ed.root.root + "/Template", "a file");
+    log.texts.clear();
+    boxes = 0;
+    commands[2].second();
+    AfxPumpMessages();
+    EXPECT_EQ(boxes, 0);
+    ASSERT_EQ(log.texts.size(), 1u);
+    EXPECT_NE(log.texts[0].Find(L"Failed to create the template folder"), -1) << log.texts[0].ToUtf8();
+    EXPECT_NE(log.texts[0].Find(L"/Template"), -1) << log.texts[0].ToUtf8();
+    QFile::remove(ed.root.root + "/Template");
+
+    // Saved, the build box comes; cancelled, nothing is built or started and nothing is said.
+    doc->SetModifiedFlag(TRUE);
+    log.texts.clear();
+    key(VK_F8);
+    AfxPumpMessages();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(log.texts.empty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(app.GetLastPlayerPid(), 0u);
+    EXPECT_FALSE(Exists(out));
+}
+
 TEST(ProjectFrame, TheFileAndProjectCommandsOpenSaveAndCopyAsTheirMenusSay)
 {
     CProjectEditor ed;
@@ -984,6 +1090,24 @@ TEST(ProjectFrame, ADoubleClickOnANodeRunsItsCommand)
         AfxPumpMessages();
         EXPECT_EQ(seen, c.request.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.request})
             << CString(c.node).ToUtf8();
+    }
+    EXPECT_TRUE(answers.messages.empty());
+
+    // A desktop that cannot show the folder: the double click and the tree's menu say so, once each.
+    SetLinkOpener([](const CString&) { return FALSE; });
+    const CPoint at = LabelCentre(ed.Tree(), ed.Item(L"Explore Project Folder"));
+    DoubleClick(ed.Tree(), at);
+    AfxPumpMessages();
+    answers.other = [&](const AfxModalRequest& r) -> int
+    { return r.kind == AfxModalKind::PopupMenu ? int(ID_TREE_EXPLORE) : int(IDOK); };
+    Mouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    Mouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    AfxPumpMessages();
+    ASSERT_EQ(answers.messages.size(), 2u);
+    for (const CString& text : answers.messages)
+    {
+        EXPECT_EQ(text.Find(L"Failed to run the command: '"), 0) << text.ToUtf8();
+        EXPECT_NE(text.Find(ToCString(ed.root.ProjectFolder("Plant1"))), -1) << text.ToUtf8();
     }
     SetLinkOpener(previous);
 }
