@@ -19,6 +19,7 @@
 #include "mfc/CommandActions.h"
 #include "mfc/ListCtrl.h"
 #include "mfc/Menu.h"
+#include "mfc/PageSetupDlg.h"
 #include "model/ParamObj.h"
 #include "support/LeftClick.h"
 #include "support/ModalHook.h"
@@ -28,10 +29,13 @@
 #include <QApplication>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
@@ -431,6 +435,65 @@ TEST(EditorEdits, TheScriptSavesByItsMenuAndCtrlSAndAsksWhenClosedModified)
     AfxPumpMessages();
     EXPECT_TRUE(log.texts.empty());
     EXPECT_FALSE(ed.IsOpen(doc));
+}
+
+TEST(EditorEdits, TheScriptPrintsAndSetsItsPageFromItsFileMenuAndCtrlP)
+{
+    Editor ed;
+    auto* doc = dynamic_cast<CSampleDoc*>(ed.App().OpenDocumentFile(ToCString(ed.Script())));
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CSampleView*>(DrawApp::FirstView(doc));
+    ASSERT_NE(view, nullptr);
+    AfxPumpMessages();
+    view->SetFocus();
+    AfxPumpMessages();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("// Pumpe läuft"))
+        Key(0, Qt::NoModifier, QString(c));
+    Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+
+    // Without a printer the pages go to a PDF file, whose name the save box asks; the page setup
+    // box is given a wider left margin.
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath("system.pdf");
+    std::vector<AfxModalKind> asked;
+    CModalHookScope hook(
+        [&](const AfxModalRequest& r)
+        {
+            asked.push_back(r.kind);
+            if (r.kind == AfxModalKind::FileDialog && !r.bOpenFileDialog)
+            {
+                r.paths.assign(1, CString(pdf.toStdWString()));
+                return IDOK;
+            }
+            if (r.kind == AfxModalKind::PageSetupDialog && r.pPageSetup)
+            {
+                r.pPageSetup->rtMargin.left = 2500;
+                return IDOK;
+            }
+            return IDCANCEL;
+        });
+    const auto printed = [&]
+    {
+        QFile file(pdf);
+        const bool ok = file.open(QIODevice::ReadOnly) && file.readAll().startsWith("%PDF");
+        file.remove();
+        return ok;
+    };
+    EXPECT_EQ(ChooseMenuItem(ed.Frame(), L"&File", ID_FILE_PRINT), QStringLiteral("&Print...\tCtrl+P"));
+    EXPECT_TRUE(printed());
+    EXPECT_EQ(ChooseMenuItem(ed.Frame(), L"&File", ID_FILE_PAGE_SETUP), QStringLiteral("Page Set&up..."));
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(L"ScriptEdit\\PageSetup", L"LeftMargin", 0), 2500u);
+    EXPECT_EQ(ChooseMenuItem(ed.Frame(), L"&File", ID_FILE_PRINT_PREVIEW), QStringLiteral("Print Pre&view"));
+    // The key the menu names prints from the script as well.
+    ed.Frame()->GetWidget()->activateWindow();
+    view->SetFocus();
+    AfxPumpMessages();
+    Key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(printed());
+    EXPECT_NE(std::find(asked.begin(), asked.end(), AfxModalKind::PageSetupDialog), asked.end());
+    // Printing leaves the edited script as it was: modified, its text unchanged.
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST(EditorEdits, TheCanvasTakesItsEditKeysBackAfterAFontWasChosen)
