@@ -146,6 +146,13 @@ struct Editor
         AfxPumpMessages();
         return doc;
     }
+    // The project's script opened, its view; null when it did not open.
+    CSampleView* OpenScript()
+    {
+        CDocument* doc = App().OpenDocumentFile(ToCString(Script()));
+        AfxPumpMessages();
+        return doc ? dynamic_cast<CSampleView*>(DrawApp::FirstView(doc)) : nullptr;
+    }
     static CQYRDrawView* ViewOf(CDocument* doc)
     {
         return dynamic_cast<CQYRDrawView*>(DrawApp::FirstView(doc));
@@ -386,11 +393,9 @@ TEST(EditorEdits, ASaveThatFailsSaysSoOnceAndKeepsTheScreenModifiedAndItsFileWho
 TEST(EditorEdits, TheScriptSavesByItsMenuAndCtrlSAndAsksWhenClosedModified)
 {
     Editor ed;
-    auto* doc = dynamic_cast<CSampleDoc*>(ed.App().OpenDocumentFile(ToCString(ed.Script())));
-    ASSERT_NE(doc, nullptr);
-    auto* view = dynamic_cast<CSampleView*>(DrawApp::FirstView(doc));
+    CSampleView* view = ed.OpenScript();
     ASSERT_NE(view, nullptr);
-    AfxPumpMessages();
+    CSampleDoc* doc = view->GetDocument();
     CFrameWnd* child = view->GetParentFrame();
     // Its own menu: File with Close, Save and Save As, and the Edit menu of the script view.
     CMenu* menu = ed.Frame()->GetMenu();
@@ -440,11 +445,9 @@ TEST(EditorEdits, TheScriptSavesByItsMenuAndCtrlSAndAsksWhenClosedModified)
 TEST(EditorEdits, TheScriptPrintsAndSetsItsPageFromItsFileMenuAndCtrlP)
 {
     Editor ed;
-    auto* doc = dynamic_cast<CSampleDoc*>(ed.App().OpenDocumentFile(ToCString(ed.Script())));
-    ASSERT_NE(doc, nullptr);
-    auto* view = dynamic_cast<CSampleView*>(DrawApp::FirstView(doc));
+    CSampleView* view = ed.OpenScript();
     ASSERT_NE(view, nullptr);
-    AfxPumpMessages();
+    CSampleDoc* doc = view->GetDocument();
     view->SetFocus();
     AfxPumpMessages();
     Key(Qt::Key_Home, Qt::ControlModifier);
