@@ -162,8 +162,8 @@ TEST_F(CEventsTest, InstrumentsBoundThroughKeyValuesSavedWithTheScreen)
         ASSERT_NE(shape, nullptr) << item.GetType();
         CString name;
         name.Format(L"I%u", item.GetType());
-        EXPECT_TRUE(BindThroughKeyValues(view, shape,
-                                         {name, L"'Quendrel.OpcDaServer.1'", InstrumentTagFor(item.GetType())}))
+        EXPECT_TRUE(BindThroughKeyValues(
+            view, shape, {name, L"'Quendrel.OpcDaServer.1'", InstrumentTagFor(item.GetType())}))
             << item.GetType();
     }
     EXPECT_EQ(n, 63);

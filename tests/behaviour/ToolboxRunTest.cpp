@@ -210,8 +210,9 @@ TEST(ToolboxRun, EveryInstrumentBoundInTheEditorShowsItsTagsValueInThePlayer)
 {
     QTemporaryDir made;
     const QString screen = made.path() + "/Instruments.xdg";
-    ASSERT_TRUE(RunEditorHalf(QStringLiteral("CEventsTest.InstrumentsBoundThroughKeyValuesSavedWithTheScreen"),
-                              "QYR_INSTRUMENTS_SCREEN", screen));
+    ASSERT_TRUE(
+        RunEditorHalf(QStringLiteral("CEventsTest.InstrumentsBoundThroughKeyValuesSavedWithTheScreen"),
+                      "QYR_INSTRUMENTS_SCREEN", screen));
 
     RunningDemo demo([&](const InstallRoot& root)
                      { QFile::copy(screen, root.root + "/Demo/demo/XdgFiles/Instruments.xdg"); });
@@ -282,7 +283,8 @@ TEST(ToolboxRun, EveryInstrumentBoundInTheEditorShowsItsTagsValueInThePlayer)
             EXPECT_EQ(control->GetText(), hex);
             break;
         case EShapeValue::Edit:
-            EXPECT_EQ(shape->GetCurrentValue(), std::wcstod(shape->GetCurrentTextValue().GetString(), nullptr));
+            EXPECT_EQ(shape->GetCurrentValue(),
+                      std::wcstod(shape->GetCurrentTextValue().GetString(), nullptr));
             EXPECT_FALSE(shape->GetCurrentTextValue().IsEmpty());
             break;
         case EShapeValue::None:

@@ -443,6 +443,58 @@ TEST_F(ToolBoxPages, TheOpenPageDialogImportsDeletesAndInsistsOnAChoice)
     EXPECT_EQ(before.size() + 1, IndexLines(m_folder).size());
 }
 
+// The buttons of "Open page" are where a click reaches them, as made and when the dialog is made
+// larger (the list and the preview take their places by the size), and "Open" opens the page.
+TEST_F(ToolBoxPages, TheOpenPageDialogsButtonsTakeClicksAtAnySize)
+{
+    CFOToolBoxPage valves(L"Valves");
+    valves.AddItem(CFOToolBoxItem(694, L"Valve"));
+    ASSERT_TRUE(valves.SaveDocument(CString::FromUtf8(File("Valves.trs").string())));
+
+    CAnswers answers({[&](const AfxModalRequest& r)
+                      {
+                          auto* dlg = dynamic_cast<CNewOpenPageDlg*>(r.pDialog);
+                          if (!dlg)
+                              return int(IDCANCEL);
+                          QWidget* top = dlg->GetWidget();
+                          // The widget a click at a button's middle lands on.
+                          const auto hitAt = [&](int id, QPoint& at) -> QWidget*
+                          {
+                              QWidget* button = dlg->GetDlgItem(id)->GetWidget();
+                              at = button->mapTo(top, button->rect().center());
+                              return top->childAt(at);
+                          };
+                          CRect rc;
+                          dlg->GetWindowRect(&rc);
+                          for (const CSize grow : {CSize(0, 0), CSize(260, 180), CSize(0, 0)})
+                          {
+                              dlg->SetWindowPos(nullptr, 0, 0, rc.Width() + grow.cx, rc.Height() + grow.cy,
+                                                SWP_NOMOVE | SWP_NOZORDER);
+                              for (const int id : {IDC_PAGE_IMPORT, IDC_PAGE_DELETE, IDOK})
+                              {
+                                  QPoint at;
+                                  QWidget* button = dlg->GetDlgItem(id)->GetWidget();
+                                  QWidget* hit = hitAt(id, at);
+                                  EXPECT_TRUE(button->isVisible()) << id;
+                                  EXPECT_TRUE(hit == button || button->isAncestorOf(hit))
+                                      << "button " << id << " is covered at size " << grow.cx;
+                              }
+                          }
+                          // A click on "Open" takes the selected page.
+                          EXPECT_EQ(CString(L"Valves"), dlg->GetSelectedName());
+                          QPoint at;
+                          QWidget* hit = hitAt(IDOK, at);
+                          if (hit)
+                              LeftClick(hit, QPointF(hit->mapFrom(top, at)));
+                          return int(IDCANCEL);
+                      }});
+    Command(ID_TOOLBOX_OPEN_PAGE);
+    EXPECT_TRUE(answers.AllUsed());
+    ASSERT_NE(nullptr, m_box.GetCurrentPage());
+    EXPECT_EQ(CString(L"Valves"), m_box.GetCurrentPage()->GetObjectCaption());
+    EXPECT_EQ(1, m_box.GetCurrentPage()->GetItemCount());
+}
+
 TEST_F(ToolBoxPages, TheInstalledPagesOpenFromTheirIndex)
 {
     ASSERT_TRUE(WriteDefaultToolBoxPages(m_folder));
