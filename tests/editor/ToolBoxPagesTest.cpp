@@ -308,12 +308,19 @@ TEST_F(ToolBoxPages, TypedNamesAreHeldToTheFolderAndTheExtensionRule)
             EXPECT_FALSE(std::filesystem::exists(m_dir.Path().parent_path() / "outside.trs"));
         }
     }
-    // A name whose file exists is asked again until a free one comes.
+    // A name whose file exists is said so and asked again until a free one comes; the page that
+    // has the file keeps it.
+    const std::string pumps = Bytes(File("Pumps.trs"));
     Command(ID_TOOLBOX_NEW_PAGE);
-    CAnswers answers({Name(L"Pumps"), Name(L"pumps.trs"), Name(L"Pumps 2")});
+    CAnswers answers({Name(L"Pumps"), Reply(IDOK), Name(L"pumps.trs"), Reply(IDOK), Name(L"Pumps 2")});
     Command(ID_TOOLBOX_SAVE_PAGE);
-    EXPECT_EQ(3, answers.asked);
+    EXPECT_EQ(5, answers.asked);
+    EXPECT_EQ((std::vector<CString>{
+                  L"A toolbox page file of this name already exists; please give another name: Pumps.trs",
+                  L"A toolbox page file of this name already exists; please give another name: pumps.trs"}),
+              answers.messages);
     EXPECT_EQ(CString(L"Pumps 2"), m_box.GetCurrentPage()->GetObjectCaption());
+    EXPECT_EQ(pumps, Bytes(File("Pumps.trs")));
 }
 
 TEST_F(ToolBoxPages, IndexLinesAreSplitAtTheLastHashAndBadLinesGoWhenOpenOrCloseRewrite)
