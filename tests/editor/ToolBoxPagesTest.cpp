@@ -19,6 +19,7 @@
 #include "support/Printers.h"
 #include "support/TestDir.h"
 
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
@@ -500,6 +501,28 @@ TEST_F(ToolBoxPages, TheOpenPageDialogsButtonsTakeClicksAtAnySize)
     ASSERT_NE(nullptr, m_box.GetCurrentPage());
     EXPECT_EQ(CString(L"Valves"), m_box.GetCurrentPage()->GetObjectCaption());
     EXPECT_EQ(1, m_box.GetCurrentPage()->GetItemCount());
+}
+
+// A right click on a page, as the window system delivers it to the page under the mouse, opens the
+// page menu once: after its command has run, no second menu comes up.
+TEST_F(ToolBoxPages, ARightClickOnAPageOpensItsMenuOnce)
+{
+    Command(ID_TOOLBOX_NEW_PAGE);
+    const int pages = m_box.GetPageCount();
+    int menus = 0;
+    CAnswers answers({[&](const AfxModalRequest& r)
+                      {
+                          EXPECT_EQ(r.kind, AfxModalKind::PopupMenu);
+                          ++menus;
+                          return int(ID_TOOLBOX_NEW_PAGE);
+                      }});
+    QWidget* page = m_box.GetToolBoxWnd()->GetClientWidget();
+    const QPoint at(page->width() / 2, page->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, page->mapToGlobal(at));
+    QApplication::sendEvent(page, &click);
+    EXPECT_EQ(1, menus);
+    EXPECT_EQ(1, answers.asked) << "a second menu followed the first";
+    EXPECT_EQ(pages + 1, m_box.GetPageCount());
 }
 
 TEST_F(ToolBoxPages, TheInstalledPagesOpenFromTheirIndex)
