@@ -205,9 +205,15 @@ BOOL CMyToolBoxWnd::AskPageName(CString& strCaption, CString& strFileName, const
             strCaption = name;
             strFileName = name + L".trs";
         }
-        // A page never replaces another page's file: the name is asked again.
+        // A page never replaces another page's file: the name is asked again, saying why.
         if (CPathUtils::Exists(m_strFolder + strFileName))
+        {
+            AfxMessageBox(LoadText(IDS_TOOLBOX_NAME_USED, L"A toolbox page file of this name already exists; "
+                                                          L"please give another name: ") +
+                              strFileName,
+                          MB_OK | MB_ICONINFORMATION);
             continue;
+        }
         return TRUE;
     }
 }

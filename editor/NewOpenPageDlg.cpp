@@ -267,6 +267,16 @@ void CNewOpenPageDlg::OnSize(UINT nType, int cx, int cy)
     CRect margin(0, 0, 4, 4);
     MapDialogRect(&margin);
     list->MoveWindow(10, 90, listWidth, std::max(10, cy - margin.bottom - 92));
+    // The buttons stand in a row just above the list, where neither the list nor the preview comes.
+    int x = 10;
+    for (const int id : {IDC_PAGE_IMPORT, IDC_PAGE_DELETE, IDOK})
+        if (CWnd* button = GetDlgItem(id))
+        {
+            CRect b;
+            button->GetWindowRect(&b);
+            button->MoveWindow(x, std::max(0, 90 - margin.bottom / 2 - b.Height()), b.Width(), b.Height());
+            x += b.Width() + margin.right / 2;
+        }
     if (m_pPreview && m_pPreview->GetSafeHwnd())
         m_pPreview->MoveWindow(listWidth + 20, 10, std::max(10, cx - listWidth - margin.right - 20),
                                std::max(10, cy - margin.bottom - 10));

@@ -370,7 +370,10 @@ bool AfxHandleWidgetEvent(HWND hWnd, QWidget* pSource, QEvent* e, const std::fun
         const QPoint screen = ce->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : ce->globalPos();
         if (AfxForwardEvent(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd),
                             MAKELPARAM(screen.x(), screen.y())))
-            return base();
+            base();
+        // A child's default has already passed the request up to its parent window; the toolkit
+        // must not pass it up a second time.
+        ce->accept();
         return true;
     }
     default:

@@ -7,6 +7,7 @@
 
 #include "editor/ToolBoxDefaults.h"
 #include "figkit/FOToolBoxPage.h"
+#include "instruments/FOiControlShape.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +100,77 @@ TEST_F(CEventsTest, ToolboxItemsBoundThroughKeyValuesSavedWithTheScreen)
     const char* wanted = std::getenv("QYR_TOOLBOX_SCREEN");
     const CString path =
         wanted ? CString::FromUtf8(wanted) : CString::FromUtf8(m_project + "XdgFiles/Toolbox.xdg");
+    ASSERT_TRUE(view->GetDocument()->DoSave(path));
+    view->GetDocument()->OnCloseDocument();
+    AfxPumpMessages();
+}
+
+namespace
+{
+// The tag an instrument is bound to, by how its value reaches its control: the on/off ones to the
+// boolean, the whole-number ones to the counter, the text ones to the text, the rest to the ramp.
+const wchar_t* InstrumentTagFor(UINT type)
+{
+    // Selectors and the image display show a position, which their controls hold within their
+    // count: the boolean moves them between their first two.
+    switch (type)
+    {
+    case 648:
+    case 663:
+    case 683:
+    case 684:
+    case 686:
+    case 687:
+    case 688:
+        return L"Simulation.Bool";
+    default:
+        break;
+    }
+    const INSTRUMENT_SHAPE_ROW* row = FindInstrumentShapeRow(type);
+    if (!row)
+        return L"Simulation.Ramp";
+    if (row->bText && row->value == EShapeValue::None)
+        return L"Simulation.Text";
+    switch (row->value)
+    {
+    case EShapeValue::Bool:
+        return L"Simulation.Bool";
+    case EShapeValue::I4:
+    case EShapeValue::Hex:
+        return L"Simulation.Counter";
+    default:
+        return L"Simulation.Ramp";
+    }
+}
+} // namespace
+
+TEST_F(CEventsTest, InstrumentsBoundThroughKeyValuesSavedWithTheScreen)
+{
+    const CString pages = CString::FromUtf8(m_dir + "/Shapes/");
+    ASSERT_TRUE(WriteDefaultToolBoxPages(pages));
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CFOToolBoxPage page(L"");
+    ASSERT_TRUE(page.OpenDocument(pages + L"Instruments.trs"));
+    int n = 0;
+    for (CFOToolBoxItem item : page.GetItems())
+    {
+        // Cells 320 by 220, six to a row: the largest instrument fits its cell.
+        const CPoint at(170 + 320 * (n % 6), 120 + 220 * (n / 6));
+        ++n;
+        CFODrawShape* shape = view->DoDropToolBoxItem(item.GetType(), at, &item);
+        ASSERT_NE(shape, nullptr) << item.GetType();
+        CString name;
+        name.Format(L"I%u", item.GetType());
+        EXPECT_TRUE(BindThroughKeyValues(
+            view, shape, {name, L"'Quendrel.OpcDaServer.1'", InstrumentTagFor(item.GetType())}))
+            << item.GetType();
+    }
+    EXPECT_EQ(n, 63);
+
+    const char* wanted = std::getenv("QYR_INSTRUMENTS_SCREEN");
+    const CString path =
+        wanted ? CString::FromUtf8(wanted) : CString::FromUtf8(m_project + "XdgFiles/Instruments.xdg");
     ASSERT_TRUE(view->GetDocument()->DoSave(path));
     view->GetDocument()->OnCloseDocument();
     AfxPumpMessages();

@@ -6,6 +6,10 @@
 #include "RunningDemo.h"
 #include "SwitchParts.h"
 
+#include "activex/InstrumentControl.h"
+#include "activex/OleControlWnd.h"
+#include "instruments/FOiControlShape.h"
+
 #include "figkit/FOPSimpleLabelShape.h"
 #include "figkit/FOTimeChartShape.h"
 #include "mfc/Dc.h"
@@ -14,7 +18,9 @@
 #include "model/SliderShapes.h"
 
 #include <QImage>
+#include <QWidget>
 
+#include <cwchar>
 #include <map>
 #include <string>
 
@@ -171,4 +177,124 @@ TEST(ToolboxRun, EveryToolboxItemBoundInTheEditorShowsItsValueInThePlayer)
     // A few seconds on, the picture of it all.
     PumpUntil([] { return false; }, 3000);
     EXPECT_TRUE(Picture(model).save(QStringLiteral("toolbox-in-player.png")));
+}
+
+namespace
+{
+// The stand-in control that an instrument hosts; null before it runs.
+CInstrumentControl* ControlOf(CFOiControlShape* shape)
+{
+    IUnknown* unknown = shape->HasControl() ? shape->GetOleIDispatch(TRUE) : nullptr;
+    IDispatch* disp = nullptr;
+    if (!unknown || FAILED(unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp))))
+        return nullptr;
+    disp->Release();
+    return static_cast<CInstrumentControl*>(disp);
+}
+
+// What the control shows of its value: its value, or its text for the text rows.
+CString Shown(CFOiControlShape* shape)
+{
+    CInstrumentControl* control = ControlOf(shape);
+    if (!control)
+        return CString();
+    CString shown;
+    if (shape->GetRow()->bText)
+        return control->GetText();
+    shown.Format(L"%.17g", control->GetValue());
+    return shown;
+}
+} // namespace
+
+TEST(ToolboxRun, EveryInstrumentBoundInTheEditorShowsItsTagsValueInThePlayer)
+{
+    QTemporaryDir made;
+    const QString screen = made.path() + "/Instruments.xdg";
+    ASSERT_TRUE(
+        RunEditorHalf(QStringLiteral("CEventsTest.InstrumentsBoundThroughKeyValuesSavedWithTheScreen"),
+                      "QYR_INSTRUMENTS_SCREEN", screen));
+
+    RunningDemo demo([&](const InstallRoot& root)
+                     { QFile::copy(screen, root.root + "/Demo/demo/XdgFiles/Instruments.xdg"); });
+    ASSERT_NE(demo.view, nullptr);
+    ASSERT_TRUE(demo.view->SwitchScreen(L"Instruments.xdg"));
+    std::map<std::string, CFOiControlShape*> instruments;
+    for (CFODrawShape* shape : *demo.Model()->GetShapes())
+        if (auto* instrument = dynamic_cast<CFOiControlShape*>(shape))
+            instruments[shape->GetObjectName().ToUtf8()] = instrument;
+    ASSERT_EQ(instruments.size(), 63u);
+
+    // Every instrument runs its control and has had its tag's first value.
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            for (const auto& [name, shape] : instruments)
+                if (!ControlOf(shape) || shape->GetCurrentTextValue().IsEmpty() && shape->GetRow()->bText &&
+                                             shape->GetRow()->value == EShapeValue::None)
+                    return false;
+            return true;
+        },
+        8000));
+    std::map<std::string, CString> first;
+    std::map<std::string, QImage> firstLook;
+    for (const auto& [name, shape] : instruments)
+    {
+        first[name] = Shown(shape);
+        firstLook[name] = shape->GetCtrl()->GetWidget()->grab().toImage();
+    }
+    // The rows that take a value or text show it change, and repaint with it.
+    const auto takesValue = [](CFOiControlShape* shape)
+    { return shape->GetRow()->value != EShapeValue::None && shape->GetRow()->value != EShapeValue::Edit; };
+    std::map<std::string, bool> changed, repainted;
+    PumpUntil(
+        [&]
+        {
+            bool all = true;
+            for (const auto& [name, shape] : instruments)
+            {
+                if (!takesValue(shape) && !shape->GetRow()->bText)
+                    continue;
+                changed[name] = changed[name] || Shown(shape) != first[name];
+                repainted[name] =
+                    repainted[name] || shape->GetCtrl()->GetWidget()->grab().toImage() != firstLook[name];
+                all = all && changed[name] && repainted[name];
+            }
+            return all;
+        },
+        8000);
+
+    for (const auto& [name, shape] : instruments)
+    {
+        SCOPED_TRACE(testing::Message() << name << " bound to " << shape->GetKeyId3().ToUtf8());
+        CInstrumentControl* control = ControlOf(shape);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(shape->GetCtrl()->IsWindowVisible());
+        const EShapeValue kind = shape->GetRow()->value;
+        if (takesValue(shape) || shape->GetRow()->bText)
+        {
+            EXPECT_TRUE(changed[name]) << "its control does not follow the tag";
+            EXPECT_TRUE(repainted[name]) << "its control does not repaint with the tag";
+        }
+        CString hex;
+        hex.Format(L"%X", unsigned(int(shape->CFOWndControlShape::GetCurrentValue())));
+        switch (kind)
+        {
+        case EShapeValue::Hex:
+            EXPECT_EQ(control->GetText(), hex);
+            break;
+        case EShapeValue::Edit:
+            EXPECT_EQ(shape->GetCurrentValue(),
+                      std::wcstod(shape->GetCurrentTextValue().GetString(), nullptr));
+            EXPECT_FALSE(shape->GetCurrentTextValue().IsEmpty());
+            break;
+        case EShapeValue::None:
+            if (shape->GetRow()->bText)
+                EXPECT_EQ(control->GetText(), shape->GetCurrentTextValue());
+            break;
+        default:
+            // The control holds the value the shape was last given.
+            EXPECT_EQ(shape->GetCurrentValue(), control->GetValue());
+            break;
+        }
+    }
 }

@@ -19,6 +19,7 @@
 #include "support/Printers.h"
 #include "support/TestDir.h"
 
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
@@ -308,12 +309,19 @@ TEST_F(ToolBoxPages, TypedNamesAreHeldToTheFolderAndTheExtensionRule)
             EXPECT_FALSE(std::filesystem::exists(m_dir.Path().parent_path() / "outside.trs"));
         }
     }
-    // A name whose file exists is asked again until a free one comes.
+    // A name whose file exists is said so and asked again until a free one comes; the page that
+    // has the file keeps it.
+    const std::string pumps = Bytes(File("Pumps.trs"));
     Command(ID_TOOLBOX_NEW_PAGE);
-    CAnswers answers({Name(L"Pumps"), Name(L"pumps.trs"), Name(L"Pumps 2")});
+    CAnswers answers({Name(L"Pumps"), Reply(IDOK), Name(L"pumps.trs"), Reply(IDOK), Name(L"Pumps 2")});
     Command(ID_TOOLBOX_SAVE_PAGE);
-    EXPECT_EQ(3, answers.asked);
+    EXPECT_EQ(5, answers.asked);
+    EXPECT_EQ((std::vector<CString>{
+                  L"A toolbox page file of this name already exists; please give another name: Pumps.trs",
+                  L"A toolbox page file of this name already exists; please give another name: pumps.trs"}),
+              answers.messages);
     EXPECT_EQ(CString(L"Pumps 2"), m_box.GetCurrentPage()->GetObjectCaption());
+    EXPECT_EQ(pumps, Bytes(File("Pumps.trs")));
 }
 
 TEST_F(ToolBoxPages, IndexLinesAreSplitAtTheLastHashAndBadLinesGoWhenOpenOrCloseRewrite)
@@ -441,6 +449,80 @@ TEST_F(ToolBoxPages, TheOpenPageDialogImportsDeletesAndInsistsOnAChoice)
     EXPECT_EQ(CString(L"Imported"), m_box.GetCurrentPage()->GetObjectCaption());
     EXPECT_EQ(CString(L"1#Imported.trs"), IndexLines(m_folder).back());
     EXPECT_EQ(before.size() + 1, IndexLines(m_folder).size());
+}
+
+// The buttons of "Open page" are where a click reaches them, as made and when the dialog is made
+// larger (the list and the preview take their places by the size), and "Open" opens the page.
+TEST_F(ToolBoxPages, TheOpenPageDialogsButtonsTakeClicksAtAnySize)
+{
+    CFOToolBoxPage valves(L"Valves");
+    valves.AddItem(CFOToolBoxItem(694, L"Valve"));
+    ASSERT_TRUE(valves.SaveDocument(CString::FromUtf8(File("Valves.trs").string())));
+
+    CAnswers answers({[&](const AfxModalRequest& r)
+                      {
+                          auto* dlg = dynamic_cast<CNewOpenPageDlg*>(r.pDialog);
+                          if (!dlg)
+                              return int(IDCANCEL);
+                          QWidget* top = dlg->GetWidget();
+                          // The widget a click at a button's middle lands on.
+                          const auto hitAt = [&](int id, QPoint& at) -> QWidget*
+                          {
+                              QWidget* button = dlg->GetDlgItem(id)->GetWidget();
+                              at = button->mapTo(top, button->rect().center());
+                              return top->childAt(at);
+                          };
+                          CRect rc;
+                          dlg->GetWindowRect(&rc);
+                          for (const CSize grow : {CSize(0, 0), CSize(260, 180), CSize(0, 0)})
+                          {
+                              dlg->SetWindowPos(nullptr, 0, 0, rc.Width() + grow.cx, rc.Height() + grow.cy,
+                                                SWP_NOMOVE | SWP_NOZORDER);
+                              for (const int id : {IDC_PAGE_IMPORT, IDC_PAGE_DELETE, IDOK})
+                              {
+                                  QPoint at;
+                                  QWidget* button = dlg->GetDlgItem(id)->GetWidget();
+                                  QWidget* hit = hitAt(id, at);
+                                  EXPECT_TRUE(button->isVisible()) << id;
+                                  EXPECT_TRUE(hit == button || button->isAncestorOf(hit))
+                                      << "button " << id << " is covered at size " << grow.cx;
+                              }
+                          }
+                          // A click on "Open" takes the selected page.
+                          EXPECT_EQ(CString(L"Valves"), dlg->GetSelectedName());
+                          QPoint at;
+                          QWidget* hit = hitAt(IDOK, at);
+                          if (hit)
+                              LeftClick(hit, QPointF(hit->mapFrom(top, at)));
+                          return int(IDCANCEL);
+                      }});
+    Command(ID_TOOLBOX_OPEN_PAGE);
+    EXPECT_TRUE(answers.AllUsed());
+    ASSERT_NE(nullptr, m_box.GetCurrentPage());
+    EXPECT_EQ(CString(L"Valves"), m_box.GetCurrentPage()->GetObjectCaption());
+    EXPECT_EQ(1, m_box.GetCurrentPage()->GetItemCount());
+}
+
+// A right click on a page, as the window system delivers it to the page under the mouse, opens the
+// page menu once: after its command has run, no second menu comes up.
+TEST_F(ToolBoxPages, ARightClickOnAPageOpensItsMenuOnce)
+{
+    Command(ID_TOOLBOX_NEW_PAGE);
+    const int pages = m_box.GetPageCount();
+    int menus = 0;
+    CAnswers answers({[&](const AfxModalRequest& r)
+                      {
+                          EXPECT_EQ(r.kind, AfxModalKind::PopupMenu);
+                          ++menus;
+                          return int(ID_TOOLBOX_NEW_PAGE);
+                      }});
+    QWidget* page = m_box.GetToolBoxWnd()->GetClientWidget();
+    const QPoint at(page->width() / 2, page->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, page->mapToGlobal(at));
+    QApplication::sendEvent(page, &click);
+    EXPECT_EQ(1, menus);
+    EXPECT_EQ(1, answers.asked) << "a second menu followed the first";
+    EXPECT_EQ(pages + 1, m_box.GetPageCount());
 }
 
 TEST_F(ToolBoxPages, TheInstalledPagesOpenFromTheirIndex)
