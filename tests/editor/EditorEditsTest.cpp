@@ -19,6 +19,7 @@
 #include "mfc/CommandActions.h"
 #include "mfc/ListCtrl.h"
 #include "mfc/Menu.h"
+#include "mfc/PageSetupDlg.h"
 #include "model/ParamObj.h"
 #include "support/LeftClick.h"
 #include "support/ModalHook.h"
@@ -28,10 +29,13 @@
 #include <QApplication>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
@@ -141,6 +145,13 @@ struct Editor
         auto* doc = dynamic_cast<CQYRDrawDoc*>(App().OpenDocumentFile(ToCString(Screen())));
         AfxPumpMessages();
         return doc;
+    }
+    // The project's script opened, its view; null when it did not open.
+    CSampleView* OpenScript()
+    {
+        CDocument* doc = App().OpenDocumentFile(ToCString(Script()));
+        AfxPumpMessages();
+        return doc ? dynamic_cast<CSampleView*>(DrawApp::FirstView(doc)) : nullptr;
     }
     static CQYRDrawView* ViewOf(CDocument* doc)
     {
@@ -382,11 +393,9 @@ TEST(EditorEdits, ASaveThatFailsSaysSoOnceAndKeepsTheScreenModifiedAndItsFileWho
 TEST(EditorEdits, TheScriptSavesByItsMenuAndCtrlSAndAsksWhenClosedModified)
 {
     Editor ed;
-    auto* doc = dynamic_cast<CSampleDoc*>(ed.App().OpenDocumentFile(ToCString(ed.Script())));
-    ASSERT_NE(doc, nullptr);
-    auto* view = dynamic_cast<CSampleView*>(DrawApp::FirstView(doc));
+    CSampleView* view = ed.OpenScript();
     ASSERT_NE(view, nullptr);
-    AfxPumpMessages();
+    CSampleDoc* doc = view->GetDocument();
     CFrameWnd* child = view->GetParentFrame();
     // Its own menu: File with Close, Save and Save As, and the Edit menu of the script view.
     CMenu* menu = ed.Frame()->GetMenu();
@@ -431,6 +440,63 @@ TEST(EditorEdits, TheScriptSavesByItsMenuAndCtrlSAndAsksWhenClosedModified)
     AfxPumpMessages();
     EXPECT_TRUE(log.texts.empty());
     EXPECT_FALSE(ed.IsOpen(doc));
+}
+
+TEST(EditorEdits, TheScriptPrintsAndSetsItsPageFromItsFileMenuAndCtrlP)
+{
+    Editor ed;
+    CSampleView* view = ed.OpenScript();
+    ASSERT_NE(view, nullptr);
+    CSampleDoc* doc = view->GetDocument();
+    view->SetFocus();
+    AfxPumpMessages();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("// Pumpe läuft"))
+        Key(0, Qt::NoModifier, QString(c));
+    Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+
+    // Without a printer the pages go to a PDF file, whose name the save box asks; the page setup
+    // box is given a wider left margin.
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath("system.pdf");
+    std::vector<AfxModalKind> asked;
+    CModalHookScope hook(
+        [&](const AfxModalRequest& r)
+        {
+            asked.push_back(r.kind);
+            if (r.kind == AfxModalKind::FileDialog && !r.bOpenFileDialog)
+            {
+                r.paths.assign(1, CString(pdf.toStdWString()));
+                return IDOK;
+            }
+            if (r.kind == AfxModalKind::PageSetupDialog && r.pPageSetup)
+            {
+                r.pPageSetup->rtMargin.left = 2500;
+                return IDOK;
+            }
+            return IDCANCEL;
+        });
+    const auto printed = [&]
+    {
+        QFile file(pdf);
+        const bool ok = file.open(QIODevice::ReadOnly) && file.readAll().startsWith("%PDF");
+        file.remove();
+        return ok;
+    };
+    EXPECT_EQ(ChooseMenuItem(ed.Frame(), L"&File", ID_FILE_PRINT), QStringLiteral("&Print...\tCtrl+P"));
+    EXPECT_TRUE(printed());
+    EXPECT_EQ(ChooseMenuItem(ed.Frame(), L"&File", ID_FILE_PAGE_SETUP), QStringLiteral("Page Set&up..."));
+    EXPECT_EQ(AfxGetApp()->GetProfileInt(L"ScriptEdit\\PageSetup", L"LeftMargin", 0), 2500u);
+    EXPECT_EQ(ChooseMenuItem(ed.Frame(), L"&File", ID_FILE_PRINT_PREVIEW), QStringLiteral("Print Pre&view"));
+    // The key the menu names prints from the script as well.
+    ed.Frame()->GetWidget()->activateWindow();
+    view->SetFocus();
+    AfxPumpMessages();
+    Key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(printed());
+    EXPECT_NE(std::find(asked.begin(), asked.end(), AfxModalKind::PageSetupDialog), asked.end());
+    // Printing leaves the edited script as it was: modified, its text unchanged.
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST(EditorEdits, TheCanvasTakesItsEditKeysBackAfterAFontWasChosen)
