@@ -51,6 +51,19 @@ void DragTile(CFOToolBoxPageWnd* pPageWnd, int nItem)
     QApplication::sendEvent(w, &move);
 }
 
+// A toolbox beside the screen, shown, with one page of the given tiles; the page, or null.
+CFOToolBoxPage* ShowToolBox(CMyToolBoxWnd& box, CWnd* pParent, LPCWSTR lpszPage,
+                            const std::vector<CFOToolBoxItem>& tiles)
+{
+    if (!box.Create(pParent, CRect(0, 0, 200, 300), 1212))
+        return nullptr;
+    CFOToolBoxPage* page = box.AddPage(lpszPage);
+    for (const CFOToolBoxItem& tile : tiles)
+        page->AddItem(tile);
+    box.ShowWindow(SW_SHOW);
+    return page;
+}
+
 // Drags the page's first count tiles onto the view in turn, the n-th dropped at (150 + 200 n, 200)
 // on the page.
 void DropTilesSideBySide(CWnd* pView, CFOToolBoxPageWnd* pPageWnd, int nCount)
@@ -544,11 +557,10 @@ TEST_F(CDesignTest, AToolBoxItemDraggedOntoTheScreenBecomesItsShape)
     CFODataModel* model = view->GetCurrentModel();
     model->SetCanvasSize(CSize(800, 600));
     CMyToolBoxWnd box;
-    ASSERT_TRUE(box.Create(m_pMain, CRect(0, 0, 200, 300), 1212));
-    CFOToolBoxPage* page = box.AddPage(L"Basic");
-    page->AddItem(CFOToolBoxItem(601, L"Rectangle", CString(), CSize(100, 60)));
-    page->AddItem(CFOToolBoxItem(608, L"Motor", CString(), CSize(80, 80)));
-    box.ShowWindow(SW_SHOW);
+    CFOToolBoxPage* page = ShowToolBox(box, m_pMain, L"Basic",
+                                       {CFOToolBoxItem(601, L"Rectangle", CString(), CSize(100, 60)),
+                                        CFOToolBoxItem(608, L"Motor", CString(), CSize(80, 80))});
+    ASSERT_NE(page, nullptr);
 
     const CPoint dropAt(300 + FO_RULER_SIZE, 200 + FO_RULER_SIZE);
     DWORD effect = DROPEFFECT_NONE;
@@ -594,11 +606,10 @@ TEST_F(CDesignTest, ALabelDroppedFromItsTileSaysTheTilesName)
     CFODataModel* model = view->GetCurrentModel();
     model->SetCanvasSize(CSize(800, 600));
     CMyToolBoxWnd box;
-    ASSERT_TRUE(box.Create(m_pMain, CRect(0, 0, 200, 300), 1212));
-    CFOToolBoxPage* page = box.AddPage(L"Basic");
-    page->AddItem(CFOToolBoxItem(FO_COMP_SIMPLELABEL, L"Label", CString(), CSize(120, 30)));
-    page->AddItem(CFOToolBoxItem(601, L"Rectangle", CString(), CSize(100, 60)));
-    box.ShowWindow(SW_SHOW);
+    ASSERT_NE(ShowToolBox(box, m_pMain, L"Basic",
+                          {CFOToolBoxItem(FO_COMP_SIMPLELABEL, L"Label", CString(), CSize(120, 30)),
+                           CFOToolBoxItem(601, L"Rectangle", CString(), CSize(100, 60))}),
+              nullptr);
     DropTilesSideBySide(view, box.GetToolBoxWnd(), 2);
     ASSERT_EQ(2, model->GetShapeCount());
     auto* label = dynamic_cast<CFOPSimpleLabelShape*>(model->GetShapes()->GetHead());
@@ -618,12 +629,11 @@ TEST_F(CDesignTest, AShapeMadeFromATileCarriesItsClasssCustomProperties)
     CFODataModel* model = view->GetCurrentModel();
     model->SetCanvasSize(CSize(1600, 1200));
     CMyToolBoxWnd box;
-    ASSERT_TRUE(box.Create(m_pMain, CRect(0, 0, 200, 300), 1212));
-    CFOToolBoxPage* page = box.AddPage(L"Mixed");
     const UINT types[] = {607, 616, 615, 608, 697};
+    std::vector<CFOToolBoxItem> tiles;
     for (UINT type : types)
-        page->AddItem(CFOToolBoxItem(type, L"Tile", CString(), CSize(80, 80)));
-    box.ShowWindow(SW_SHOW);
+        tiles.emplace_back(type, L"Tile", CString(), CSize(80, 80));
+    ASSERT_NE(ShowToolBox(box, m_pMain, L"Mixed", tiles), nullptr);
     DropTilesSideBySide(view, box.GetToolBoxWnd(), int(std::size(types)));
     ASSERT_EQ(int(std::size(types)), model->GetShapeCount());
     for (int i = 0; i < model->GetShapeCount(); ++i)
