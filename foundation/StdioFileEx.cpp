@@ -13,6 +13,9 @@ namespace
 {
 
 const unsigned char kUtf16Mark[] = {0xFF, 0xFE};
+const unsigned char kUtf16BigEndianMark[] = {0xFE, 0xFF};
+// How much of a file's start tells its encoding.
+constexpr size_t kSniffBytes = 512;
 const unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
 
 UINT ResolveCodePage(int codePage)
@@ -37,15 +40,24 @@ CStdioFileEx::~CStdioFileEx() = default;
 BOOL CStdioFileEx::Open(LPCWSTR fileName, UINT openFlags, CFileException* error)
 {
     m_bIsUnicodeText = (openFlags & modeWriteUnicode) != 0;
+    m_bBigEndian = FALSE;
     m_nFlags = ((openFlags & ~modeWriteUnicode) & ~UINT(typeText)) | typeBinary;
     m_pending.clear();
     if (!CStdioFile::Open(fileName, m_nFlags, error))
         return FALSE;
     if (!(m_nFlags & modeCreate) && (m_nFlags & 3) != modeWrite)
     {
-        unsigned char head[2] = {};
-        const size_t n = std::fread(head, 1, 2, m_pStream);
-        m_bIsUnicodeText = n == 2 && std::memcmp(head, kUtf16Mark, 2) == 0;
+        unsigned char head[kSniffBytes] = {};
+        const size_t n = std::fread(head, 1, sizeof(head), m_pStream);
+        int order = 0;
+        if (n >= 2 && std::memcmp(head, kUtf16Mark, 2) == 0)
+            order = 1;
+        else if (n >= 2 && std::memcmp(head, kUtf16BigEndianMark, 2) == 0)
+            order = 2;
+        else if (!(n >= 3 && std::memcmp(head, kUtf8Mark, 3) == 0))
+            order = GuessUtf16Order(head, n);
+        m_bIsUnicodeText = order != 0;
+        m_bBigEndian = order == 2;
         std::clearerr(m_pStream);
         std::fseek(m_pStream, 0, SEEK_SET);
     }
@@ -66,6 +78,28 @@ UINT CStdioFileEx::EffectiveCodePage() const
     return ResolveCodePage(m_nFileCodePage);
 }
 
+int CStdioFileEx::GuessUtf16Order(const unsigned char* bytes, size_t size)
+{
+    const size_t units = size / 2;
+    if (units == 0)
+        return 0;
+    // Text of the Latin range has a zero high byte in each unit; a zero in the other byte is rare
+    // (a NUL character, or a character such as U+0100). Multibyte text with stray NUL bytes has
+    // them on both sides.
+    size_t lowZero = 0;
+    size_t highZero = 0;
+    for (size_t i = 0; i < units; ++i)
+    {
+        lowZero += bytes[2 * i] == 0;
+        highZero += bytes[2 * i + 1] == 0;
+    }
+    if (highZero * 2 >= units && lowZero * 8 <= units)
+        return 1;
+    if (lowZero * 2 >= units && highZero * 8 <= units)
+        return 2;
+    return 0;
+}
+
 void CStdioFileEx::SkipMark()
 {
     const bool atStart = m_bAtStart;
@@ -76,7 +110,7 @@ void CStdioFileEx::SkipMark()
     size_t size = 0;
     if (m_bIsUnicodeText)
     {
-        mark = kUtf16Mark;
+        mark = m_bBigEndian ? kUtf16BigEndianMark : kUtf16Mark;
         size = sizeof(kUtf16Mark);
     }
     else if (EffectiveCodePage() == CP_UTF8)
@@ -111,7 +145,7 @@ bool CStdioFileEx::ReadRawLine(std::wstring& line, bool& hadLineFeed)
             if (hi == EOF)
                 break; // half a character at the end is dropped
             any = true;
-            const char16_t unit = char16_t(lo | (hi << 8));
+            const char16_t unit = m_bBigEndian ? char16_t((lo << 8) | hi) : char16_t(lo | (hi << 8));
             if (unit == u'\n')
             {
                 hadLineFeed = true;

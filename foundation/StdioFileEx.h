@@ -17,8 +17,10 @@ public:
     CStdioFileEx(LPCWSTR fileName, UINT openFlags);
     ~CStdioFileEx() override;
 
-    // Opened for reading (neither create nor write-only), the first two bytes decide: FF FE is
-    // UTF-16, anything else (a file shorter than two bytes too) multibyte text.
+    // Opened for reading (neither create nor write-only), the file's start decides: FF FE is UTF-16
+    // little-endian and FE FF big-endian; without a mark, text whose code units mostly carry a zero
+    // byte on the same side is UTF-16 of that order; anything else (a file shorter than two bytes
+    // too) is multibyte text.
     BOOL Open(LPCWSTR fileName, UINT openFlags, CFileException* error = nullptr) override;
     ULONGLONG Seek(LONGLONG offset, UINT from) override;
     // At position 0 with the write-mark flag set, first writes FF FE (UTF-16) or EF BB BF (code
@@ -38,6 +40,12 @@ public:
     void SetFillerChar(char filler) { m_cFillerChar = filler; }
     void SetWriteBOM(bool writeBOM = true) { m_bWriteBOM = writeBOM; }
     BOOL IsFileUnicodeText() const { return m_bIsUnicodeText; }
+    // Whether UTF-16 text read is big-endian (written text is always little-endian).
+    BOOL IsFileBigEndian() const { return m_bBigEndian; }
+
+    // The byte order of UTF-16 text without a mark, told from its first bytes: 1 little-endian,
+    // 2 big-endian, 0 not UTF-16 by its look.
+    static int GuessUtf16Order(const unsigned char* bytes, size_t size);
 
     // Whether the file begins with FF FE.
     static BOOL IsFileUnicode(LPCWSTR fileName);
@@ -59,6 +67,7 @@ private:
     void SkipMark();
 
     BOOL m_bIsUnicodeText = FALSE;
+    BOOL m_bBigEndian = FALSE;
     int m_nFileCodePage = -1;
     char m_cFillerChar = '#';
     bool m_bWriteBOM = true;

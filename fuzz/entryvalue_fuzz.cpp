@@ -1,7 +1,8 @@
 // Takes an arbitrary buffer as the UTF-8 text an operator typed into the keypad and parses it for
 // every item type the keypad writes. A crash or a sanitizer report is a finding; so is an accepted
 // number that its type cannot hold as it was parsed: not finite, outside the type's range, a
-// fraction for an integer type, or a value whose written form differs from it.
+// fraction for an integer type, a zero with a sign, or a value whose written form differs from it. A
+// refusal's message quotes only the start of a long text.
 #include "player/EntryValue.h"
 #include "support/VariantNumber.h"
 
@@ -44,10 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             if (message.IsEmpty())
                 Finding("a refusal without a message");
+            // The longest message with 40 quoted characters and the cut mark stays well below this.
+            if (message.GetLength() > 160)
+                Finding("a message that quotes more than the start of the text");
             continue;
         }
         if (!std::isfinite(value) || value < t.lo || value > t.hi)
             Finding("an accepted number outside its type");
+        if (value == 0.0 && std::signbit(value))
+            Finding("a zero with a sign");
         if (t.integer && value != std::trunc(value))
             Finding("an accepted fraction for an integer type");
         if (VariantNumber(CEntryValue::MakeVariant(value, t.vt)) != value)

@@ -16,6 +16,12 @@ namespace
 // The stand-in DA server as the shapes name it: quoted, so that the own server binds.
 const wchar_t* const kServer = L"'Quendrel.OpcDaServer.1'";
 
+// The demo's screens are drawn on this page, navigation buttons included.
+const CSize kScreenSize(640, 400);
+// The window's client area holds the menu bar above the screen: room for it, and a little to spare,
+// so that the screen shows whole without scroll bars.
+const CSize kWindowSize(660, 440);
+
 const wchar_t* const kSystemScript =
     L"// Procedures of the demo project. Every procedure gets a text and a number.\r\n"
     L"function OnStart(text, n)\r\n"
@@ -56,7 +62,11 @@ const wchar_t* const kSystemScript =
 class CScreenBuilder
 {
 public:
-    CScreenBuilder() { m_model.SetDesignMode(TRUE); }
+    CScreenBuilder()
+    {
+        m_model.SetDesignMode(TRUE);
+        m_model.SetCanvasSize(kScreenSize);
+    }
 
     CFODrawShape* Add(UINT nType, CRect rc)
     {
@@ -377,10 +387,10 @@ void InitDemoWorkSpace(CWorkSpaceObj& ws)
     ws.m_strProjectName = L"Quendrel Plexrun Demo";
     ws.m_strMainScreen = L"Main.xdg";
     ws.m_strAuthor = L"Quendrel";
-    ws.m_nCanvasWidth = 640;
-    ws.m_nCanvasHeight = 400;
-    ws.m_nWindowWidth = 640;
-    ws.m_nWindowHeight = 400;
+    ws.m_nCanvasWidth = kScreenSize.cx;
+    ws.m_nCanvasHeight = kScreenSize.cy;
+    ws.m_nWindowWidth = kWindowSize.cx;
+    ws.m_nWindowHeight = kWindowSize.cy;
     ws.m_bFullScreen = 0;
     ws.m_bAlwaysOnTop = 0;
     AddVariable(ws, L"#Counter", FO_VALUE::MakeInt(0));
@@ -438,8 +448,8 @@ BOOL WriteTankTemplate(const CString& strInstallRoot)
     ws.CreateParamSTags();
     ws.m_strProjectName = L"Tank farm";
     ws.m_strMainScreen = L"Main.xdg";
-    ws.m_nWindowWidth = 640;
-    ws.m_nWindowHeight = 400;
+    ws.m_nWindowWidth = kWindowSize.cx;
+    ws.m_nWindowHeight = kWindowSize.cy;
     AddVariable(ws, L"#TankLevel", FO_VALUE::MakeDouble(42.5));
     AddVariable(ws, L"#PumpOn", FO_VALUE::MakeBool(TRUE));
     AddVariable(ws, L"@Alarm", FO_VALUE::MakeString(L"none"));

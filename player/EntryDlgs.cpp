@@ -83,7 +83,8 @@ void CAnalogEntryDlg::DoDataExchange(CDataExchange* pDX)
     else
     {
         CString text;
-        text.Format(L"%g", m_dValue);
+        // A zero shows without a sign.
+        text.Format(L"%g", m_dValue == 0.0 ? 0.0 : m_dValue);
         SetEditText(text);
     }
 }

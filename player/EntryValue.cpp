@@ -94,10 +94,23 @@ BOOL IsZero(const Decimal& d)
     return d.digits.find_first_not_of('0') == std::string::npos;
 }
 
+// Whether a number that is not zero is at least 1: its first significant digit stands before the
+// point. Leading zeros, written before or after the point, do not make it large.
+BOOL IsAtLeastOne(const Decimal& d)
+{
+    const size_t first = d.digits.find_first_not_of('0');
+    return first != std::string::npos && static_cast<long long>(first) < d.point;
+}
+
+// At most this many characters of what was typed are quoted: a long entry keeps the message short.
+constexpr int kQuotedChars = 40;
+
 CString Refuse(const wchar_t* pszFormat, const CString& strText)
 {
     CString text = strText;
     text.Trim();
+    if (text.GetLength() > kQuotedChars)
+        text = text.Left(kQuotedChars) + L"...";
     CString message;
     message.Format(pszFormat, text.GetString());
     return message;
@@ -143,8 +156,8 @@ BOOL CEntryValue::Parse(const CString& strText, VARTYPE vt, double& dValue, CStr
     const char* last = first + d.text.size();
     const std::from_chars_result r = std::from_chars(first, last, value, std::chars_format::general);
     const BOOL zero = IsZero(d);
-    // Beyond the largest double, the text's exponent tells the size.
-    if (r.ec == std::errc::result_out_of_range && !zero && d.point > 0)
+    // Beyond the range of a double: where the first significant digit stands tells which end.
+    if (r.ec == std::errc::result_out_of_range && !zero && IsAtLeastOne(d))
         value = d.text.front() == '-' ? -HUGE_VAL : HUGE_VAL;
     else if (r.ec == std::errc::result_out_of_range)
         value = 0.0;
@@ -169,8 +182,9 @@ BOOL CEntryValue::Parse(const CString& strText, VARTYPE vt, double& dValue, CStr
         return FALSE;
     }
     dValue = vt == VT_R4 ? double(float(value)) : value;
-    if (dValue == 0.0 && !integer)
-        dValue = std::copysign(0.0, value);
+    // A zero has no sign for an operator: "-0" is written, and shown, as 0.
+    if (dValue == 0.0)
+        dValue = 0.0;
     return TRUE;
 }
 

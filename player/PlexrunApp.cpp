@@ -165,9 +165,36 @@ BOOL CPlexrunApp::ReadLastProject()
     if (!m_strProjectFile.IsEmpty())
         return ParseProjectArgument(m_strProjectFile);
 
+    const CString path = GetProgramFolder() + kLastProjectFile;
     CString last;
-    return CProjectArgument::ReadLastProjectLine(GetProgramFolder() + kLastProjectFile, last) &&
-           ParseProjectArgument(last);
+    CString reason;
+    CString msg;
+    switch (CProjectArgument::ReadLastProjectLineState(path, last, TRUE, &reason))
+    {
+    case CProjectArgument::lastLineFound:
+    {
+        CString folder;
+        CString file;
+        if (CProjectArgument::Split(last, GetUserFolder(), folder, file))
+        {
+            SetProjectFolder(folder);
+            SetProjectFile(file);
+            return TRUE;
+        }
+        msg.Format(L"Invalid argument = %s\n\nThe last line of %s names no project. The demo project opens; "
+                   L"the file is left as it is.",
+                   static_cast<LPCWSTR>(CProjectArgument::Printable(last)), static_cast<LPCWSTR>(path));
+        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    case CProjectArgument::lastLineUnreadable:
+        msg.Format(L"Cannot read %s (%s)!\n\nThe demo project opens; the file is left as it is.",
+                   static_cast<LPCWSTR>(path), static_cast<LPCWSTR>(reason));
+        AfxMessageBox(msg, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    default:
+        return FALSE;
+    }
 }
 
 void CPlexrunApp::OpenDefaultProject()
@@ -175,7 +202,10 @@ void CPlexrunApp::OpenDefaultProject()
     CString demo = GetDemoFolder();
     demo = demo.Left(demo.ReverseFind(L'/'));
     ParseProjectArgument(demo + L"/demo/demo.dcp");
-    WriteLastProject();
+    CString line;
+    const CProjectArgument::LastLineState state = CProjectArgument::ReadLastProjectLineState(
+        GetProgramFolder() + kLastProjectFile, line, TRUE, nullptr);
+    m_bRecordProject = state == CProjectArgument::lastLineMissing || state == CProjectArgument::lastLineNone;
 }
 
 void CPlexrunApp::WriteLastProject()
@@ -226,6 +256,9 @@ BOOL CPlexrunApp::LoadProject()
             AfxMessageBox(msg, MB_OK);
             return FALSE;
         }
+        if (m_bRecordProject)
+            WriteLastProject();
+        m_bRecordProject = FALSE;
     }
     FOEnableXPStyle(TRUE);
     return TRUE;

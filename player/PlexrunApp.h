@@ -45,9 +45,11 @@ public:
     // Sets project folder and file from one argument; "Invalid argument = %s" and FALSE when it
     // fits none of the shapes.
     BOOL ParseProjectArgument(const CString& strText);
-    // The command-line project, else the last non-empty line of "main.dat".
+    // The command-line project, else the last non-empty line of "main.dat". A line that names no
+    // project, or a "main.dat" that cannot be read, is reported, and FALSE.
     BOOL ReadLastProject();
-    // Chooses the demo project and records it in "main.dat".
+    // Chooses the demo project. It is recorded in "main.dat" once it has opened, and only when
+    // "main.dat" names nothing: a line the player could not use stays for the operator to mend.
     void OpenDefaultProject();
     void WriteLastProject();
     // Library set-up, project choice and the opening of the project file into the workspace.
@@ -86,6 +88,8 @@ public:
     CString m_strProjectFolder;
     // Before the project is chosen: the command-line argument.
     CString m_strProjectFile;
+    // The chosen project goes into "main.dat" once it has opened.
+    BOOL m_bRecordProject = FALSE;
     CFOPSingleInstance m_singleInstance;
 
 protected:

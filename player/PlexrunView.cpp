@@ -437,7 +437,13 @@ void CPlexrunView::StartScreen()
     if (!m_strScriptText.IsEmpty() && !settings.strStartProc.IsEmpty())
         RunScriptProcedure(settings.strStartProc, CString(), 0);
     ArmTimerProcedure(settings);
+    ShowFirstValues();
     ArmViewTimers();
+}
+
+void CPlexrunView::ShowFirstValues()
+{
+    UpdateClockVariables();
 }
 
 void CPlexrunView::ArmViewTimers()

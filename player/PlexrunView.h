@@ -152,6 +152,9 @@ protected:
     void ArmTimerProcedure(const CScreenSettings& settings);
     // Arms the refresh, stepping, chart and clock timers by what the screen holds.
     void ArmViewTimers();
+    // Gives the bound shapes of a screen just started their values now, so that its first frame
+    // shows what the items and variables hold rather than the shapes' designed looks.
+    virtual void ShowFirstValues();
     // Loads a screen file and shows it as the current screen named strName, with its start
     // procedure and timers; FALSE when it cannot be loaded.
     BOOL ShowScreen(const CString& strPath, const CString& strName);

@@ -356,6 +356,28 @@ void CQYRViewView::RemoveGroupItems(CGroup* pGroup)
     pGroup->RemoveItems(items);
 }
 
+void CQYRViewView::ReadGroupsNow()
+{
+    CInfoMultiServerExplorerDoc* doc = GetServerDocument();
+    CExtDataModel* model = GetCurrentModel();
+    if (!doc || !model)
+        return;
+    for (const auto& [serverName, groupName] : model->m_runGroups)
+    {
+        CInfoServer* server = doc->GetInfoServer(serverName);
+        CGroupArray* groups = nullptr;
+        if (server)
+            server->GetGroups(&groups);
+        for (INT_PTR i = 0; groups && i < groups->GetSize(); ++i)
+        {
+            CGroup* group = groups->GetAt(i);
+            // A failed read is logged by the group; its items then wait for the server's reports.
+            if (group->GetName() == groupName && group->GetItemCount() > 0)
+                group->ReadItemsSync(OPC_DS_DEVICE);
+        }
+    }
+}
+
 void CQYRViewView::DisconnectTagServers(BOOL bForce)
 {
     CInfoMultiServerExplorerDoc* doc = GetServerDocument();

@@ -209,6 +209,19 @@ void CQYRViewView::RefreshValues()
         m_pCanvas->UpdateShapes(&redraw);
 }
 
+void CQYRViewView::ShowFirstValues()
+{
+    // A screen without shapes keeps the view busy: nothing to show.
+    if (!m_nBusy)
+    {
+        m_nBusy = 1;
+        ReadGroupsNow();
+        RefreshValues();
+        m_nBusy = 0;
+    }
+    CPlexrunView::ShowFirstValues();
+}
+
 BOOL CQYRViewView::UpdateTimeChart(CFOTimeChartShape* pChart)
 {
     auto* data = static_cast<CObject*>(pChart->GetItemData());

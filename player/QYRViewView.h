@@ -52,6 +52,9 @@ public:
 
     // Refresh.
     void RefreshValues();
+    // Reads every item of the view's groups from its device at once, then refreshes: the screen's
+    // first frame shows the items' states.
+    void ShowFirstValues() override;
     void UpdateCharts();
     // One sample of every tag of a time chart: its item set's values, else its own value by key 3;
     // FALSE when it has neither.
@@ -85,6 +88,8 @@ protected:
     void TakeServerDocumentUse();
     // Detaches every item of the group from its shape or item set, then removes the items.
     static void RemoveGroupItems(CGroup* pGroup);
+    // Reads the items of the view's groups synchronously from the device into the items.
+    void ReadGroupsNow();
     void InitChartFromTags(CFODrawShape* pShape);
 
     int m_nBusy = 1;

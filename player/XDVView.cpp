@@ -57,6 +57,7 @@ void XDVView::OnInitialUpdate()
         RunScriptProcedure(startProc, CString(), 0);
     ArmTimerProcedure(settings);
 
+    ShowFirstValues();
     ArmViewTimers();
     m_pCanvas->Invalidate(FALSE);
 }

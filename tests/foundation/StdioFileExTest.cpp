@@ -27,6 +27,17 @@ std::string Utf16Le(const std::u16string& s)
     return out;
 }
 
+std::string Utf16Be(const std::u16string& s)
+{
+    std::string out;
+    for (char16_t c : s)
+    {
+        out += char(c >> 8);
+        out += char(c & 0xFF);
+    }
+    return out;
+}
+
 } // namespace
 
 TEST(StdioFileExTest, ReadingFollowsTheFirstBytes)
@@ -82,6 +93,60 @@ TEST(StdioFileExTest, ReadingFollowsTheFirstBytes)
         CString line = L"stale";
         EXPECT_FALSE(file.ReadString(line));
         EXPECT_TRUE(line.IsEmpty());
+    }
+}
+
+// Other tools write UTF-16 big-endian or without a mark: read as text all the same, while
+// multibyte text with stray NUL bytes stays multibyte.
+TEST(StdioFileExTest, Utf16WithoutMarkOrBigEndianReadsAsText)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool unicode;
+        bool bigEndian;
+        std::vector<CString> lines;
+    };
+    const std::u16string path = u"/Plants/W\u00e4rme/Line1.dcp\r\nsecond";
+    const std::vector<CString> pathLines = {L"/Plants/W\u00e4rme/Line1.dcp", L"second"};
+    const Case cases[] = {
+        {"big-endian with mark", "\xFE\xFF" + Utf16Be(path), true, true, pathLines},
+        {"little-endian without mark", Utf16Le(path), true, false, pathLines},
+        {"big-endian without mark", Utf16Be(path), true, true, pathLines},
+        {"big-endian, odd last byte", "\xFE\xFF" + Utf16Be(u"ab") + "\x41", true, true, {L"ab"}},
+        {"one character without mark", Utf16Le(u"a"), true, false, {L"a"}},
+        {"Korean little-endian with mark",
+         "\xFF\xFE" + Utf16Le(u"\uD55C\uAE00"),
+         true,
+         false,
+         {L"\uD55C\uAE00"}},
+        {"UTF-8 with NUL bytes at the end",
+         std::string("/p/x.dcp\0\0\0\0", 12),
+         false,
+         false,
+         {CString(std::wstring(L"/p/x.dcp\0\0\0\0", 12))}},
+        {"UTF-8 with a NUL byte inside",
+         std::string("/p/a\0b.dcp", 10),
+         false,
+         false,
+         {CString(std::wstring(L"/p/a\0b.dcp", 10))}},
+        {"NUL bytes only", std::string(6, '\0'), false, false, {CString(std::wstring(6, L'\0'))}},
+    };
+    CTestDir dir;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto file = dir / "case.txt";
+        CTestDir::WriteAll(file, c.bytes);
+        CStdioFileEx text;
+        ASSERT_TRUE(text.Open(file.wstring().c_str(), CFile::modeRead | CFile::typeText));
+        EXPECT_EQ(bool(text.IsFileUnicodeText()), c.unicode);
+        EXPECT_EQ(bool(text.IsFileBigEndian()), c.bigEndian);
+        EXPECT_EQ(ReadLines(text), c.lines);
+        // Back at the start, the same lines again.
+        text.Seek(0, CFile::begin);
+        EXPECT_EQ(ReadLines(text), c.lines);
     }
 }
 

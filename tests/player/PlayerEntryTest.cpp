@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -99,12 +100,20 @@ TEST(PlayerEntry, KeypadTextsAreWrittenAsTypedOrRefusedWithAMessageForEachItemTy
         Outcome i2, i4, r4, r8;
     };
     const double f39 = double(float(-3.9));
+    // Too small however it is written, and too long to quote whole.
+    const std::wstring tinyWritten = L"0." + std::wstring(330, L'0') + L"1";
+    const std::wstring tinyLong = L"-0." + std::wstring(400, L'0') + L"1";
+    const std::wstring huge = L"1" + std::wstring(399, L'0');
+    const std::wstring hugeFraction = L"0.5" + std::wstring(60, L'0') + L"e310";
     const Case cases[] = {
         // Plain numbers, blanks round them, a sign, a point at either end, an exponent.
         {L"42", W(42), W(42), W(42), W(42)},
         {L" 7 ", W(7), W(7), W(7), W(7)},
         {L"+12", W(12), W(12), W(12), W(12)},
-        {L"-0", W(0), W(0), W(-0.0), W(-0.0)},
+        // A zero is written without a sign.
+        {L"-0", W(0), W(0), W(0), W(0)},
+        {L"-0.0e5", W(0), W(0), W(0), W(0)},
+        {L"-0e-400", W(0), W(0), W(0), W(0)},
         {L"5.", W(5), W(5), W(5), W(5)},
         {L".5", R(kWhole), R(kWhole), W(0.5), W(0.5)},
         {L"1e3", W(1000), W(1000), W(1000), W(1000)},
@@ -124,6 +133,10 @@ TEST(PlayerEntry, KeypadTextsAreWrittenAsTypedOrRefusedWithAMessageForEachItemTy
         {L"1e-40", R(kWhole), R(kWhole), R(kSmall), W(1e-40)},
         {L"1e-310", R(kWhole), R(kWhole), R(kSmall), R(kSmall)},
         {L"0e-400", W(0), W(0), W(0), W(0)},
+        {L"1e-331", R(kWhole), R(kWhole), R(kSmall), R(kSmall)},
+        {tinyWritten.c_str(), R(kWhole), R(kWhole), R(kSmall), R(kSmall)},
+        {tinyLong.c_str(), R(kWhole), R(kWhole), R(kSmall), R(kSmall)},
+        {L"0.0000000000000000000000000000000000000000001e-300", R(kWhole), R(kWhole), R(kSmall), R(kSmall)},
         // Overflow.
         {L"40000", R(kFit), W(40000), W(40000), W(40000)},
         {L"-32769", R(kFit), W(-32769), W(-32769), W(-32769)},
@@ -132,6 +145,8 @@ TEST(PlayerEntry, KeypadTextsAreWrittenAsTypedOrRefusedWithAMessageForEachItemTy
         {L"1e39", R(kFit), R(kFit), R(kFit), W(1e39)},
         {L"1e400", R(kFit), R(kFit), R(kFit), R(kFit)},
         {L"-1e400", R(kFit), R(kFit), R(kFit), R(kFit)},
+        {huge.c_str(), R(kFit), R(kFit), R(kFit), R(kFit)},
+        {hugeFraction.c_str(), R(kFit), R(kFit), R(kFit), R(kFit)},
         // Blanks, signs alone, a point alone, an exponent without digits, two points.
         {L"", R(kNumber), R(kNumber), R(kNumber), R(kNumber)},
         {L"   ", R(kNumber), R(kNumber), R(kNumber), R(kNumber)},
@@ -166,6 +181,18 @@ TEST(PlayerEntry, KeypadTextsAreWrittenAsTypedOrRefusedWithAMessageForEachItemTy
                 ASSERT_EQ(run.messages.size(), 1u) << what;
                 EXPECT_GE(run.messages[0].Find(want.message), 0) << what << ": " << run.messages[0].ToUtf8();
                 EXPECT_EQ(run.shown, CString(c.text)) << what;
+                // The message quotes at most the first 40 characters of what was typed.
+                CString typed = CString(c.text);
+                typed.Trim();
+                if (typed.GetLength() > 40)
+                {
+                    EXPECT_GE(run.messages[0].Find(typed.Left(40)), 0) << what;
+                    EXPECT_LT(run.messages[0].Find(typed.Left(41)), 0) << what;
+                }
+                else if (want.message != kNumber)
+                {
+                    EXPECT_GE(run.messages[0].Find(typed), 0) << what;
+                }
             }
         }
     }

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
+#include <cstdio>
+#include <string>
+
 using namespace player_test;
 
 namespace
@@ -43,7 +48,7 @@ TEST(ProjectChoice, ArgumentMainDatAndDemoFallback)
         const char* folder;   // below the install root ("User/...") or, with a leading '/', absolute
         const char* file;
         const char* message; // null: none
-        bool mainDatWritten; // "main.dat" now holds the demo project
+        bool recorded;       // the chosen project goes into "main.dat" once it has opened
     };
     const Case cases[] = {
         {"bare name", "Plant1", nullptr, "User/plant1/", "plant1.dcp", nullptr, false},
@@ -100,10 +105,9 @@ TEST(ProjectChoice, ArgumentMainDatAndDemoFallback)
         }
         else
             EXPECT_TRUE(messages.texts.empty());
-        if (c.mainDatWritten)
-            EXPECT_EQ(ReadBytes(root.MainDat()), Utf16WithMark(folder.toLower() + QString::fromUtf8(c.file)));
-        else
-            EXPECT_EQ(ReadBytes(root.MainDat()), before);
+        EXPECT_EQ(bool(app.m_bRecordProject), c.recorded);
+        // Choosing writes nothing: only a project that has opened is recorded (see the start-up table).
+        EXPECT_EQ(ReadBytes(root.MainDat()), before);
     }
 }
 
@@ -177,5 +181,169 @@ TEST(ProjectChoice, MissingOrUnreadableProjectFileEndsStartUp)
             L"Cannot open project file (" + ToCString(root.root + "/User/Broken/Broken.dcp") + L")!";
         EXPECT_EQ(messages.texts.back(), expected);
         EXPECT_EQ(player.app.m_pMainWnd, nullptr);
+    }
+}
+
+namespace
+{
+enum class Encoding
+{
+    Utf8,
+    Utf8Mark,
+    Utf16Le,
+    Utf16LeMark,
+    Utf16Be,
+    Utf16BeMark,
+};
+
+QByteArray Encode(const QString& text, Encoding encoding)
+{
+    const std::u16string units = text.toStdU16String();
+    QByteArray le, be;
+    for (char16_t u : units)
+    {
+        le += char(u & 0xFF);
+        le += char(u >> 8);
+        be += char(u >> 8);
+        be += char(u & 0xFF);
+    }
+    switch (encoding)
+    {
+    case Encoding::Utf8:
+        return text.toUtf8();
+    case Encoding::Utf8Mark:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case Encoding::Utf16Le:
+        return le;
+    case Encoding::Utf16LeMark:
+        return QByteArray("\xFF\xFE", 2) + le;
+    case Encoding::Utf16Be:
+        return be;
+    case Encoding::Utf16BeMark:
+        return QByteArray("\xFE\xFF", 2) + be;
+    }
+    return {};
+}
+} // namespace
+
+// "main.dat" as other tools leave it, through the player's whole start-up: what opens, what the
+// operator is told, and what "main.dat" holds afterwards. A line the player cannot use is reported
+// as written and stays; only a "main.dat" that names nothing gets the demo project once it opened.
+TEST(ProjectChoice, MainDatOfEveryFormThroughStartUp)
+{
+    enum class Place
+    {
+        File,
+        Nothing,
+        Folder,
+        NoReadPermission,
+    };
+    enum class After
+    {
+        Kept,
+        DemoRecorded,
+    };
+    struct Case
+    {
+        const char* name;
+        Place place;
+        QByteArray bytes;
+        const char* opens;   // the project file that opened; null: start-up ends
+        const char* message; // the start of the one message; null: none
+        After after;
+    };
+    const QString plant = "/User/Plant1/Plant1.dcp";
+    auto line = [&](Encoding e, const QString& suffix = QString())
+    { return Encode("@ROOT@" + plant + suffix, e); };
+    const QByteArray hundredKb = "/" + QByteArray(100 * 1024, 'p') + ".dcp";
+    const Case cases[] = {
+        {"UTF-8", Place::File, line(Encoding::Utf8), "plant1.dcp", nullptr, After::Kept},
+        {"UTF-8 with mark", Place::File, line(Encoding::Utf8Mark), "plant1.dcp", nullptr, After::Kept},
+        {"UTF-16 LE", Place::File, line(Encoding::Utf16Le), "plant1.dcp", nullptr, After::Kept},
+        {"UTF-16 LE with mark", Place::File, line(Encoding::Utf16LeMark, "\r\n"), "plant1.dcp", nullptr,
+         After::Kept},
+        {"UTF-16 BE", Place::File, line(Encoding::Utf16Be, "\r\n"), "plant1.dcp", nullptr, After::Kept},
+        {"UTF-16 BE with mark", Place::File, line(Encoding::Utf16BeMark), "plant1.dcp", nullptr, After::Kept},
+        {"UTF-8, NUL bytes padding the end", Place::File, line(Encoding::Utf8) + QByteArray(64, '\0'),
+         "plant1.dcp", nullptr, After::Kept},
+        {"UTF-8, a NUL byte inside the name", Place::File, "/User/Pla" + QByteArray(1, '\0') + "nt1.dcp",
+         "demo.dcp", "Invalid argument = /User/Pla\u2400nt1.dcp\n", After::Kept},
+        {"a 100 KB line", Place::File, hundredKb, "demo.dcp", "Invalid argument = /ppp", After::Kept},
+        {"a relative name", Place::File, "../Plant1.dcp", "demo.dcp", "Invalid argument = ../Plant1.dcp\n",
+         After::Kept},
+        {"a folder only", Place::File, "/User/", "demo.dcp", "Invalid argument = /User/\n", After::Kept},
+        {"a project that is not there", Place::File, "/nowhere/Plant1.dcp", nullptr, "Project file missing (",
+         After::Kept},
+        {"a folder in its place", Place::Folder, {}, "demo.dcp", "Cannot read ", After::Kept},
+        {"no read permission", Place::NoReadPermission, line(Encoding::Utf16LeMark), "demo.dcp",
+         "Cannot read ", After::Kept},
+        {"blank lines only", Place::File, "\r\n  \r\n", "demo.dcp", nullptr, After::DemoRecorded},
+        {"empty", Place::File, "", "demo.dcp", nullptr, After::DemoRecorded},
+        {"none", Place::Nothing, {}, "demo.dcp", nullptr, After::DemoRecorded},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstallRoot root;
+        root.AddUserProject("Plant1", [](CWorkSpaceObj&) {});
+        QByteArray bytes = c.bytes;
+        // The install root is known only now: the path is put in in the case's own encoding.
+        for (Encoding e : {Encoding::Utf8, Encoding::Utf16Le, Encoding::Utf16Be})
+            bytes.replace(Encode("@ROOT@", e), Encode(root.root, e));
+        const QString mainDat = root.MainDat();
+        bool unreadable = false;
+        if (c.place == Place::Folder)
+            ASSERT_TRUE(QDir().mkpath(mainDat));
+        else if (c.place != Place::Nothing)
+        {
+            QFile file(mainDat);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+            if (c.place == Place::NoReadPermission)
+            {
+                QFile::setPermissions(mainDat, QFileDevice::WriteOwner);
+                // Permissions do not hold for a superuser: the file is read as any other.
+                unreadable = !QFile(mainDat).open(QIODevice::ReadOnly);
+            }
+        }
+        const QByteArray before = ReadBytes(mainDat);
+        const bool readsAnyway = c.place == Place::NoReadPermission && !unreadable;
+
+        MessageLog messages;
+        PlayerApp player(root, {});
+        const BOOL started = player.Start();
+        const CString opened = started ? player.app.m_strProjectFile : CString();
+        const char* opens = readsAnyway ? "plant1.dcp" : c.opens;
+        const char* message = readsAnyway ? nullptr : c.message;
+        EXPECT_EQ(bool(started), opens != nullptr);
+        EXPECT_EQ(opened, CString::FromUtf8(opens ? opens : ""));
+        if (message)
+        {
+            ASSERT_EQ(messages.texts.size(), 1u);
+            EXPECT_EQ(messages.texts[0].Find(CString::FromUtf8(message)), 0) << messages.texts[0].ToUtf8();
+            // A message quotes a long line only in part.
+            EXPECT_LT(messages.texts[0].GetLength(), 600);
+            if (c.place != Place::File || std::string(message).rfind("Invalid", 0) == 0)
+            {
+                EXPECT_GE(messages.texts[0].Find(L"the file is left as it is"), 0);
+            }
+        }
+        else
+            EXPECT_TRUE(messages.texts.empty()) << messages.texts[0].ToUtf8();
+
+        QFile::setPermissions(mainDat, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString demo = (root.root + "/Demo/demo/").toLower() + "demo.dcp";
+        if (c.place == Place::Folder)
+            EXPECT_TRUE(QFileInfo(mainDat).isDir());
+        else if (c.after == After::DemoRecorded)
+            EXPECT_EQ(ReadBytes(mainDat), Utf16WithMark(demo));
+        else
+            EXPECT_EQ(ReadBytes(mainDat), before);
+        std::printf("| %-34s | %-10s | %-24.24s | %s |\n", c.name, opens ? opens : "(ends)",
+                    messages.texts.empty() ? "" : messages.texts[0].Left(24).ToUtf8().c_str(),
+                    c.place == Place::Folder         ? "the folder"
+                    : c.after == After::DemoRecorded ? "demo written"
+                                                     : "as before");
     }
 }
