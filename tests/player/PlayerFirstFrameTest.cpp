@@ -89,6 +89,7 @@ int PixelsNear(const QImage& image, const QRect& rc, QColor colour)
 
 TEST(PlayerFirstFrame, DemoShowsItsItemsStatesAndItsWholeMainScreenFromTheFirstPaint)
 {
+    AfxEnsureApplication();
     // What the canvas holds when its first paint arrives.
     int withoutValue = -1;
     double valveAtPaint = DBL_MIN;
@@ -122,10 +123,18 @@ TEST(PlayerFirstFrame, DemoShowsItsItemsStatesAndItsWholeMainScreenFromTheFirstP
     const QImage first = canvas->GetWidget()->grab().toImage();
     first.save(QStringLiteral(QYR_SHOT_DIR "/first-frame.png"));
     EXPECT_EQ(ShapesWithoutValue(demo.Model()), 0);
+    const double valveFirst = valve->GetCurrentValue();
+    // The state the valve is in: it changes only when the operator switches it.
     VARTYPE vt = VT_EMPTY;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            item->GetDoubleValue(vt);
+            return vt == VT_BOOL;
+        }));
     const bool on = item->GetDoubleValue(vt) != 0.0;
-    EXPECT_EQ(vt, VT_BOOL);
-    EXPECT_EQ(valve->GetCurrentValue() != 0.0, on);
+    EXPECT_EQ(valveFirst != 0.0, on);
+    EXPECT_NE(valveFirst, DBL_MIN);
     // The switch's bar is red while on, green while off; its designed look is on.
     const CRect at = canvas->CanvasToClient(valve->GetSnapRect());
     const QRect rc(at.left, at.top, at.Width(), at.Height());
