@@ -307,7 +307,9 @@ TEST(ProjectChoice, MainDatOfEveryFormThroughStartUp)
                 unreadable = !QFile(mainDat).open(QIODevice::ReadOnly);
             }
         }
-        const QByteArray before = ReadBytes(mainDat);
+        // What was written, read back before the permission is taken away.
+        const QByteArray before =
+            c.place == Place::File || c.place == Place::NoReadPermission ? bytes : QByteArray();
         const bool readsAnyway = c.place == Place::NoReadPermission && !unreadable;
 
         MessageLog messages;
