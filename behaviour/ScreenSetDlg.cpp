@@ -3,6 +3,7 @@
 #include "behaviour/BehaviourCommon.h"
 #include "editor/MethodChooseDlg.h"
 #include "editor/ProjectDialogs.h"
+#include "mfc/ModalHook.h"
 
 BEGIN_MESSAGE_MAP(CScreenSetDlg, CDialog)
 ON_BN_CLICKED(IDC_SCREEN_START_BUTTON, &CScreenSetDlg::OnStartScript)
@@ -66,6 +67,16 @@ void CScreenSetDlg::ChooseScript(CString& strScript, CString& strMethod, int nSc
         {
             strMethod = methods.m_strMethod;
             SetDlgItemText(nMethodLabel, L"Method:  " + strMethod);
+            // A name the script lacks (one kept from before): the player could not run it.
+            const CStringArray& listed = methods.GetListedMethods();
+            bool bListed = false;
+            for (INT_PTR i = 0; i < listed.GetSize() && !bListed; ++i)
+                bListed = listed[i] == strMethod;
+            if (!strMethod.IsEmpty() && !bListed)
+                AfxMessageBox(
+                    L"The script \"" + strScript + L"\" has no procedure \"" + strMethod +
+                        L"\". The screen keeps the name; the player reports it each time it should run.",
+                    MB_OK | MB_ICONINFORMATION);
         }
     }
     // Only this group's edit: a period being typed stays as it is.

@@ -1,6 +1,7 @@
 #include "editor/EditTreeCtrl.h"
 
 #include "editor/EditorApp.h"
+#include "editor/PlexdraftViewIds.h"
 #include "editor/ProjectCommands.h"
 #include "editor/ProjectServices.h"
 #include "mfc/DocTemplate.h"
@@ -8,6 +9,7 @@
 #include "mfc/Document.h"
 #include "mfc/Menu.h"
 #include "mfc/ModalHook.h"
+#include "mfc/View.h"
 #include "mfc/WinApp.h"
 #include "model/WorkSpaceObj.h"
 #include "symbols/LinkOpener.h"
@@ -197,6 +199,7 @@ ON_COMMAND_RANGE(ID_TREE_RENAME, ID_TREE_PUBLISH, &CEditTreeCtrl::OnContextComma
 ON_COMMAND_RANGE(ID_TREE_DROP_COPY, ID_TREE_DROP_NONE, &CEditTreeCtrl::OnDropCommand)
 ON_COMMAND_RANGE(ID_PARAMETER_MANAGER, ID_PARAMETER_MANAGER, &CEditTreeCtrl::OnProjectCommand)
 ON_COMMAND_RANGE(ID_PROJECT_SAVE_TEMPLATE, ID_PROJECT_SAVE_TEMPLATE, &CEditTreeCtrl::OnProjectCommand)
+ON_COMMAND(ID_TREE_SCREEN_SETTING, &CEditTreeCtrl::OnScreenSetting)
 END_MESSAGE_MAP()
 
 CEditTreeCtrl::CEditTreeCtrl() = default;
@@ -347,8 +350,11 @@ void CEditTreeCtrl::ShowContextMenu(CPoint point)
     if (!menu.CreatePopupMenu())
         return;
     UINT flags = 0;
+    m_hMenuScreen = nullptr;
     if (HTREEITEM hItem = HitTest(client, &flags))
     {
+        if (GetItemData(hItem) == TREE_ITEM_SCREEN)
+            m_hMenuScreen = hItem;
         CMenu add;
         add.CreatePopupMenu();
         HTREEITEM hParent = GetParentItem(hItem);
@@ -380,6 +386,42 @@ void CEditTreeCtrl::AdjustContextMenu(CMenu* pMenu)
     pMenu->AppendMenu(MF_SEPARATOR);
     pMenu->AppendMenu(MF_STRING, ID_PARAMETER_MANAGER, L"&Parameter Manager...");
     pMenu->AppendMenu(MF_STRING, ID_PROJECT_SAVE_TEMPLATE, L"Save As &Template...");
+    // A screen's procedures and timer: the menus do not offer the command, its node does.
+    if (m_hMenuScreen)
+    {
+        pMenu->AppendMenu(MF_SEPARATOR);
+        pMenu->AppendMenu(MF_STRING, ID_TREE_SCREEN_SETTING, L"&Screen Setting...");
+    }
+}
+
+void CEditTreeCtrl::OnScreenSetting()
+{
+    // The item is still in the tree (a refill since the menu makes new ones).
+    for (HTREEITEM h = FindItemByData(TREE_ITEM_SCREEN); h && m_hMenuScreen; h = GetNextSiblingItem(h))
+        if (h == m_hMenuScreen && GetItemData(h) == TREE_ITEM_SCREEN)
+        {
+            OpenScreenSetting(h);
+            return;
+        }
+}
+
+void CEditTreeCtrl::OpenScreenSetting(HTREEITEM hItem)
+{
+    CWinApp* pApp = AfxGetApp();
+    const CString folder = GetEditorScreenFolder();
+    if (!pApp || folder.IsEmpty() || !ProjectOpen())
+        return;
+    const CString path = folder + GetItemText(hItem) + kScreenExt;
+    if (!CProjectFiles::IsFileExist(path))
+    {
+        AfxMessageBox(L"The screen file \"" + path + L"\" cannot be found.", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    CDocument* pDoc = pApp->OpenDocumentFile(path);
+    POSITION pos = pDoc ? pDoc->GetFirstViewPosition() : nullptr;
+    CView* pView = pos ? pDoc->GetNextView(pos) : nullptr;
+    if (pView)
+        pView->SendMessage(WM_COMMAND, PlexdraftViewIds::ID_SCREEN_SETTING, 0);
 }
 
 void CEditTreeCtrl::OnProjectCommand(UINT nID)

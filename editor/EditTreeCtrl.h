@@ -30,6 +30,7 @@
 #define ID_TREE_EXPLORE 7
 #define ID_TREE_REFRESH 8
 #define ID_TREE_PUBLISH 9
+#define ID_TREE_SCREEN_SETTING 10
 #define ID_TREE_DROP_COPY 15
 #define ID_TREE_DROP_MOVE 16
 #define ID_TREE_DROP_NONE 17
@@ -169,16 +170,21 @@ public:
     afx_msg void OnContextCommand(UINT nID);
     afx_msg void OnDropCommand(UINT nID);
     afx_msg void OnProjectCommand(UINT nID);
+    afx_msg void OnScreenSetting();
 
 protected:
     // The cursor in client coordinates.
     CPoint CursorPoint() const;
     // Renames a screen's file after its label edit; FALSE (with the message) keeps the old label.
     BOOL RenameScreen(HTREEITEM hItem, const CString& strOld, const CString& strNew);
+    // Opens the screen of the item (or brings its window forward) and its Screen Setting.
+    void OpenScreenSetting(HTREEITEM hItem);
 
     std::unique_ptr<CDragData> m_pDragData;
     IProjectTreeOwner* m_pOwner = nullptr;
     BOOL m_bMarking = FALSE;
+    // The screen item the open context menu was shown for, or null.
+    HTREEITEM m_hMenuScreen = nullptr;
 
     DECLARE_MESSAGE_MAP()
 };

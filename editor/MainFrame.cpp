@@ -62,7 +62,7 @@ void NameCommandIcons()
     const std::pair<UINT, LPCWSTR> names[] = {
         {32804, L"format-text-bold"},    {32805, L"format-text-italic"},    {32781, L"format-text-underline"},
         {32782, L"format-justify-left"}, {32783, L"format-justify-center"}, {32784, L"format-justify-right"},
-        {37000, L"edit-delete"},         {32814, L"view-fullscreen"},
+        {37000, L"edit-delete"},         {32814, L"view-fullscreen"},       {30048, L"document-properties"},
     };
     for (const auto& [id, name] : names)
         AfxSetCommandIconNames(id, name);

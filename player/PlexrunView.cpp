@@ -491,7 +491,13 @@ void CPlexrunView::RunScriptProcedure(const CString& strName, const CString& str
         ok = FALSE;
     }
     if (!ok)
-        AfxMessageBox(script->GetErrorString(), MB_OK | MB_ICONINFORMATION);
+    {
+        // The engine has no error to tell for a name the script does not define.
+        CString error = script->GetErrorString();
+        if (error.IsEmpty())
+            error = L"Error: the project's script has no procedure \"" + strName + L"\".";
+        AfxMessageBox(error, MB_OK | MB_ICONINFORMATION);
+    }
     VariantClear(&result);
     SafeArrayDestroy(args);
 }

@@ -2,7 +2,9 @@
 
 #include "figkit/FODrawHelper.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 void CFOPSVGFillManager::Add(std::unique_ptr<CFOPSVGFillBase> fill)
 {
@@ -18,23 +20,64 @@ CFOPSVGFillBase* CFOPSVGFillManager::FindFill(const CString& id) const
     return nullptr;
 }
 
+namespace
+{
+// The linear brushes: the first colour (pattern) at the brush's start, the second at its end.
+constexpr int kBrushBottomToTop = 42;
+constexpr int kBrushTopToBottom = 43;
+constexpr int kBrushLeftToRight = 44;
+constexpr int kBrushRightToLeft = 45;
+constexpr int kBrushTopLeftToBottomRight = 47;
+constexpr int kBrushTopRightToBottomLeft = 48;
+
+// The fixed forms of a linear gradient; -1 when the gradient is none of them.
+int LinearBrushByForm(const CFOPSVGFillBase& f)
+{
+    const float* g = f.m_fGeometry;
+    struct Row
+    {
+        float x1, y1, x2, y2;
+        int angle, brush;
+    };
+    static const Row rows[] = {{0, 0, 1, 0, 0, 44},  {1, 0, 0, 0, 0, 45},    {0, 0, 1, 0, 90, 43},
+                               {1, 0, 0, 0, 90, 42}, {0.5f, 0, 0, 0, 0, 49}, {0.5f, 0, 0, 0, 90, 46}};
+    for (const Row& r : rows)
+        if (g[0] == r.x1 && g[1] == r.y1 && g[2] == r.x2 && g[3] == r.y2 && f.m_nAngle == r.angle)
+            return r.brush;
+    return -1;
+}
+} // namespace
+
+int SvgLinearBrushByVector(const CFOPSVGFillBase& f, bool& bSwap)
+{
+    bSwap = false;
+    double x1 = f.m_fGeometry[0], y1 = f.m_fGeometry[1], x2 = f.m_fGeometry[2], y2 = f.m_fGeometry[3];
+    f.m_transform.Map(x1, y1);
+    f.m_transform.Map(x2, y2);
+    const double dx = x2 - x1, dy = y2 - y1;
+    if (!std::isfinite(dx) || !std::isfinite(dy) || std::hypot(dx, dy) < 1e-9)
+        return FO_BRUSH_SOLID;
+    // The nearest of the eight directions, counted clockwise from "to the right" (y runs down).
+    const double degrees = std::atan2(dy, dx) * 180.0 / 3.14159265358979323846;
+    const int sector = ((int(std::lround(degrees / 45.0)) % 8) + 8) % 8;
+    static const std::pair<int, bool> brushes[] = {
+        {kBrushLeftToRight, false}, {kBrushTopLeftToBottomRight, false},
+        {kBrushTopToBottom, false}, {kBrushTopRightToBottomLeft, false},
+        {kBrushRightToLeft, false}, {kBrushTopLeftToBottomRight, true},
+        {kBrushBottomToTop, false}, {kBrushTopRightToBottomLeft, true},
+    };
+    bSwap = brushes[sector].second;
+    return brushes[sector].first;
+}
+
 int SvgGradientBrushType(const CFOPSVGFillBase& f)
 {
     const float* g = f.m_fGeometry;
     const int a = f.m_nAngle;
     if (f.m_nKind == 1)
     {
-        struct Row
-        {
-            float x1, y1, x2, y2;
-            int angle, brush;
-        };
-        static const Row rows[] = {{0, 0, 1, 0, 0, 44},  {1, 0, 0, 0, 0, 45},    {0, 0, 1, 0, 90, 43},
-                                   {1, 0, 0, 0, 90, 42}, {0.5f, 0, 0, 0, 0, 49}, {0.5f, 0, 0, 0, 90, 46}};
-        for (const Row& r : rows)
-            if (g[0] == r.x1 && g[1] == r.y1 && g[2] == r.x2 && g[3] == r.y2 && a == r.angle)
-                return r.brush;
-        return 42;
+        const int brush = LinearBrushByForm(f);
+        return brush >= 0 ? brush : kBrushBottomToTop;
     }
     const float cx = g[0], cy = g[1], r = g[2];
     if (cx == 0 && cy == 0 && r == 1)
@@ -121,7 +164,10 @@ void ReadGradient(CXDXmlNode& element, const CString& name, CFOPSVGFillManager& 
         fill->m_fGeometry[4] = num(L"fy", 0);
         fill->m_strUnits = attrs.GetNodeText(L"gradientUnits", L"objectBoundingBox");
     }
-    fill->m_nAngle = ReadAngle(attrs.GetNodeText(L"gradientTransform", CString()));
+    const CString transform = attrs.GetNodeText(L"gradientTransform", CString());
+    fill->m_nAngle = ReadAngle(transform);
+    SvgTransform parsed;
+    fill->m_transform = ParseTransformList(parsed, transform);
     CXDXmlNode stops = element.GetNodeList(L"stop");
     const int n = stops.GetNodeListSize();
     for (int i = 0; i < n; ++i)
@@ -155,6 +201,16 @@ BOOL ResolveFillUrl(const CString& text, SvgStyle& style, CFOPSVGFillManager* pF
         style.crPattern = fill->m_aStops.empty() ? 0 : fill->m_aStops[0].crColour;
         style.crFill = fill->m_aStops.size() < 2 ? 0 : fill->m_aStops[1].crColour;
         style.nBrushType = SvgGradientBrushType(*fill);
+        // A vector none of the fixed forms names runs the way it points, not always upwards.
+        if (fill->m_nKind == 1 && LinearBrushByForm(*fill) < 0)
+        {
+            bool bSwap = false;
+            style.nBrushType = SvgLinearBrushByVector(*fill, bSwap);
+            if (style.nBrushType == FO_BRUSH_SOLID)
+                style.crFill = fill->m_aStops.empty() ? 0 : fill->m_aStops.back().crColour;
+            else if (bSwap)
+                std::swap(style.crFill, style.crPattern);
+        }
         return TRUE;
     }
     if (text.Find(L"url(#CDTexture") >= 0)

@@ -5,6 +5,7 @@
 #include "foundation/XDXml.h"
 #include "mfc/CString.h"
 #include "svgimport/SvgStyle.h"
+#include "svgimport/SvgTransform.h"
 
 #include <memory>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     // Linear: x1, y1, x2, y2. Radial: cx, cy, r, fx, fy.
     float m_fGeometry[7] = {};
     int m_nAngle = 0;
+    // The whole "gradientTransform": it turns the vector of a linear gradient.
+    SvgMatrix m_transform;
 };
 
 class CFOPSVGFillLinear : public CFOPSVGFillBase
@@ -59,6 +62,10 @@ private:
 
 // The brush type of a gradient by its kind, geometry and angle.
 int SvgGradientBrushType(const CFOPSVGFillBase& fill);
+// A linear gradient's brush in the direction of its vector (start to end, after its transform), for
+// a vector none of the fixed forms names. bSwap: the brush runs the other way, so the two colours
+// change places. FO_BRUSH_SOLID for a vector of no length (the last stop fills the shape).
+int SvgLinearBrushByVector(const CFOPSVGFillBase& fill, bool& bSwap);
 // Reads one "linearGradient" or "radialGradient" element into the manager.
 void ReadGradient(CXDXmlNode& element, const CString& name, CFOPSVGFillManager& fills);
 // A fill "url(#id)": TRUE when the text was taken as one (a malformed url is taken and ignored).

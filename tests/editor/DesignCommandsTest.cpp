@@ -5,6 +5,7 @@
 #include "EditorAppSupport.h"
 
 #include "behaviour/KeyValueDlg.h"
+#include "behaviour/ScreenSetDlg.h"
 #include "behaviour/ShapeChooserDlgs.h"
 #include "behaviour/StateSetDlgs.h"
 #include "behaviour/VisibleExpertDlg.h"
@@ -431,6 +432,7 @@ TEST(DesignCommands, EveryCommandIsFoundOnItsMenuOrToolbarAndDoesWhatItSays)
         {32856, Place::Toolbar, selectRect, opened(Is<CValueStateMgrDlg>, "the value-state dialog")},
         {30089, Place::Toolbar, selectRect, opened(Is<CVisibleExpertDlg>, "the visibility condition dialog")},
         {32831, Place::Toolbar, selectComp, opened(Is<CStateSetDlg>, "the state building dialog")},
+        {30048, Place::Toolbar, none, opened(Is<CScreenSetDlg>, "the screen setting dialog")},
         // The test run from the Standard toolbar.
         {32813, Place::Toolbar, none,
          [](DesignEditor& e) -> std::string

@@ -428,10 +428,12 @@ TEST(ProjectFrame, DeleteAsksAndRemovesFileAndItemAndTheContextMenuNeedsAProject
     Mouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
     Mouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
     AfxPumpMessages();
-    // "New Script" is not offered: the project holds one script only.
-    EXPECT_EQ(menu, (std::vector<UINT>{ID_TREE_RENAME, ID_TREE_DELETE, ID_TREE_NEW_SCREEN, ID_TREE_SETTINGS,
-                                       ID_TREE_EXPLORE, ID_TREE_REFRESH, ID_TREE_PUBLISH,
-                                       ID_PARAMETER_MANAGER, ID_PROJECT_SAVE_TEMPLATE}));
+    // "New Script" is not offered: the project holds one script only. A screen's node offers its
+    // Screen Setting.
+    EXPECT_EQ(menu,
+              (std::vector<UINT>{ID_TREE_RENAME, ID_TREE_DELETE, ID_TREE_NEW_SCREEN, ID_TREE_SETTINGS,
+                                 ID_TREE_EXPLORE, ID_TREE_REFRESH, ID_TREE_PUBLISH, ID_PARAMETER_MANAGER,
+                                 ID_PROJECT_SAVE_TEMPLATE, ID_TREE_SCREEN_SETTING}));
     EXPECT_EQ(ed.Tree().GetSelectedItem(), a);
     ASSERT_EQ(answers.messages.size(), 1u);
     EXPECT_NE(answers.messages[0].Find(L"Do you really need to delete this file from disk?"), -1);

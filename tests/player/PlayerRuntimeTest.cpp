@@ -42,6 +42,7 @@
 #include <QTime>
 #include <QWidget>
 
+#include <algorithm>
 #include <cfloat>
 
 using namespace player_test;
@@ -959,4 +960,23 @@ TEST(PlayerRuntime, TheScriptTemplatesRunAsTheyStand)
         EXPECT_TRUE(messages.texts.empty())
             << c.name << ": " << (messages.texts.empty() ? "" : messages.texts[0].ToUtf8());
     }
+}
+
+// A timer procedure the script lacks (a screen set up before the script lost it): each tick says
+// which procedure is missing, and the steps go on.
+TEST(PlayerRuntime, ATimerProcedureTheScriptLacksIsNamedInItsMessage)
+{
+    RunningDemo demo;
+    ASSERT_NE(demo.view, nullptr);
+    {
+        CExtDataModel model;
+        model.PutPropStringValue(15007, L"Missing");
+        model.PutPropIntValue(15004, 50);
+        ASSERT_TRUE(model.SaveDocument(AfxGetPlexrunApp()->GetScreensFolder() + L"Fail.xdg"));
+    }
+    MessageLog messages;
+    ASSERT_TRUE(demo.view->SwitchScreen(L"Fail.xdg"));
+    ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= 2; }));
+    ASSERT_GE(messages.texts.size(), 2u);
+    EXPECT_EQ(messages.texts[0], CString(L"Error: the project's script has no procedure \"Missing\"."));
 }

@@ -118,3 +118,85 @@ TEST(SvgRender, ImportedDrawingBesideQtsOwnRendering)
     EXPECT_LT(percent, 15.0);
 #endif
 }
+
+// A linear gradient runs the way its vector points: red at the vector's start, blue at its end, in
+// the imported shape as in Qt's own rendering of the file.
+TEST(SvgRender, LinearGradientsRunAlongTheirVector)
+{
+    AfxEnsureApplication();
+    struct Case
+    {
+        const char* what;
+        const char* gradient; // the attributes of the gradient
+        QPointF start, end;   // where the first and the last colour show, as parts of the shape's box
+    };
+    const Case cases[] = {
+        {"no vector: left to right", "", {0.1, 0.5}, {0.9, 0.5}},
+        {"right to left", "x1='1' y1='0' x2='0' y2='0'", {0.9, 0.5}, {0.1, 0.5}},
+        {"turned by 90 degrees", "gradientTransform='rotate(90)'", {0.5, 0.1}, {0.5, 0.9}},
+        {"top to bottom", "x1='0' y1='0' x2='0' y2='1'", {0.5, 0.1}, {0.5, 0.9}},
+        {"bottom to top", "x1='0' y1='1' x2='0' y2='0'", {0.5, 0.9}, {0.5, 0.1}},
+        {"top to bottom, inset", "x1='0.5' y1='0.2' x2='0.5' y2='0.8'", {0.5, 0.1}, {0.5, 0.9}},
+        {"top left to bottom right", "x1='0' y1='0' x2='1' y2='1'", {0.1, 0.1}, {0.9, 0.9}},
+        {"bottom right to top left", "x1='1' y1='1' x2='0' y2='0'", {0.9, 0.9}, {0.1, 0.1}},
+        {"top right to bottom left", "x1='1' y1='0' x2='0' y2='1'", {0.9, 0.1}, {0.1, 0.9}},
+        {"bottom left to top right", "x1='0' y1='1' x2='1' y2='0'", {0.1, 0.9}, {0.9, 0.1}},
+        {"turned by -90 degrees",
+         "x1='0' y1='1' x2='1' y2='1' gradientTransform='rotate(-90 0 1)'",
+         {0.5, 0.9},
+         {0.5, 0.1}},
+        {"turned half round its centre", "gradientTransform='rotate(180 0.5 0.5)'", {0.9, 0.5}, {0.1, 0.5}},
+        {"in user space, downwards",
+         "gradientUnits='userSpaceOnUse' x1='20' y1='20' x2='20' y2='120'",
+         {0.5, 0.1},
+         {0.5, 0.9}},
+    };
+    const QRectF box(20, 20, 100, 100);
+    const auto at = [&](QPointF part)
+    { return QPoint(int(box.left() + part.x() * box.width()), int(box.top() + part.y() * box.height())); };
+    // Red first, blue last: which of the two a pixel is nearer to.
+    const auto reddish = [](QColor c) { return c.red() > c.blue() + 60; };
+    const auto bluish = [](QColor c) { return c.blue() > c.red() + 60; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string svg =
+            std::string("<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg' width='140' "
+                        "height='140'><defs><linearGradient id='g' ") +
+            c.gradient +
+            "><stop offset='0' stop-color='rgb(255,0,0)'/><stop offset='1' stop-color='rgb(0,0,255)'/>"
+            "</linearGradient></defs><rect x='20' y='20' width='100' height='100' fill='url(#g)'/></svg>\n";
+        CTestDir dir;
+        CTestDir::WriteAll(dir / "gradient.svg", svg.c_str());
+        CFODataModel model;
+        {
+            CModalRecorder boxes;
+            CFOPSvgConvert convert(&model, CString(dir.W("gradient.svg")));
+            convert.ImportToModel();
+            EXPECT_TRUE(boxes.texts.empty());
+            ASSERT_EQ(convert.GetAddedShapes().size(), 1u);
+        }
+        QImage ours(140, 140, QImage::Format_RGB32);
+        ours.fill(Qt::white);
+        {
+            CImageDC dc(ours);
+            model.OnDraw(&dc, CRect(0, 0, 140, 140));
+        }
+        EXPECT_TRUE(reddish(ours.pixelColor(at(c.start))))
+            << ours.pixelColor(at(c.start)).name().toStdString();
+        EXPECT_TRUE(bluish(ours.pixelColor(at(c.end)))) << ours.pixelColor(at(c.end)).name().toStdString();
+#ifdef QYR_HAVE_QTSVG
+        // The table's expectation is what Qt's renderer draws.
+        QImage theirs(140, 140, QImage::Format_RGB32);
+        theirs.fill(Qt::white);
+        {
+            QSvgRenderer renderer(QString::fromStdWString(dir.W("gradient.svg")));
+            ASSERT_TRUE(renderer.isValid());
+            QPainter p(&theirs);
+            renderer.render(&p, QRectF(0, 0, 140, 140));
+        }
+        EXPECT_TRUE(reddish(theirs.pixelColor(at(c.start))));
+        EXPECT_TRUE(bluish(theirs.pixelColor(at(c.end))));
+#endif
+    }
+}

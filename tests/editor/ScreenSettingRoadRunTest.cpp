@@ -1,0 +1,63 @@
+// The player runs what Screen Setting gave the screen in the editor (ScreenSettingRoadTest.cpp
+// makes the project through the editor's windows): the start procedure when the screen opens, the
+// timer procedure once a step at the period set, the close procedure when the player closes.
+#include "RunningDemo.h"
+#include "support/TestProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+using namespace player_test;
+
+TEST(ScreenSettingRoadRun, TheScreensStartTimerAndCloseProceduresRunAtThePeriodSet)
+{
+    QTemporaryDir made;
+    const QString project = made.path() + "/Plant";
+    ASSERT_TRUE(RunTestWriting(
+        QStringLiteral(QYR_EDAPP_TESTS),
+        QStringLiteral("ScreenSettingRoad.TheTreeAndTheToolbarOpenScreenSettingWhoseProceduresAreSaved"),
+        "QYR_SCREENSET_PROJECT", project));
+
+    RunningDemo demo(
+        [&](const InstallRoot& root)
+        {
+            QDirIterator it(project, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+            {
+                const QString file = it.next();
+                const QString target = root.root + "/User/Plant/" + QDir(project).relativeFilePath(file);
+                QDir().mkpath(QFileInfo(target).path());
+                QFile::copy(file, target);
+            }
+        },
+        {"Plant"});
+    ASSERT_NE(demo.view, nullptr);
+    EXPECT_EQ(demo.player.app.m_strCurrentScreen, CString(L"Main.xdg"));
+
+    // The start procedure ran once, as the screen opened.
+    EXPECT_EQ(demo.Global(L"#Started"), 1.0);
+    EXPECT_EQ(demo.view->GetTimerProcedure(), CString(L"OnTick"));
+
+    // Five steps of the timer procedure take about half a second at 100 ms: never less than four
+    // periods (a timer may come a little early), and far less than the four seconds that the
+    // default period of 1000 ms would take.
+    const int first = demo.view->GetTimerStep();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= first + 5; }, 20000));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(elapsed, 4 * 100 * 9 / 10);
+    EXPECT_LT(elapsed, 3000);
+    // Every step ran the procedure: its count is the view's.
+    EXPECT_EQ(demo.Global(L"#Ticks"), double(demo.view->GetTimerStep()));
+    EXPECT_EQ(demo.Global(L"#Closed"), 0.0);
+
+    // Closing the player runs the close procedure.
+    demo.player.app.m_pMainWnd->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(PumpUntil([&] { return demo.player.app.m_pMainWnd == nullptr; }));
+    EXPECT_EQ(demo.Global(L"#Closed"), 1.0);
+    EXPECT_EQ(demo.Global(L"#Started"), 1.0);
+}
