@@ -782,30 +782,35 @@ TEST(ViewerFrame, EveryChildRunsItsScreensProceduresAndClosingTheFirstLeavesTheO
     ASSERT_TRUE(detailsShown && trendsShown);
 
     MessageLog messages;
-    ASSERT_TRUE(PumpUntil([&] { return run.Counter() >= 1; }, 5000)) << "the main screen's timer procedure";
-    run.Click(main, reset);
-    EXPECT_EQ(run.Counter(), 0.0) << "the first child's button";
+    // The tab shown fills the client area.
+    const auto shownWhole = [&](CChildFrame* child)
+    { return run.frame->MDIGetActive() == child && child->IsZoomed(); };
     run.Click(details, detailsCount);
     EXPECT_EQ(run.Global(L"#DetailsCount"), 1.0) << "the second child's button";
+    EXPECT_TRUE(shownWhole(details));
     run.Click(trends, trendsCount);
     EXPECT_EQ(run.Global(L"#TrendsCount"), 1.0) << "the third child's button";
     EXPECT_TRUE(PumpUntil([&] { return trendsShown->GetCurrentValue() == 1.0; }));
+    ASSERT_TRUE(PumpUntil([&] { return run.Counter() >= 1; }, 5000)) << "the main screen's timer procedure";
+    run.Click(main, reset);
+    EXPECT_EQ(run.Counter(), 0.0) << "the first child's button";
+    EXPECT_TRUE(shownWhole(main));
 
-    // The first child closes: its close procedure runs, and the other two go on in their tabs.
+    // The first child, shown, closes: its close procedure runs, and the other two go on in their
+    // tabs, the next one shown whole in its place.
     main->SendMessage(WM_CLOSE, 0, 0);
     AfxPumpMessages();
     ASSERT_EQ(run.Children().size(), 2u);
     EXPECT_EQ(run.Global(L"#Closed"), 1.0);
-    for (CChildFrame* child : run.Children())
-        EXPECT_TRUE(child->IsZoomed()) << "a tab fills the client area";
+    EXPECT_TRUE(shownWhole(run.frame->MDIGetActive() == trends ? trends : details));
     run.Click(details, detailsCount);
     EXPECT_EQ(run.Global(L"#DetailsCount"), 2.0);
+    EXPECT_TRUE(shownWhole(details));
     EXPECT_TRUE(PumpUntil([&] { return detailsShown->GetCurrentValue() == 2.0; }));
     run.Click(trends, trendsCount);
     EXPECT_EQ(run.Global(L"#TrendsCount"), 2.0);
+    EXPECT_TRUE(shownWhole(trends));
     EXPECT_TRUE(messages.texts.empty());
-    for (CChildFrame* child : run.Children())
-        EXPECT_TRUE(child->IsZoomed()) << "a tab fills the client area";
     const QImage image = run.frame->GetWidget()->grab().toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(QStringLiteral(QYR_MVIEW_SCRIPTS_PNG)));
@@ -820,15 +825,19 @@ TEST(ViewerFrame, AppActsOnTheChildWhoseProcedureRuns)
         {
             QFile script(root.root + "/Demo/demo/ScriptFiles/system.uscp");
             ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            script.write("function OnStart(text, n) { app.SetCurTimerStep(100); }\r\n"
-                         "function OnTimer(text, n) {}\r\n"
-                         "function OnClose(text, n) {}\r\n"
-                         "function OnDetailsStart(text, n) { app.SetCurTimerStep(300); }\r\n"
-                         "function OnTrendsStart(text, n) { app.SetCurTimerStep(200); }\r\n"
-                         "function OnDetailsCount(text, n)\r\n"
-                         "{ app.SetGVarValue(\"#DetailsCount\", app.GetCurTimerStep()); }\r\n"
-                         "function OnTrendsCount(text, n)\r\n"
-                         "{ app.SetGVarValue(\"#TrendsCount\", app.GetCurTimerStep()); }\r\n");
+            // Script files are UTF-16 with their mark.
+            const QString text =
+                QStringLiteral("function OnStart(text, n) { app.SetCurTimerStep(100); }\r\n"
+                               "function OnTimer(text, n) {}\r\n"
+                               "function OnClose(text, n) {}\r\n"
+                               "function OnDetailsStart(text, n) { app.SetCurTimerStep(300); }\r\n"
+                               "function OnTrendsStart(text, n) { app.SetCurTimerStep(200); }\r\n"
+                               "function OnDetailsCount(text, n)\r\n"
+                               "{ app.SetGVarValue(\"#DetailsCount\", app.GetCurTimerStep()); }\r\n"
+                               "function OnTrendsCount(text, n)\r\n"
+                               "{ app.SetGVarValue(\"#TrendsCount\", app.GetCurTimerStep()); }\r\n");
+            script.write("\xFF\xFE", 2);
+            script.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
         });
     ASSERT_NE(run.frame, nullptr);
     ASSERT_EQ(run.Open(L"Details"), 0);
