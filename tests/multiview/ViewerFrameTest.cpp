@@ -523,10 +523,13 @@ TEST(ViewerFrame, AChildSplitsIntoFourViewsOfItsScreenAndUnsplittingKeepsTheRest
     CChildFrame* child = run.Children().front();
     child->MoveWindow(0, 0, 800, 600);
     AfxPumpMessages();
+    const double started = run.Global(L"#Started");
+    EXPECT_EQ(started, 1.0);
     child->SendMessage(WM_COMMAND, ID_WINDOW_SPLIT, 0);
     CSplitterWnd& splitter = child->GetSplitter();
     EXPECT_EQ(splitter.GetRowCount(), 2);
     EXPECT_EQ(splitter.GetColumnCount(), 2);
+    EXPECT_EQ(run.Global(L"#Started"), started) << "the panes show the screen; it does not start again";
     auto* lower = dynamic_cast<CQYRViewView*>(splitter.GetPane(1, 1));
     ASSERT_NE(lower, nullptr);
     EXPECT_EQ(lower->GetDocument(), RunningViewer::ViewOf(child)->GetDocument());
@@ -535,6 +538,7 @@ TEST(ViewerFrame, AChildSplitsIntoFourViewsOfItsScreenAndUnsplittingKeepsTheRest
     splitter.DeleteRow(1);
     splitter.DeleteColumn(1);
     EXPECT_EQ(splitter.GetRowCount(), 1);
+    EXPECT_EQ(run.Global(L"#Closed"), 0.0) << "the screen stays shown: its close procedure waits";
     const double counter = run.Counter();
     EXPECT_TRUE(PumpUntil([&] { return run.Counter() >= counter + 2; }, 6000));
 }
