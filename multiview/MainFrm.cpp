@@ -156,14 +156,18 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
     SetTimer(ID_FRAME_TIMER, FRAME_TIMER_PERIOD);
 
+    // The window is named before the connection: the conditions the server sends at once on
+    // connecting are posted to it rather than dropped.
     auto* pAlarmDoc = new CAlarmDoc;
+    pAlarmDoc->SetViewHwnd(m_hWnd);
     if (!pAlarmDoc->OnNewDocument())
-        delete pAlarmDoc;
-    else
     {
-        m_pAlarmDoc = pAlarmDoc;
-        m_pAlarmDoc->SetViewHwnd(m_hWnd);
+        pAlarmDoc->SetViewHwnd(nullptr);
+        delete pAlarmDoc;
     }
+    else
+        m_pAlarmDoc = pAlarmDoc;
+    ShowAlarmServerState();
     return 0;
 }
 
@@ -250,7 +254,10 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent)
         app->OnTimer(UINT(nIDEvent));
     // The alarm connection is kept on the same beat: a lost server is let go, a returned one taken up.
     if (nIDEvent == ID_FRAME_TIMER && m_pAlarmDoc)
+    {
         m_pAlarmDoc->CheckEventServer();
+        ShowAlarmServerState();
+    }
     CXVKMDIFrameWndEx::OnTimer(nIDEvent);
 }
 
@@ -368,9 +375,29 @@ LRESULT CMainFrame::OnShowEvent(WPARAM wParam, LPARAM)
     // The event is ours to free whether or not it is shown.
     auto* pData = reinterpret_cast<CEventData*>(wParam);
     if (pData && m_wndCaptionBar.GetSafeHwnd())
+    {
         m_wndCaptionBar.SetText(pData->GetFormatMessage(), CMFCCaptionBar::ALIGN_LEFT);
+        // An event replaces the word that the server was lost.
+        m_bAlarmLostShown = FALSE;
+    }
     delete pData;
     return 0;
+}
+
+void CMainFrame::ShowAlarmServerState()
+{
+    const BOOL lost = m_pAlarmDoc && m_pAlarmDoc->IsFailed();
+    if (lost == m_bAlarmLostShown || !m_wndCaptionBar.GetSafeHwnd())
+        return;
+    m_bAlarmLostShown = lost;
+    if (lost)
+    {
+        // While no alarm can arrive the last one must not look current.
+        m_strBeforeAlarmLost = m_wndCaptionBar.GetText();
+        m_wndCaptionBar.SetText(LoadText(IDS_ALARM_SERVER_LOST), CMFCCaptionBar::ALIGN_LEFT);
+    }
+    else
+        m_wndCaptionBar.SetText(m_strBeforeAlarmLost, CMFCCaptionBar::ALIGN_LEFT);
 }
 
 LRESULT CMainFrame::OnReserved(WPARAM, LPARAM)

@@ -74,6 +74,9 @@ protected:
     void SetDockingWindowIcons(BOOL bHiColorIcons);
     // Detaches, closes and deletes the alarm document.
     void CloseAlarmDocument();
+    // The caption bar says so while the alarm document is in its failed state; a connection made
+    // again brings back what it showed before.
+    void ShowAlarmServerState();
 
     CMFCMenuBar m_wndMenuBar;
     CMFCToolBar m_wndToolBar;
@@ -84,6 +87,9 @@ protected:
     COutputWnd m_wndOutput;
     CMessageBar m_wndCaptionBar;
     CAlarmDoc* m_pAlarmDoc = nullptr;
+    // Whether the caption bar says that the alarm server is lost, and what it showed before.
+    BOOL m_bAlarmLostShown = FALSE;
+    CString m_strBeforeAlarmLost;
 
     DECLARE_MESSAGE_MAP()
 };

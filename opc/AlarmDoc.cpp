@@ -11,6 +11,9 @@ namespace
 // The current alarm document; written on the UI thread, read by the sink under m_mutexDoc.
 CAlarmDoc* g_pCurrentDoc = nullptr;
 
+const wchar_t* const kFailedTitle = L"ZuDizoz-Failed";
+const wchar_t* const kUnconnectedTitle = L"ZuDizoz-Unconnected";
+
 void FreeUnreceivedEvent(WPARAM wParam, LPARAM)
 {
     delete reinterpret_cast<CEventData*>(wParam);
@@ -64,10 +67,10 @@ BOOL CAlarmDoc::OnNewDocument()
         return FALSE;
     if (!CreateEventServer())
     {
-        SetTitle(L"ZuDizoz-Failed");
+        SetTitle(kFailedTitle);
         return TRUE;
     }
-    SetTitle(L"ZuDizoz-Unconnected");
+    SetTitle(kUnconnectedTitle);
     return TRUE;
 }
 
@@ -136,6 +139,11 @@ void CAlarmDoc::DestroyEventServer()
     m_pEventServer = nullptr;
 }
 
+BOOL CAlarmDoc::IsFailed() const
+{
+    return GetTitle() == kFailedTitle;
+}
+
 void CAlarmDoc::CheckEventServer()
 {
     if (m_pEventServer && m_pEventServer->IsConnected())
@@ -144,7 +152,7 @@ void CAlarmDoc::CheckEventServer()
             return;
         XVKLOG_ERROR(L"Alarm server %s lost: disconnected.", m_pEventServer->GetProgID().GetString());
         DestroyEventServer();
-        SetTitle(L"ZuDizoz-Failed");
+        SetTitle(kFailedTitle);
         return;
     }
     if (!m_pEventServer)
@@ -153,7 +161,7 @@ void CAlarmDoc::CheckEventServer()
     {
         XVKLOG_INFO(L"Alarm server %s reconnected: subscribed again, Refresh asked.",
                     m_pEventServer->GetProgID().GetString());
-        SetTitle(L"ZuDizoz-Unconnected");
+        SetTitle(kUnconnectedTitle);
         return;
     }
     delete m_pEventServer;

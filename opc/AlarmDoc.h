@@ -50,6 +50,9 @@ public:
     // shut down or no longer answers is let go; while there is none, each step tries to connect
     // again, without asking, and a new connection subscribes and asks for the active conditions.
     void CheckEventServer();
+    // Whether the document is in its failed state: the server could not be reached or was lost,
+    // and no connection has been made since.
+    BOOL IsFailed() const;
 
     // The current alarm document and its window; the caller holds m_mutexDoc.
     static CAlarmDoc* GetCurrentLocked();

@@ -48,6 +48,14 @@ const wchar_t* const kSystemScript =
     L"{\r\n"
     L"    app.SetGVarValue(\"#Counter\", 0);\r\n"
     L"}\r\n"
+    L"function OnTrendsCount(text, n)\r\n"
+    L"{\r\n"
+    L"    app.SetGVarValue(\"#TrendsCount\", app.GetGVarValue(\"#TrendsCount\") + 1);\r\n"
+    L"}\r\n"
+    L"function OnDetailsCount(text, n)\r\n"
+    L"{\r\n"
+    L"    app.SetGVarValue(\"#DetailsCount\", app.GetGVarValue(\"#DetailsCount\") + 1);\r\n"
+    L"}\r\n"
     L"// The check popup's procedures: they run only when the popup made the script engine.\r\n"
     L"function OnCheckStart(text, n)\r\n"
     L"{\r\n"
@@ -145,6 +153,15 @@ void Caption(CScreenBuilder& b, const CString& strTitle)
         title->SetFontColor(RGB(255, 255, 255));
 }
 
+// A button that runs a procedure of the project script.
+void ProcedureButton(CScreenBuilder& b, CRect rc, const CString& strCaption, const CString& strProc)
+{
+    CFODrawShape* button = b.Label(rc, strCaption, RGB(255, 220, 200));
+    CScreenBuilder::Event(button, 18, L"count");
+    if (button)
+        button->PutPropStringValue(15008, strProc);
+}
+
 // A caption at the left and the bound value at the right.
 CFODrawShape* ValueRow(CScreenBuilder& b, int y, const CString& strCaption, const CString& strTag)
 {
@@ -198,6 +215,8 @@ BOOL WriteTrendsScreen(const CString& strPath)
                                          L"Level$008000,0,100,Chart,Plant.Area1.Tank2.Level");
     // The chart's tags go to the servers the screen binds: this value names the server.
     ValueRow(b, 316, L"Tank 2 level", L"Plant.Area1.Tank2.Level");
+    ProcedureButton(b, CRect(330, 316, 420, 340), L"Count", L"OnTrendsCount");
+    CScreenBuilder::Bind(b.Label(CRect(430, 316, 500, 340), CString()), L"#TrendsCount");
     const wchar_t* const screens[] = {L"Main.xdg", L"Details.xdg"};
     b.Navigation(screens, 2);
     b.Procedures(L"OnTrendsStart", CString(), 500, CString());
@@ -252,6 +271,8 @@ BOOL WriteDetailsScreen(const CString& strPath)
     }
     CScreenBuilder::Event(b.Label(CRect(120, 220, 210, 244), L"Hide lamp", RGB(230, 230, 230)), 12, L"Lamp");
     CScreenBuilder::Event(b.Label(CRect(120, 252, 210, 276), L"Show lamp", RGB(230, 230, 230)), 13, L"Lamp");
+    ProcedureButton(b, CRect(240, 220, 330, 244), L"Count", L"OnDetailsCount");
+    CScreenBuilder::Bind(b.Label(CRect(240, 252, 330, 276), CString()), L"#DetailsCount");
     const wchar_t* const screens[] = {L"Main.xdg", L"Trends.xdg", L"Behaviour.xdg"};
     b.Navigation(screens, 3);
     b.Procedures(L"OnDetailsStart", CString(), 500, CString());
@@ -399,6 +420,8 @@ void InitDemoWorkSpace(CWorkSpaceObj& ws)
     AddVariable(ws, L"#Screen", FO_VALUE::MakeInt(1));
     AddVariable(ws, L"#Setpoint", FO_VALUE::MakeDouble(50.0));
     AddVariable(ws, L"#Checked", FO_VALUE::MakeInt(0));
+    AddVariable(ws, L"#TrendsCount", FO_VALUE::MakeInt(0));
+    AddVariable(ws, L"#DetailsCount", FO_VALUE::MakeInt(0));
     ws.CreateParamSTags();
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+class CPlexrunView;
+
 class CExtDataModel : public CXVKDataModel
 {
     DECLARE_SERIAL(CExtDataModel)
@@ -37,9 +39,10 @@ public:
                         CFOTypedShapeObList* pChanged, int nKind);
     void PushParamValue(const CString& strName, FO_VALUE& value, CFOTypedShapeObList* pChanged, int nKind);
 
-    // Run-time bookkeeping, not part of a copy: the runtime views that show this model, and the OPC
-    // groups (server name, group name) made for its shapes. The groups go before the shapes do, so
-    // no item outlives the shape that owns it, and they stay while another view still shows them.
-    int m_nRunViews = 0;
+    // Run-time bookkeeping, not part of a copy: the runtime views that show this model, in the order
+    // they took it up, and the OPC groups (server name, group name) made for its shapes. The groups
+    // go before the shapes do, so no item outlives the shape that owns it, and they stay while
+    // another view still shows them.
+    std::vector<CPlexrunView*> m_runViews;
     std::vector<std::pair<CString, CString>> m_runGroups;
 };

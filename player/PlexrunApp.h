@@ -11,6 +11,8 @@
 #include "symbols/FOPSingleInstance.h"
 
 class CDocument;
+class CPlexrunView;
+class CRunMethodHost;
 class CScriptObject;
 
 class CPlexrunApp : public VEzudiZuroDoz
@@ -80,8 +82,16 @@ public:
     // The text after the last '.' of the file name; empty without one or when it ends the name.
     static CString GetFileExtension(const CString& strPath);
 
-    // The one script engine; only the view that made it deletes it.
+    // The one script engine and its "app", made by the first runtime view; they live while any
+    // runtime view that took them up does, and the last of those deletes them.
     CScriptObject* m_pScriptObject = nullptr;
+    CRunMethodHost* m_pScriptHost = nullptr;
+    // The runtime views that took the engine up.
+    int m_nScriptViews = 0;
+    // Whether the project script was added to the engine without error.
+    BOOL m_bProjectScriptLoaded = FALSE;
+    // The view whose procedure runs now: "app" acts on it.
+    CPlexrunView* m_pScriptCaller = nullptr;
     // The screen last shown by a document's view: the main screen at start, then each switch.
     // Popups and views opened on a screen file leave it alone.
     CString m_strCurrentScreen;

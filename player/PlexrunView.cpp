@@ -34,6 +34,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CPlexrunView, CScrollView)
 
@@ -85,21 +87,12 @@ CRect Union(const CRect& a, const CRect& b)
 }
 } // namespace
 
-CPlexrunView::CPlexrunView() : m_pMethodHost(new CRunMethodHost) {}
+CPlexrunView::CPlexrunView() = default;
 
 CPlexrunView::~CPlexrunView()
 {
-    // Other views (popups, other screens) run on the engine this view did not make.
-    if (CPlexrunApp* app = AfxGetPlexrunApp(); app && app->m_pScriptObject && m_bOwnsScript)
-    {
-        delete app->m_pScriptObject;
-        app->m_pScriptObject = nullptr;
-    }
+    ReleaseScriptEngine();
     DetachModel();
-    m_pMethodHost->SetTimerStepCounter(nullptr);
-    m_pMethodHost->SetCanvas(nullptr);
-    m_pMethodHost->SetCurModel(nullptr);
-    m_pMethodHost->ExternalRelease();
     // Its window went with the view's.
     delete m_pCanvas;
 }
@@ -300,13 +293,86 @@ void CPlexrunView::OnInitialUpdate()
     if (!m_pCanvas || !doc || !app)
         return;
     AttachModel(doc->GetModel());
-    if (!app->m_pScriptObject)
-        CreateScriptEngine(doc->GetModel());
+    UseScriptEngine(doc->GetModel());
     ShowFirstScreen(doc);
     m_pCanvas->SetDesignMode(FALSE);
-    StartScreen();
+    // A further view of a shown screen (a split pane) only shows it.
+    StartScreen(IsLeadingViewOfModel());
     UpdateScrollSizes();
     m_pCanvas->Invalidate(FALSE);
+}
+
+void CPlexrunView::UseScriptEngine(CExtDataModel* pModel)
+{
+    CPlexrunApp* app = AfxGetPlexrunApp();
+    if (!app || m_bUsesScript)
+        return;
+    if (!app->m_pScriptObject)
+        CreateScriptEngine(pModel);
+    m_bUsesScript = TRUE;
+    ++app->m_nScriptViews;
+    if (m_pDocument && app->m_bProjectScriptLoaded)
+        m_bScriptLoaded = TRUE;
+}
+
+void CPlexrunView::ReleaseScriptEngine()
+{
+    CPlexrunApp* app = AfxGetPlexrunApp();
+    if (!app || !m_bUsesScript)
+        return;
+    m_bUsesScript = FALSE;
+    if (app->m_pScriptCaller == this)
+        app->m_pScriptCaller = nullptr;
+    if (--app->m_nScriptViews > 0)
+        return;
+    delete app->m_pScriptObject;
+    app->m_pScriptObject = nullptr;
+    app->m_bProjectScriptLoaded = FALSE;
+    if (CRunMethodHost* host = std::exchange(app->m_pScriptHost, nullptr))
+    {
+        host->SetTimerStepCounter(nullptr);
+        host->SetCanvas(nullptr);
+        host->SetCurModel(nullptr);
+        host->ExternalRelease();
+    }
+}
+
+void CPlexrunView::LendScriptHost()
+{
+    CPlexrunApp* app = AfxGetPlexrunApp();
+    CRunMethodHost* host = app ? app->m_pScriptHost : nullptr;
+    if (!host)
+        return;
+    host->SetCurModel(GetCurrentModel());
+    host->SetCanvas(m_pCanvas);
+    host->SetTimerStepCounter(&m_nTimerStep);
+}
+
+CPlexrunView::CScriptCallScope::CScriptCallScope(CPlexrunView* pView)
+{
+    CPlexrunApp* app = AfxGetPlexrunApp();
+    if (!app)
+        return;
+    m_pPrevious = app->m_pScriptCaller;
+    app->m_pScriptCaller = pView;
+    pView->LendScriptHost();
+}
+
+CPlexrunView::CScriptCallScope::~CScriptCallScope()
+{
+    CPlexrunApp* app = AfxGetPlexrunApp();
+    if (!app)
+        return;
+    app->m_pScriptCaller = m_pPrevious;
+    if (m_pPrevious)
+        m_pPrevious->LendScriptHost();
+    else if (CRunMethodHost* host = app->m_pScriptHost)
+    {
+        // Between calls "app" points at no view, so none that has gone can be reached.
+        host->SetTimerStepCounter(nullptr);
+        host->SetCanvas(nullptr);
+        host->SetCurModel(nullptr);
+    }
 }
 
 void CPlexrunView::CreateScriptEngine(CExtDataModel* pModel)
@@ -323,12 +389,13 @@ void CPlexrunView::CreateScriptEngine(CExtDataModel* pModel)
         app->m_pScriptObject = nullptr;
     }
     m_bOwnsScript = TRUE;
-    m_pMethodHost->SetCurModel(pModel);
-    m_pMethodHost->SetCanvas(m_pCanvas);
-    m_pMethodHost->SetTimerStepCounter(&m_nTimerStep);
     if (CScriptObject* script = app->m_pScriptObject)
     {
-        script->AddObject(L"app", m_pMethodHost->GetIDispatch(FALSE), TRUE);
+        // "app" belongs with the engine: it outlives the view that made them both.
+        app->m_pScriptHost = new CRunMethodHost;
+        app->m_pScriptHost->SetCurModel(pModel);
+        const CScriptCallScope call(this);
+        script->AddObject(L"app", app->m_pScriptHost->GetIDispatch(FALSE), TRUE);
         script->SetTimeout(-1);
         m_strScriptText = app->ReadScriptFile(L"system.uscp");
         // A file that holds nothing but its byte-order mark is an empty script.
@@ -336,6 +403,7 @@ void CPlexrunView::CreateScriptEngine(CExtDataModel* pModel)
             m_strScriptText.Empty();
         if (!m_strScriptText.IsEmpty() && script->AddScript(m_strScriptText))
             m_bScriptLoaded = TRUE;
+        app->m_bProjectScriptLoaded = m_bScriptLoaded;
     }
 }
 
@@ -344,19 +412,25 @@ void CPlexrunView::AttachModel(CExtDataModel* pModel)
     if (m_pAttachedModel || !pModel)
         return;
     m_pAttachedModel = pModel;
-    ++pModel->m_nRunViews;
+    pModel->m_runViews.push_back(this);
 }
 
 void CPlexrunView::DetachModel()
 {
     if (m_pAttachedModel)
-        --m_pAttachedModel->m_nRunViews;
+        std::erase(m_pAttachedModel->m_runViews, this);
     m_pAttachedModel = nullptr;
 }
 
 BOOL CPlexrunView::IsLastViewOfModel() const
 {
-    return !m_pAttachedModel || m_pAttachedModel->m_nRunViews <= 1;
+    return !m_pAttachedModel || m_pAttachedModel->m_runViews.size() <= 1;
+}
+
+BOOL CPlexrunView::IsLeadingViewOfModel() const
+{
+    return !m_pAttachedModel || m_pAttachedModel->m_runViews.empty() ||
+           m_pAttachedModel->m_runViews.front() == this;
 }
 
 void CPlexrunView::ShowFirstScreen(CPlexrunDoc* pDoc)
@@ -431,10 +505,10 @@ void CPlexrunView::ArmTimerProcedure(const CScreenSettings& settings)
         SetTimer(RUN_TIMER_PROCEDURE, UINT(settings.nPeriod));
 }
 
-void CPlexrunView::StartScreen()
+void CPlexrunView::StartScreen(BOOL bRunStart)
 {
     const CScreenSettings settings = ReadScreenSettings();
-    if (!m_strScriptText.IsEmpty() && !settings.strStartProc.IsEmpty())
+    if (bRunStart && m_bScriptLoaded && !settings.strStartProc.IsEmpty())
         RunScriptProcedure(settings.strStartProc, CString(), 0);
     ArmTimerProcedure(settings);
     ShowFirstValues();
@@ -469,6 +543,7 @@ void CPlexrunView::RunScriptProcedure(const CString& strName, const CString& str
     if (!m_bScriptLoaded || !app || !app->m_pScriptObject)
         return;
     CScriptObject* script = app->m_pScriptObject;
+    const CScriptCallScope call(this);
     SAFEARRAYBOUND bound = {2, 0};
     SAFEARRAY* args = SafeArrayCreate(VT_VARIANT, 1, &bound);
     if (!args)
@@ -510,7 +585,8 @@ void CPlexrunView::OnTimer(UINT_PTR nIDEvent)
     case RUN_TIMER_CHARTS:
         return;
     case RUN_TIMER_PROCEDURE:
-        if (!m_strTimerProc.IsEmpty())
+        // Split panes of one screen: the leading one runs it.
+        if (!m_strTimerProc.IsEmpty() && IsLeadingViewOfModel())
         {
             RunScriptProcedure(m_strTimerProc, CString(), 0);
             ++m_nTimerStep;
@@ -605,7 +681,8 @@ void CPlexrunView::OnDestroy()
         CString closeProc2, closeProc;
         model->GetPropStringValue(closeProc2, XVK_PROP_CLOSE_PROC);
         model->GetPropStringValue(closeProc, XVK_PROP_CLOSE_PROC2);
-        if (!closeProc.IsEmpty())
+        // The screen closes with the last view that shows it.
+        if (!closeProc.IsEmpty() && IsLastViewOfModel())
             RunScriptProcedure(closeProc, CString(), 0);
     }
     KillTimer(RUN_TIMER_PROCEDURE);

@@ -94,10 +94,13 @@ public:
 
     // The screen this view shows; a switch to it is refused.
     const CString& GetCurrentScreen() const { return m_strCurrentScreen; }
-    // Whether this view made the process's script engine (it alone runs procedures and deletes it).
+    // Whether this view made the process's script engine.
     BOOL OwnsScriptEngine() const { return m_bOwnsScript; }
     // Whether no other runtime view shows this view's model.
     BOOL IsLastViewOfModel() const;
+    // Whether this view runs the procedures of the model it shows: the first of the runtime views
+    // that show it (the others, split panes of one screen, only show it).
+    BOOL IsLeadingViewOfModel() const;
 
     const CString& GetScriptText() const { return m_strScriptText; }
     const CString& GetTimerProcedure() const { return m_strTimerProc; }
@@ -125,8 +128,28 @@ public:
     afx_msg void OnShowTestPopup();
 
 protected:
-    // Creates the process's script engine with "app" (this view and pModel) and the project script.
+    // Takes up the process's script engine, making it when there is none yet. A document's view
+    // runs its screen's procedures on it; a popup only on an engine it made.
+    void UseScriptEngine(CExtDataModel* pModel);
+    // Gives the engine up; the last view that took it up deletes it with its "app".
+    void ReleaseScriptEngine();
+    // Creates the process's script engine with "app" and the project script.
     void CreateScriptEngine(CExtDataModel* pModel);
+    // Points "app" at this view: its model, canvas and step counter.
+    void LendScriptHost();
+    // While it lives, "app" acts on the view whose procedure runs; then on the view of the call
+    // around it, if any.
+    class CScriptCallScope
+    {
+    public:
+        explicit CScriptCallScope(CPlexrunView* pView);
+        ~CScriptCallScope();
+        CScriptCallScope(const CScriptCallScope&) = delete;
+        CScriptCallScope& operator=(const CScriptCallScope&) = delete;
+
+    private:
+        CPlexrunView* m_pPrevious = nullptr;
+    };
     // Counts this view on the model it shows (once), and takes it off again.
     void AttachModel(CExtDataModel* pModel);
     void DetachModel();
@@ -159,8 +182,9 @@ protected:
     // procedure and timers; FALSE when it cannot be loaded.
     BOOL ShowScreen(const CString& strPath, const CString& strName);
     int CountShapes(BOOL (*pfnTest)(UINT nType)) const;
-    // Reads the current screen's settings, runs its start procedure and arms the timers.
-    void StartScreen();
+    // Reads the current screen's settings, runs its start procedure (with bRunStart) and arms the
+    // timers.
+    void StartScreen(BOOL bRunStart = TRUE);
     // Sets a variable from a double and pushes it to the shapes bound to it but pSkip, adding the
     // changed ones to pChanged. FALSE when no global variable has exactly that name.
     BOOL SetGlobalFromValue(const CString& strName, double dValue, CFODrawShape* pSkip,
@@ -174,13 +198,13 @@ protected:
 
     CString m_strScriptText;
     CString m_strTimerProc;
-    CRunMethodHost* m_pMethodHost = nullptr;
     int m_nTimerStep = 0;
     BOOL m_bScriptLoaded = FALSE;
     // Owned; a child window filling the view.
     CRunCanvas* m_pCanvas = nullptr;
-    // Whether this view created the process's script engine.
+    // Whether this view created the process's script engine, and whether it took it up.
     BOOL m_bOwnsScript = FALSE;
+    BOOL m_bUsesScript = FALSE;
     CString m_strCurrentScreen;
     // The model this view is counted on (AttachModel).
     CExtDataModel* m_pAttachedModel = nullptr;

@@ -28,8 +28,7 @@ void XDVView::OnInitialUpdate()
         return;
     AttachModel(model);
     TakeServerDocumentUse();
-    if (!app->m_pScriptObject)
-        CreateScriptEngine(model);
+    UseScriptEngine(model);
 
     // Only its own screen; the main screen when it names none. A file that cannot be read leaves
     // the popup empty, and no message is shown.

@@ -942,7 +942,7 @@ void CMDIFrameWnd::OnMDIChildCreated(CMDIChildWnd* pChild)
     m_mdiOrder.insert(m_mdiOrder.begin(), pChild->m_hWnd);
 }
 
-void CMDIFrameWnd::OnMDIChildDestroyed(HWND hWndChild)
+void CMDIFrameWnd::OnMDIChildDestroyed(HWND hWndChild, BOOL bWasZoomed)
 {
     const bool bWasActive = !m_mdiOrder.empty() && m_mdiOrder.front() == hWndChild;
     m_mdiOrder.erase(std::remove(m_mdiOrder.begin(), m_mdiOrder.end(), hWndChild), m_mdiOrder.end());
@@ -950,7 +950,12 @@ void CMDIFrameWnd::OnMDIChildDestroyed(HWND hWndChild)
     if (!m_hWnd)
         return;
     if (bWasActive && !m_mdiOrder.empty())
-        MDIActivate(CWnd::FromHandlePermanent(m_mdiOrder.front()));
+    {
+        CWnd* pNext = CWnd::FromHandlePermanent(m_mdiOrder.front());
+        MDIActivate(pNext);
+        if (bWasZoomed && pNext && !pNext->IsZoomed() && !pNext->IsIconic())
+            pNext->ShowWindow(SW_SHOWMAXIMIZED);
+    }
     else
         UpdateMenuForActive();
 }
@@ -1119,11 +1124,18 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 
 void CMDIChildWnd::OnMDIActivate(BOOL, CWnd*, CWnd*) {}
 
+void CMDIChildWnd::OnDestroy()
+{
+    m_bZoomedAtDestroy = IsZoomed();
+    CFrameWnd::OnDestroy();
+}
+
 void CMDIChildWnd::PostNcDestroy()
 {
     const HWND hFrame = m_hWndMDIFrame;
     const HWND hSelf = m_hWndOwn;
+    const BOOL bZoomed = m_bZoomedAtDestroy;
     delete this;
     if (auto* pFrame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(hFrame)))
-        pFrame->OnMDIChildDestroyed(hSelf);
+        pFrame->OnMDIChildDestroyed(hSelf, bZoomed);
 }

@@ -172,7 +172,9 @@ public:
 
     // Bookkeeping of the children (called by CMDIChildWnd).
     void OnMDIChildCreated(CMDIChildWnd* pChild);
-    void OnMDIChildDestroyed(HWND hWndChild);
+    // bWasZoomed: the child was maximized when it went; the child that takes its place is too, so
+    // that a closed tab leaves the next one filling the area.
+    void OnMDIChildDestroyed(HWND hWndChild, BOOL bWasZoomed = FALSE);
     void OnMDIChildActivatedByQt(HWND hWndChild);
 
 protected:
@@ -217,12 +219,16 @@ public:
     CMenu* GetMenu() const override;
     BOOL SetMenu(CMenu* pMenu) override;
 
+    void OnDestroy() override;
+
 protected:
     void OnWidgetCreated(const CREATESTRUCT& cs) override;
     void PostNcDestroy() override;
 
     HWND m_hWndMDIFrame = nullptr;
     HWND m_hWndOwn = nullptr;
+    // Whether it was maximized when its window went.
+    BOOL m_bZoomedAtDestroy = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -57,7 +57,10 @@ struct RunningViewer
     ViewerApp viewer;
     CMainFrame* frame = nullptr;
 
-    explicit RunningViewer(const std::function<void(const InstallRoot&)>& prepare = {}) : viewer(root, {})
+    // prepare changes the install root; beforeStart sets the plant up just before the viewer starts.
+    explicit RunningViewer(const std::function<void(const InstallRoot&)>& prepare = {},
+                           const std::function<void()>& beforeStart = {})
+        : viewer(root, {})
     {
         if (prepare)
             prepare(root);
@@ -65,6 +68,8 @@ struct RunningViewer
         OpcStandIn::SetEventInterval(0);
         CInfoServer::SetStatusWaitStep(20);
         CEventServer::SetStatusWaitStep(1);
+        if (beforeStart)
+            beforeStart();
         if (viewer.Start())
             frame = MainFrame(viewer);
     }
@@ -111,10 +116,47 @@ struct RunningViewer
     {
         return Pane().SendMessage(message, reinterpret_cast<WPARAM>(name), 0);
     }
-    double Counter() const
+    double Counter() const { return Global(L"#Counter"); }
+    double Global(const wchar_t* name) const
     {
-        CParamObj* param = const_cast<ViewerApp&>(viewer).app.GetWorkSpace()->FindParamByName(L"#Counter");
+        CParamObj* param = const_cast<ViewerApp&>(viewer).app.GetWorkSpace()->FindParamByName(name);
         return param ? param->GetValue().GetAsDouble() : -1.0;
+    }
+    // The child that shows the screen, or null.
+    CChildFrame* ChildOf(const wchar_t* screen) const
+    {
+        for (CChildFrame* child : Children())
+            if (CQYRViewView* view = ViewOf(child); view && view->GetCurrentScreen() == screen)
+                return child;
+        return nullptr;
+    }
+    static CFODrawShape* ByProcedure(CQYRViewView* view, const wchar_t* proc)
+    {
+        for (CFODrawShape* shape : *view->GetCurrentModel()->GetShapes())
+        {
+            CString name;
+            if (shape->GetEventType() == 18 && shape->GetPropStringValue(name, 15008) && name == proc)
+                return shape;
+        }
+        return nullptr;
+    }
+    // The child comes to the front, as a click on its tab brings it, and the mouse clicks the shape
+    // where the canvas finds it (the maker's mark lets the mouse through).
+    void Click(CChildFrame* child, CFODrawShape* shape) const
+    {
+        frame->MDIActivate(child);
+        AfxPumpMessages();
+        CQYRViewView* view = ViewOf(child);
+        CExtDataModel* model = view->GetCurrentModel();
+        const CRect rc = shape->GetSnapRect();
+        CPoint at = rc.CenterPoint();
+        for (int y = rc.top + 1; model->HitTest(at, TRUE) != shape && y < rc.bottom - 1; y += 4)
+            for (int x = rc.left + 1; model->HitTest(at, TRUE) != shape && x < rc.right - 1; x += 4)
+                at = CPoint(x, y);
+        ASSERT_EQ(model->HitTest(at, TRUE), shape) << "the shape stays hidden";
+        CRunCanvas* canvas = view->GetCanvas();
+        const CPoint c = canvas->CanvasToClient(at);
+        LeftClick(canvas->GetClientWidget(), QPointF(c.x, c.y));
     }
 };
 } // namespace
@@ -481,10 +523,13 @@ TEST(ViewerFrame, AChildSplitsIntoFourViewsOfItsScreenAndUnsplittingKeepsTheRest
     CChildFrame* child = run.Children().front();
     child->MoveWindow(0, 0, 800, 600);
     AfxPumpMessages();
+    const double started = run.Global(L"#Started");
+    EXPECT_EQ(started, 1.0);
     child->SendMessage(WM_COMMAND, ID_WINDOW_SPLIT, 0);
     CSplitterWnd& splitter = child->GetSplitter();
     EXPECT_EQ(splitter.GetRowCount(), 2);
     EXPECT_EQ(splitter.GetColumnCount(), 2);
+    EXPECT_EQ(run.Global(L"#Started"), started) << "the panes show the screen; it does not start again";
     auto* lower = dynamic_cast<CQYRViewView*>(splitter.GetPane(1, 1));
     ASSERT_NE(lower, nullptr);
     EXPECT_EQ(lower->GetDocument(), RunningViewer::ViewOf(child)->GetDocument());
@@ -493,6 +538,7 @@ TEST(ViewerFrame, AChildSplitsIntoFourViewsOfItsScreenAndUnsplittingKeepsTheRest
     splitter.DeleteRow(1);
     splitter.DeleteColumn(1);
     EXPECT_EQ(splitter.GetRowCount(), 1);
+    EXPECT_EQ(run.Global(L"#Closed"), 0.0) << "the screen stays shown: its close procedure waits";
     const double counter = run.Counter();
     EXPECT_TRUE(PumpUntil([&] { return run.Counter() >= counter + 2; }, 6000));
 }
@@ -711,4 +757,148 @@ TEST(ViewerFrame, ALargeScreenScrollsToItsFarCornerInAChildAndItsSplitViews)
     run.frame->MoveWindow(0, 0, 800, 560);
     AfxPumpMessages();
     expectInside("shrunk");
+}
+
+// Three screens of the project side by side: each child runs its own start procedure and its own
+// scripted button; the first child closed, the others' buttons work on and they stay in their tabs.
+TEST(ViewerFrame, EveryChildRunsItsScreensProceduresAndClosingTheFirstLeavesTheOthersRunningInTheirTabs)
+{
+    RunningViewer run;
+    ASSERT_NE(run.frame, nullptr);
+    run.frame->MoveWindow(0, 0, 1280, 800);
+    ASSERT_EQ(run.Open(L"Details"), 0);
+    EXPECT_EQ(run.Global(L"#Screen"), 3.0) << "the second child ran its start procedure";
+    ASSERT_EQ(run.Open(L"Trends"), 0);
+    EXPECT_EQ(run.Global(L"#Screen"), 2.0) << "the third child ran its start procedure";
+    CChildFrame* main = run.ChildOf(L"Main.xdg");
+    CChildFrame* details = run.ChildOf(L"Details.xdg");
+    CChildFrame* trends = run.ChildOf(L"Trends.xdg");
+    ASSERT_TRUE(main && details && trends);
+    ASSERT_EQ(run.Children().size(), 3u);
+    CFODrawShape* reset = RunningViewer::ByProcedure(RunningViewer::ViewOf(main), L"OnReset");
+    CFODrawShape* detailsCount =
+        RunningViewer::ByProcedure(RunningViewer::ViewOf(details), L"OnDetailsCount");
+    CFODrawShape* trendsCount = RunningViewer::ByProcedure(RunningViewer::ViewOf(trends), L"OnTrendsCount");
+    ASSERT_TRUE(reset && detailsCount && trendsCount);
+    // The labels beside the buttons show what the procedures count.
+    CFODrawShape* detailsShown = RunningViewer::ByKey3(RunningViewer::ViewOf(details), L"#DetailsCount");
+    CFODrawShape* trendsShown = RunningViewer::ByKey3(RunningViewer::ViewOf(trends), L"#TrendsCount");
+    ASSERT_TRUE(detailsShown && trendsShown);
+
+    MessageLog messages;
+    // The tab shown fills the client area.
+    const auto shownWhole = [&](CChildFrame* child)
+    { return run.frame->MDIGetActive() == child && child->IsZoomed(); };
+    run.Click(details, detailsCount);
+    EXPECT_EQ(run.Global(L"#DetailsCount"), 1.0) << "the second child's button";
+    EXPECT_TRUE(shownWhole(details));
+    run.Click(trends, trendsCount);
+    EXPECT_EQ(run.Global(L"#TrendsCount"), 1.0) << "the third child's button";
+    EXPECT_TRUE(PumpUntil([&] { return trendsShown->GetCurrentValue() == 1.0; }));
+    ASSERT_TRUE(PumpUntil([&] { return run.Counter() >= 1; }, 5000)) << "the main screen's timer procedure";
+    run.Click(main, reset);
+    EXPECT_EQ(run.Counter(), 0.0) << "the first child's button";
+    EXPECT_TRUE(shownWhole(main));
+
+    // The first child, shown, closes: its close procedure runs, and the other two go on in their
+    // tabs, the next one shown whole in its place.
+    main->SendMessage(WM_CLOSE, 0, 0);
+    AfxPumpMessages();
+    ASSERT_EQ(run.Children().size(), 2u);
+    EXPECT_EQ(run.Global(L"#Closed"), 1.0);
+    EXPECT_TRUE(shownWhole(run.frame->MDIGetActive() == trends ? trends : details));
+    run.Click(details, detailsCount);
+    EXPECT_EQ(run.Global(L"#DetailsCount"), 2.0);
+    EXPECT_TRUE(shownWhole(details));
+    EXPECT_TRUE(PumpUntil([&] { return detailsShown->GetCurrentValue() == 2.0; }));
+    run.Click(trends, trendsCount);
+    EXPECT_EQ(run.Global(L"#TrendsCount"), 2.0);
+    EXPECT_TRUE(shownWhole(trends));
+    EXPECT_TRUE(messages.texts.empty());
+    const QImage image = run.frame->GetWidget()->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(QStringLiteral(QYR_MVIEW_SCRIPTS_PNG)));
+}
+
+// "app" acts on the view whose procedure runs: each child's start procedure sets its own timer
+// step, and a click reads the clicked child's step, before and after the first child closed.
+TEST(ViewerFrame, AppActsOnTheChildWhoseProcedureRuns)
+{
+    RunningViewer run(
+        [](const InstallRoot& root)
+        {
+            QFile script(root.root + "/Demo/demo/ScriptFiles/system.uscp");
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            // Script files are UTF-16 with their mark.
+            const QString text =
+                QStringLiteral("function OnStart(text, n) { app.SetCurTimerStep(100); }\r\n"
+                               "function OnTimer(text, n) {}\r\n"
+                               "function OnClose(text, n) {}\r\n"
+                               "function OnDetailsStart(text, n) { app.SetCurTimerStep(300); }\r\n"
+                               "function OnTrendsStart(text, n) { app.SetCurTimerStep(200); }\r\n"
+                               "function OnDetailsCount(text, n)\r\n"
+                               "{ app.SetGVarValue(\"#DetailsCount\", app.GetCurTimerStep()); }\r\n"
+                               "function OnTrendsCount(text, n)\r\n"
+                               "{ app.SetGVarValue(\"#TrendsCount\", app.GetCurTimerStep()); }\r\n");
+            script.write("\xFF\xFE", 2);
+            script.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        });
+    ASSERT_NE(run.frame, nullptr);
+    ASSERT_EQ(run.Open(L"Details"), 0);
+    ASSERT_EQ(run.Open(L"Trends"), 0);
+    CChildFrame* main = run.ChildOf(L"Main.xdg");
+    CChildFrame* details = run.ChildOf(L"Details.xdg");
+    CChildFrame* trends = run.ChildOf(L"Trends.xdg");
+    ASSERT_TRUE(main && details && trends);
+    // The main screen's timer procedure (missing here) counts its own steps on from 100.
+    EXPECT_GE(RunningViewer::ViewOf(main)->GetTimerStep(), 100);
+    EXPECT_EQ(RunningViewer::ViewOf(details)->GetTimerStep(), 300);
+    EXPECT_EQ(RunningViewer::ViewOf(trends)->GetTimerStep(), 200);
+
+    MessageLog messages;
+    main->SendMessage(WM_CLOSE, 0, 0);
+    AfxPumpMessages();
+    ASSERT_EQ(run.Children().size(), 2u);
+    run.Click(details, RunningViewer::ByProcedure(RunningViewer::ViewOf(details), L"OnDetailsCount"));
+    EXPECT_EQ(run.Global(L"#DetailsCount"), 300.0);
+    run.Click(trends, RunningViewer::ByProcedure(RunningViewer::ViewOf(trends), L"OnTrendsCount"));
+    EXPECT_EQ(run.Global(L"#TrendsCount"), 200.0);
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+// A condition that stands when the viewer starts shows as it connects; the alarm server stopped, the
+// caption bar says it is lost until the server is back and its conditions show again.
+TEST(ViewerFrame, ConditionsSentOnConnectShowAndALostAlarmServerIsSaidUntilItIsBack)
+{
+    RunningViewer run({},
+                      []
+                      {
+                          // The plant raises the condition before the viewer is there to see it.
+                          CEventServer plant;
+                          ASSERT_TRUE(plant.SetDefaultServer() && plant.Connect(FALSE));
+                          OpcStandIn::FireEvent(L"Plant.Area1.Tank1", L"Tank1 level high at start", 3, 700);
+                          OpcStandIn::StopEventServer();
+                          plant.Disconnect();
+                          OpcStandIn::StartEventServer();
+                      });
+    ASSERT_NE(run.frame, nullptr);
+    CMessageBar& caption = run.frame->GetCaptionBar();
+    EXPECT_TRUE(PumpUntil([&] { return caption.GetText().Find(L"Tank1 level high at start") > 0; }))
+        << "the condition sent on connecting";
+
+    CString lost;
+    ASSERT_TRUE(lost.LoadString(IDS_ALARM_SERVER_LOST));
+    OpcStandIn::StopEventServer();
+    EXPECT_TRUE(PumpUntil([&] { return caption.GetText() == lost; }, 5000)) << caption.GetText().ToUtf8();
+    EXPECT_TRUE(run.frame->GetAlarmDoc()->IsFailed());
+    const QImage image = run.frame->GetWidget()->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(QStringLiteral(QYR_MVIEW_ALARM_LOST_PNG)));
+
+    // Back: the reconnection asks for the standing conditions, and new events show as before.
+    OpcStandIn::StartEventServer();
+    EXPECT_TRUE(PumpUntil([&] { return caption.GetText() != lost; }, 5000));
+    EXPECT_FALSE(run.frame->GetAlarmDoc()->IsFailed());
+    OpcStandIn::FireEvent(L"Plant.Area2.Pump1", L"Pump1 tripped after restart", 4, 500);
+    EXPECT_TRUE(PumpUntil([&] { return caption.GetText().Find(L"Pump1 tripped after restart") > 0; }));
 }
