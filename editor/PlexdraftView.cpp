@@ -1001,11 +1001,21 @@ void CPlexdraftView::OnMultipleStates()
         dlg.m_arChildNames.Add(keys[i]);
         dlg.m_listChildShapes.AddTail(children[i]);
     }
+    // The players choose "True"/"False" by value only for the switch types; any other shape reaches
+    // its states through a value range.
+    CString byRange;
+    byRange.LoadString(IDS_STATES_BY_RANGE);
+    const BOOL switchType = FOIsSwitchShapeType(comp->GetType());
+    if (!switchType)
+        dlg.m_strNote = byRange;
     if (dlg.DoModal() != IDOK)
         return;
     comp->SetStateString(dlg.m_strState);
     comp->UpdateControl();
     m_pModel->SetModifiedFlag(TRUE);
+    // States no value reaches yet would never show: say how they are reached.
+    if (!dlg.m_strState.IsEmpty() && !FOStatesShowByValue(comp))
+        AfxMessageBox(byRange, MB_OK | MB_ICONINFORMATION);
 }
 
 void CPlexdraftView::OnUpdateMultipleStates(CCmdUI* pCmdUI)
@@ -1065,15 +1075,58 @@ void CPlexdraftView::OnValueChangeTest()
     CFODrawShape* shape = dlg.m_pShape ? dlg.m_pShape : m_pModel->FindShapeWithKey1(dlg.m_strKey);
     if (!shape)
         return;
-    CString script;
-    shape->GetValueChangeScript(script);
-    AfxMessageBox(script, MB_OK);
-    shape->SetCurrentValue(dlg.m_dValue);
-    // In a test run the value takes effect as a bound value would: states, ranges, hide condition.
+    // In a test run the value takes effect as a bound value would, until design mode comes back.
     if (!m_pModel->IsDesignMode())
+    {
+        shape->SetCurrentValue(dlg.m_dValue);
         FOApplyShapeValue(shape, dlg.m_dValue);
-    shape->UpdateControl();
-    m_pModel->SetModifiedFlag(TRUE);
+        shape->UpdateControl();
+        return;
+    }
+    ShowTestValue(shape, dlg.m_dValue);
+}
+
+void CPlexdraftView::ShowTestValue(CFODrawShape* pShape, double dValue)
+{
+    const BOOL modified = m_pModel->IsModified();
+    CFODrawShapeSet* shapes = m_pModel->GetShapes();
+    const int index = shapes->Find(pShape);
+    // A stand-in takes the shape's place while the test shows, so nothing of the design changes.
+    // A shape that hosts a window is tried in place and given its value back.
+    CFODrawShape* shown = pShape;
+    if (index >= 0 && !dynamic_cast<CFOWndControlShape*>(pShape))
+    {
+        shown = pShape->Copy();
+        pShape->AddRef();
+        shapes->SetAt(index, shown);
+        shown->SetModel(m_pModel);
+    }
+    const double before = pShape->GetCurrentValue();
+    shown->SetCurrentValue(dValue);
+    FOTryShapeValue(shown, dValue);
+    shown->UpdateControl();
+
+    const CString& key = pShape->GetKeyId1();
+    CString number;
+    number.Format(L"%g", dValue);
+    CString format;
+    format.LoadString(IDS_TEST_SHOWN);
+    CString note;
+    note.Format(format, (key.IsEmpty() ? pShape->GetObjectName() : key).GetString(), number.GetString());
+    AfxMessageBox(note, MB_OK | MB_ICONINFORMATION);
+
+    if (shown != pShape)
+    {
+        shapes->SetAt(index, pShape);
+        pShape->Release();
+    }
+    else
+    {
+        FORestoreDesignLook(pShape);
+        pShape->SetCurrentValue(before);
+    }
+    pShape->UpdateControl();
+    m_pModel->SetModifiedFlag(modified);
 }
 
 // --- CQYRDrawView ------------------------------------------------------------------------------------
