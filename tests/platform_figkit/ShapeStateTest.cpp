@@ -343,7 +343,9 @@ TEST(FigkitShapeState, AValueTriedInDesignModeShowsItsLookUntilTheDesignIsRestor
         EXPECT_EQ(s.Child(L"A")->GetBkColor(), r.aFill);
         EXPECT_EQ(s.Child(L"C")->GetLineColor(), r.cLine);
         if (r.value == 80)
-            EXPECT_EQ(s.comp->GetBkColor(), kGreen);
+        {
+            EXPECT_EQ(s.comp->GetBkColor(), kGreen) << "the range's own colour on the shape itself";
+        }
         FORestoreDesignLook(s.comp);
         EXPECT_EQ(s.comp->GetStateType(), CString(L"STATE_1"));
         EXPECT_EQ(s.Child(L"A")->GetBkColor(), kWhite);
