@@ -25,6 +25,8 @@
 #include "figkit/FOShapeState.h"
 #include "figkit/FOWndControlShape.h"
 #include "foundation/MyDrawWnd.h"
+#include "activex/OleControlWnd.h"
+#include "instruments/FOiControlShape.h"
 #include "mfc/CmdUI.h"
 #include "mfc/ComboBoxCtl.h"
 #include "mfc/File.h"
@@ -43,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CPlexdraftView, CFOScriptView)
 IMPLEMENT_DYNCREATE(CQYRDrawView, CPlexdraftView)
@@ -1094,14 +1097,22 @@ void CPlexdraftView::ShowTestValue(CFODrawShape* pShape, double dValue)
     // A stand-in takes the shape's place while the test shows, so nothing of the design changes.
     // A shape that hosts a window is tried in place and given its value back.
     CFODrawShape* shown = pShape;
-    if (index >= 0 && !dynamic_cast<CFOWndControlShape*>(pShape))
+    auto* control = dynamic_cast<CFOWndControlShape*>(pShape);
+    // An instrument: the state its screen saves, and the state its running control holds now.
+    auto* instrument = dynamic_cast<CFOiControlShape*>(pShape);
+    const CExtOcx savedState = instrument ? instrument->GetOcxData() : CExtOcx();
+    CExtOcx liveState;
+    const BOOL live = instrument && instrument->FetchOcxData(&liveState);
+    const CString text = pShape->GetCurrentTextValue();
+    if (index >= 0 && !control)
     {
         shown = pShape->Copy();
         pShape->AddRef();
         shapes->SetAt(index, shown);
         shown->SetModel(m_pModel);
     }
-    const double before = pShape->GetCurrentValue();
+    // As kept by the shape, not as a hosted control reports it.
+    const double before = pShape->CFODrawShape::GetCurrentValue();
     shown->SetCurrentValue(dValue);
     FOTryShapeValue(shown, dValue);
     shown->UpdateControl();
@@ -1122,8 +1133,18 @@ void CPlexdraftView::ShowTestValue(CFODrawShape* pShape, double dValue)
     }
     else
     {
+        // The value and text go back as they were kept, not through the shape's own setters, which
+        // would hand them to the hosted control; the control gets back what it held.
         FORestoreDesignLook(pShape);
-        pShape->SetCurrentValue(before);
+        // The control's value is not part of its state: it is given the kept value again.
+        if (instrument)
+            instrument->SetCurrentValue(before);
+        pShape->CFODrawShape::SetCurrentValue(before);
+        pShape->CFODrawShape::SetCurrentTextValue(text);
+        if (live && instrument->LoadOcxData(&liveState) && instrument->GetCtrl())
+            instrument->GetCtrl()->Invalidate(FALSE);
+        if (instrument)
+            instrument->SetOcxData(savedState);
     }
     pShape->UpdateControl();
     m_pModel->SetModifiedFlag(modified);

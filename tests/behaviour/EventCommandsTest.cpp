@@ -325,6 +325,9 @@ TEST_F(CEventsTest, ValueChangeTestShowsTheLookOfTheValueThenGivesTheDesignBack)
     tank->SetValueChangeScript(L"0,30$C_C,Tank,FF0000@31,60$C_C,Tank,00FF00@61,100$C_C,Tank,0000FF#L_S,HOT");
     CFODrawShape* dial = AddShape(view, L"D", L"Dial", 607, CRect(300, 40, 460, 200));
     ASSERT_NE(dial, nullptr);
+    // An instrument keeps its control's state in the screen: the test must leave that too.
+    CFODrawShape* display = AddShape(view, L"S", L"Display", 633, CRect(40, 240, 240, 320));
+    ASSERT_NE(display, nullptr);
     model->SetModifiedFlag(FALSE);
     AfxPumpMessages();
 
@@ -356,6 +359,7 @@ TEST_F(CEventsTest, ValueChangeTestShowsTheLookOfTheValueThenGivesTheDesignBack)
         {L"Tank", "45", tank, qRgb(0, 255, 0), L"", 1},
         {L"Tank", "10", tank, qRgb(255, 0, 0), L"", 1},
         {L"Dial", "50", dial, 0, L"", 1},
+        {L"Display", "42", display, 0, L"", 1},
     };
     const std::vector<BYTE> before = design();
     const QImage designed = picture();
@@ -417,7 +421,7 @@ TEST_F(CEventsTest, ValueChangeTestShowsTheLookOfTheValueThenGivesTheDesignBack)
             EXPECT_EQ(lineWidth, c.lineWidth);
         }
         else
-            EXPECT_NE(region(shown, c.shape), region(designed, c.shape)) << "the needle moved";
+            EXPECT_NE(region(shown, c.shape), region(designed, c.shape)) << "the needle or the digits moved";
         // Afterwards the design is as it was, on the canvas and in what a save writes.
         AfxPumpMessages();
         EXPECT_EQ(region(picture(), c.shape), region(designed, c.shape));
