@@ -24,6 +24,7 @@ class CFODrawShape;
 #define IDC_TEST_TEXT 1120
 #define IDS_TEST_NO_SHAPE 32866
 #define IDS_TEST_NAMES_LISTED 32953
+#define IDS_TEST_SHOWN 32975
 #define IDC_TEST_NOTE 1130
 
 // The list pickers' shape: a bitmap list on 1090 and the value, preselected and chosen.

@@ -37,6 +37,13 @@ CStateSetDlg::CStateSetDlg(CWnd* pParent) : CRecordListDlg(IDD_STATE_SET_TOOL, p
     m_nAddImage = 147;
 }
 
+BOOL CStateSetDlg::OnInitDialog()
+{
+    const BOOL result = CRecordListDlg::OnInitDialog();
+    SetDlgItemText(IDC_STATESET_NOTE, m_strNote);
+    return result;
+}
+
 void CStateSetDlg::AddRow()
 {
     CSubOptionStateDlg dlg(this);

@@ -13,6 +13,8 @@
 #define IDS_STATESET_REMOVE_ALL 32876
 #define IDS_MENU_REMOVE_ITEM 32877
 #define IDS_MENU_REMOVE_ALL 32878
+#define IDS_STATES_BY_RANGE 32976
+#define IDC_STATESET_NOTE 1131
 
 class CStateSetDlg : public CRecordListDlg
 {
@@ -21,6 +23,10 @@ public:
 
     // In and out: the state string.
     CString m_strState;
+    // In: shown beside the buttons (how the shape's states take effect); empty for none.
+    CString m_strNote;
+
+    BOOL OnInitDialog() override;
 
 protected:
     CString& ListText() override { return m_strState; }

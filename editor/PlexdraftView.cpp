@@ -25,6 +25,8 @@
 #include "figkit/FOShapeState.h"
 #include "figkit/FOWndControlShape.h"
 #include "foundation/MyDrawWnd.h"
+#include "activex/OleControlWnd.h"
+#include "instruments/FOiControlShape.h"
 #include "mfc/CmdUI.h"
 #include "mfc/ComboBoxCtl.h"
 #include "mfc/File.h"
@@ -43,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CPlexdraftView, CFOScriptView)
 IMPLEMENT_DYNCREATE(CQYRDrawView, CPlexdraftView)
@@ -1001,11 +1004,21 @@ void CPlexdraftView::OnMultipleStates()
         dlg.m_arChildNames.Add(keys[i]);
         dlg.m_listChildShapes.AddTail(children[i]);
     }
+    // The players choose "True"/"False" by value only for the switch types; any other shape reaches
+    // its states through a value range.
+    CString byRange;
+    byRange.LoadString(IDS_STATES_BY_RANGE);
+    const BOOL switchType = FOIsSwitchShapeType(comp->GetType());
+    if (!switchType)
+        dlg.m_strNote = byRange;
     if (dlg.DoModal() != IDOK)
         return;
     comp->SetStateString(dlg.m_strState);
     comp->UpdateControl();
     m_pModel->SetModifiedFlag(TRUE);
+    // States no value reaches yet would never show: say how they are reached.
+    if (!dlg.m_strState.IsEmpty() && !FOStatesShowByValue(comp))
+        AfxMessageBox(byRange, MB_OK | MB_ICONINFORMATION);
 }
 
 void CPlexdraftView::OnUpdateMultipleStates(CCmdUI* pCmdUI)
@@ -1065,15 +1078,76 @@ void CPlexdraftView::OnValueChangeTest()
     CFODrawShape* shape = dlg.m_pShape ? dlg.m_pShape : m_pModel->FindShapeWithKey1(dlg.m_strKey);
     if (!shape)
         return;
-    CString script;
-    shape->GetValueChangeScript(script);
-    AfxMessageBox(script, MB_OK);
-    shape->SetCurrentValue(dlg.m_dValue);
-    // In a test run the value takes effect as a bound value would: states, ranges, hide condition.
+    // In a test run the value takes effect as a bound value would, until design mode comes back.
     if (!m_pModel->IsDesignMode())
+    {
+        shape->SetCurrentValue(dlg.m_dValue);
         FOApplyShapeValue(shape, dlg.m_dValue);
-    shape->UpdateControl();
-    m_pModel->SetModifiedFlag(TRUE);
+        shape->UpdateControl();
+        return;
+    }
+    ShowTestValue(shape, dlg.m_dValue);
+}
+
+void CPlexdraftView::ShowTestValue(CFODrawShape* pShape, double dValue)
+{
+    const BOOL modified = m_pModel->IsModified();
+    CFODrawShapeSet* shapes = m_pModel->GetShapes();
+    const int index = shapes->Find(pShape);
+    // A stand-in takes the shape's place while the test shows, so nothing of the design changes.
+    // A shape that hosts a window is tried in place and given its value back.
+    CFODrawShape* shown = pShape;
+    auto* control = dynamic_cast<CFOWndControlShape*>(pShape);
+    // An instrument: the state its screen saves, and the state its running control holds now.
+    auto* instrument = dynamic_cast<CFOiControlShape*>(pShape);
+    const CExtOcx savedState = instrument ? instrument->GetOcxData() : CExtOcx();
+    CExtOcx liveState;
+    const BOOL live = instrument && instrument->FetchOcxData(&liveState);
+    const CString text = pShape->GetCurrentTextValue();
+    if (index >= 0 && !control)
+    {
+        shown = pShape->Copy();
+        pShape->AddRef();
+        shapes->SetAt(index, shown);
+        shown->SetModel(m_pModel);
+    }
+    // As kept by the shape, not as a hosted control reports it.
+    const double before = pShape->CFODrawShape::GetCurrentValue();
+    shown->SetCurrentValue(dValue);
+    FOTryShapeValue(shown, dValue);
+    shown->UpdateControl();
+
+    const CString& key = pShape->GetKeyId1();
+    CString number;
+    number.Format(L"%g", dValue);
+    CString format;
+    format.LoadString(IDS_TEST_SHOWN);
+    CString note;
+    note.Format(format, (key.IsEmpty() ? pShape->GetObjectName() : key).GetString(), number.GetString());
+    AfxMessageBox(note, MB_OK | MB_ICONINFORMATION);
+
+    if (shown != pShape)
+    {
+        shapes->SetAt(index, pShape);
+        pShape->Release();
+    }
+    else
+    {
+        // The value and text go back as they were kept, not through the shape's own setters, which
+        // would hand them to the hosted control; the control gets back what it held.
+        FORestoreDesignLook(pShape);
+        // The control's value is not part of its state: it is given the kept value again.
+        if (instrument)
+            instrument->SetCurrentValue(before);
+        pShape->CFODrawShape::SetCurrentValue(before);
+        pShape->CFODrawShape::SetCurrentTextValue(text);
+        if (live && instrument->LoadOcxData(&liveState) && instrument->GetCtrl())
+            instrument->GetCtrl()->Invalidate(FALSE);
+        if (instrument)
+            instrument->SetOcxData(savedState);
+    }
+    pShape->UpdateControl();
+    m_pModel->SetModifiedFlag(modified);
 }
 
 // --- CQYRDrawView ------------------------------------------------------------------------------------

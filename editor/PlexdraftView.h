@@ -156,6 +156,9 @@ public:
     afx_msg void OnScreenSetting();
     afx_msg void OnUpdateScreenSetting(CCmdUI* pCmdUI);
     afx_msg void OnValueChangeTest();
+    // Shows the shape as the value makes it look, until the engineer closes the note; then the
+    // design is as it was.
+    void ShowTestValue(CFODrawShape* pShape, double dValue);
 
     // State, value-change animation, custom properties and the SVG import.
     afx_msg void OnImportSvg();

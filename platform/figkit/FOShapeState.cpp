@@ -5,6 +5,7 @@
 #include "figkit/FODrawShape.h"
 #include "figkit/FOStateText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 
@@ -199,6 +200,9 @@ struct Target
 {
     CFODrawShape* pShape;
     FOShapeLook look;
+    // For a child: one past the last of its own parts, nested ones included (a group's parts follow
+    // the group in the list). 0 for the shape itself, which acts on its own look.
+    size_t nEnd = 0;
 };
 
 // The designed look, with what an event chose for the shape's visibility.
@@ -214,9 +218,11 @@ void CollectChildren(const CFOCompositeShape* comp, std::vector<Target>& targets
 {
     for (CFODrawShape* child : comp->GetCompList())
     {
+        const size_t at = targets.size();
         targets.push_back({child, StartLook(child)});
         if (auto* inner = dynamic_cast<const CFOCompositeShape*>(child))
             CollectChildren(inner, targets);
+        targets[at].nEnd = targets.size();
     }
 }
 
@@ -243,6 +249,34 @@ int FindTarget(const std::vector<Target>& targets, const CString& name, int& nHi
     return nHint;
 }
 
+void ApplyAction(const FOStateAction& a, FOShapeLook& look)
+{
+    switch (a.nCode)
+    {
+    case FOStateAction::FillColor:
+        look.crBk = a.dwValue;
+        break;
+    case FOStateAction::LineColor:
+        look.crLine = a.dwValue;
+        break;
+    case FOStateAction::FontColor:
+        look.crFont = a.dwValue;
+        break;
+    case FOStateAction::PatternColor:
+        look.crPattern = a.dwValue;
+        break;
+    case FOStateAction::FillType:
+        look.nBrushType = int(a.dwValue);
+        break;
+    case FOStateAction::LineWidth:
+        look.nLineWidth = int(a.dwValue);
+        break;
+    case FOStateAction::Hide:
+        look.bVisible = FALSE;
+        break;
+    }
+}
+
 void ApplyActions(std::vector<FOStateAction>& actions, std::vector<Target>& targets)
 {
     for (FOStateAction& a : actions)
@@ -253,31 +287,18 @@ void ApplyActions(std::vector<FOStateAction>& actions, std::vector<Target>& targ
             const int i = FindTarget(targets, a.names[n], a.hints[n]);
             if (i < 0)
                 continue;
-            FOShapeLook& look = targets[size_t(i)].look;
-            switch (a.nCode)
+            // A group among the children draws nothing of its own: a colour, fill type or line width
+            // given to it goes to every part it draws, and the group's own look (its visibility,
+            // which a symbol may switch) is left alone. Hiding it hides the group as a whole.
+            const Target& target = targets[size_t(i)];
+            if (a.nCode == FOStateAction::Hide || target.nEnd <= size_t(i) + 1)
             {
-            case FOStateAction::FillColor:
-                look.crBk = a.dwValue;
-                break;
-            case FOStateAction::LineColor:
-                look.crLine = a.dwValue;
-                break;
-            case FOStateAction::FontColor:
-                look.crFont = a.dwValue;
-                break;
-            case FOStateAction::PatternColor:
-                look.crPattern = a.dwValue;
-                break;
-            case FOStateAction::FillType:
-                look.nBrushType = int(a.dwValue);
-                break;
-            case FOStateAction::LineWidth:
-                look.nLineWidth = int(a.dwValue);
-                break;
-            case FOStateAction::Hide:
-                look.bVisible = FALSE;
-                break;
+                ApplyAction(a, targets[size_t(i)].look);
+                continue;
             }
+            for (size_t t = size_t(i) + 1; t < target.nEnd; ++t)
+                if (!dynamic_cast<const CFOCompositeShape*>(targets[t].pShape))
+                    ApplyAction(a, targets[t].look);
         }
 }
 
@@ -368,10 +389,10 @@ void FOKeepDesignLook(CFODrawShape* pShape)
         design = std::make_unique<FOShapeLook>(FOGetShapeLook(pShape));
 }
 
-BOOL FORefreshShapeState(CFODrawShape* pShape)
+namespace
 {
-    if (!pShape || !FOIsShapeRunning(pShape))
-        return FALSE;
+BOOL RefreshState(CFODrawShape* pShape)
+{
     FOShapeRunState& rs = ParsedState(pShape);
     const bool hasActions = rs.nRange >= 0 || rs.bConditionHidden || rs.nEventShown >= 0 ||
                             Access::DesignLook(pShape) || FindState(rs, pShape->GetStateType()) != nullptr;
@@ -410,6 +431,12 @@ BOOL FORefreshShapeState(CFODrawShape* pShape)
     }
     return changed;
 }
+} // namespace
+
+BOOL FORefreshShapeState(CFODrawShape* pShape)
+{
+    return pShape && FOIsShapeRunning(pShape) && RefreshState(pShape);
+}
 
 BOOL FOShowShapeByEvent(CFODrawShape* pShape, BOOL bShow)
 {
@@ -442,20 +469,16 @@ BOOL FOSelectTrueFalseState(CFODrawShape* pShape, BOOL bOn)
     return TRUE;
 }
 
-BOOL FOApplyShapeValue(CFODrawShape* pShape, double dValue)
+namespace
 {
-    if (!pShape)
-        return FALSE;
-    const UINT type = pShape->GetType();
-    const bool switchType = type == 34 || type == 89;
-    // Outside a running screen the switch shapes still record their choice; nothing else acts.
-    if (!FOIsShapeRunning(pShape))
-    {
-        const CString before = pShape->GetStateType();
-        if (switchType)
-            FOSelectTrueFalseState(pShape, dValue != 0.0);
-        return before != pShape->GetStateType();
-    }
+bool IsSwitchType(const CFODrawShape* pShape)
+{
+    return FOIsSwitchShapeType(pShape->GetType()) != FALSE;
+}
+
+BOOL ApplyValue(CFODrawShape* pShape, double dValue)
+{
+    const bool switchType = IsSwitchType(pShape);
     const CString& script = Access::Script(pShape);
     BOOL conditionOn = FALSE;
     pShape->GetPropBoolValue(conditionOn, FO_PROP_VISIBLE_COND_ON);
@@ -510,11 +533,58 @@ BOOL FOApplyShapeValue(CFODrawShape* pShape, double dValue)
 
     if (changed)
         Access::Notify(pShape);
-    return FORefreshShapeState(pShape) || changed;
+    return RefreshState(pShape) || changed;
+}
+} // namespace
+
+BOOL FOApplyShapeValue(CFODrawShape* pShape, double dValue)
+{
+    if (!pShape)
+        return FALSE;
+    // Outside a running screen the switch shapes still record their choice; nothing else acts.
+    if (!FOIsShapeRunning(pShape))
+    {
+        const CString before = pShape->GetStateType();
+        if (IsSwitchType(pShape))
+            FOSelectTrueFalseState(pShape, dValue != 0.0);
+        return before != pShape->GetStateType();
+    }
+    return ApplyValue(pShape, dValue);
+}
+
+BOOL FOTryShapeValue(CFODrawShape* pShape, double dValue)
+{
+    return pShape && ApplyValue(pShape, dValue);
 }
 
 void FORestoreDesignLook(CFODrawShape* pShape)
 {
     if (pShape)
         RestoreDeep(pShape);
+}
+
+BOOL FOIsSwitchShapeType(UINT nType)
+{
+    return nType == 34 || nType == 89;
+}
+
+BOOL FOStatesShowByValue(const CFODrawShape* pShape)
+{
+    if (!pShape)
+        return FALSE;
+    if (IsSwitchType(pShape))
+        return TRUE;
+    std::vector<CString> names;
+    for (const FOStateText::Record& r : FOStateText::SplitRecords(pShape->GetStateString()))
+        names.push_back(r.strKey);
+    for (const FOStateText::Record& r : FOStateText::SplitRecords(Access::Script(pShape)))
+        for (const FOStateText::Item& item : FOStateText::SplitItems(r.strBody))
+        {
+            if (item.strCode != STATE_CODE_LINK_STATE)
+                continue;
+            const std::vector<CString> fields = FOStateText::SplitFields(item.strValue);
+            if (!fields.empty() && std::find(names.begin(), names.end(), fields[0]) != names.end())
+                return TRUE;
+        }
+    return FALSE;
 }

@@ -14,7 +14,11 @@
 // writes that one, and going back to design mode puts it back.
 //
 // Nothing here runs while the shape's model is in design mode, nor for a shape outside a model
-// (a shape being built, a toolbox item): those only record the state chosen.
+// (a shape being built, a toolbox item): those only record the state chosen. The one exception is
+// the editor's value test (FOTryShapeValue), which is undone before anything else happens.
+//
+// An action that names a group among the children acts on every part the group draws, as a group
+// has no look of its own; hiding it hides it whole.
 //
 // Damaged texts are applied item by item: an item with missing fields, an unknown code, bad
 // hexadecimal, a name that matches no shape, a range whose bounds are not two ordered numbers, or
@@ -121,10 +125,19 @@ BOOL FORefreshShapeState(CFODrawShape* pShape);
 // shapes' choice is recorded.
 BOOL FOApplyShapeValue(CFODrawShape* pShape, double dValue);
 
+// Makes the shape look as a bound value would make it look on a running screen, in design mode too
+// (a test of its states and ranges); FORestoreDesignLook undoes it. TRUE when a look changed.
+BOOL FOTryShapeValue(CFODrawShape* pShape, double dValue);
+
 // An operator's event hides (bShow FALSE) or shows the shape on a running screen, and its values
 // keep that choice; outside a running screen the shape's own visibility changes. TRUE when the
 // shape's look changed.
 BOOL FOShowShapeByEvent(CFODrawShape* pShape, BOOL bShow);
+
+// A value picks one of the shape's named states on a running screen: the "True"/"False" choice of
+// the switch shapes (types 34 and 89), or a value range whose "L_S" item names one of the states.
+BOOL FOIsSwitchShapeType(UINT nType);
+BOOL FOStatesShowByValue(const CFODrawShape* pShape);
 
 // The shape has value ranges (a value-change script).
 BOOL FOHasValueStates(const CFODrawShape* pShape);

@@ -161,7 +161,9 @@ TEST_F(CEndToEndTest, BehaviourMadeInTheDesignViewIsSavedAndReadBackWithTheSameT
             .Then([](CDialog& d) { return AnswerColour(d, L"A", RGB(0, 255, 0)); });
         view->SendMessage(WM_COMMAND, 32831, 0);
         EXPECT_TRUE(script.steps.empty());
-        EXPECT_TRUE(script.messages.empty());
+        // No value range reaches the states yet: the tool says how one does.
+        ASSERT_EQ(script.messages.size(), 1u);
+        EXPECT_NE(script.messages[0].Find(L"Add State Change..."), -1) << script.messages[0].ToUtf8();
     }
     EXPECT_EQ(CString(kStates), comp->GetStateString());
 

@@ -30,7 +30,7 @@ TEST_F(CEventsTest, DisplaysBoundThroughTheirDialogsSavedWithTheScreen)
 }
 
 // Shapes fresh from the toolbox have no key 1: Value Change Test lists them by name, says how to give
-// a shape a key 1, and applies the value to the one chosen; a keyed shape is listed by its key.
+// a shape a key 1, and tries the value on the one chosen; a keyed shape is listed by its key.
 TEST_F(CEventsTest, ValueChangeTestListsToolboxShapesByNameAndSaysHowToKeyThem)
 {
     const CString pages = CString::FromUtf8(m_dir + "/Shapes/");
@@ -48,6 +48,7 @@ TEST_F(CEventsTest, ValueChangeTestListsToolboxShapesByNameAndSaysHowToKeyThem)
         ASSERT_FALSE(shapes.back()->GetObjectName().IsEmpty());
     }
     shapes[2]->SetKeyId1(L"Tank1");
+    const double before = shapes[1]->GetCurrentValue();
     std::vector<QString> listed;
     QString note;
     CModalScript modal;
@@ -70,9 +71,13 @@ TEST_F(CEventsTest, ValueChangeTestListsToolboxShapesByNameAndSaysHowToKeyThem)
     EXPECT_EQ(listed, expected);
     EXPECT_TRUE(note.contains(QStringLiteral("Key Value(S)"))) << note.toStdString();
     EXPECT_EQ(modal.opened, 1);
-    EXPECT_EQ(modal.messages.size(), 1u) << "the value-change script is shown, nothing refused";
-    EXPECT_DOUBLE_EQ(shapes[1]->GetCurrentValue(), 37.0);
-    EXPECT_TRUE(view->GetEditModel()->IsModified());
+    // The chosen shape shows the value while a note names it; nothing refused.
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_NE(modal.messages[0].Find(L"\"" + shapes[1]->GetObjectName() + L"\""), -1)
+        << modal.messages[0].ToUtf8();
+    // Afterwards the design is as it was.
+    EXPECT_DOUBLE_EQ(shapes[1]->GetCurrentValue(), before);
+    EXPECT_TRUE(view->GetEditModel()->IsModified()) << "by the drops";
     view->GetDocument()->OnCloseDocument();
     AfxPumpMessages();
 }

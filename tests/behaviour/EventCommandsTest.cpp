@@ -16,9 +16,14 @@
 #include "opc/InfoServerExplorerDoc.h"
 #include "opc/TagBrowseDlg.h"
 #include "opcsdk/servers/OpcStandIn.h"
+#include "support/ArchiveBytes.h"
 #include "support/LeftClick.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+
+#include <cstdlib>
 
 using namespace eventstest;
 
@@ -281,29 +286,149 @@ TEST_F(CEventsTest, ScreenSettingsWrittenSavedAndReadBack)
     EXPECT_TRUE(again->GetEditModel()->IsModified());
 }
 
-TEST_F(CEventsTest, ValueChangeTestSetsTheChosenShapesValue)
+namespace
+{
+// Typed as a person types: everything in the edit selected, then key by key.
+void TypeKeys(QWidget* edit, const QString& text)
+{
+    edit->setFocus();
+    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(edit, &all);
+    for (QChar c : text)
+    {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &release);
+    }
+}
+
+// The colour within a few steps of another, by channel: what the canvas draws, anti-aliasing aside.
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24 &&
+           std::abs(qBlue(a) - qBlue(b)) < 24;
+}
+} // namespace
+
+TEST_F(CEventsTest, ValueChangeTestShowsTheLookOfTheValueThenGivesTheDesignBack)
 {
     CQYRDrawView* view = Open();
     ASSERT_NE(view, nullptr);
-    CFODrawShape* pump = AddShape(view, L"P", L"Pump1");
-    view->GetEditModel()->SetModifiedFlag(FALSE);
-    std::vector<CString> refused;
-    CModalScript modal;
-    modal.Then(
-        [&](CDialog& d)
+    CMyExtDataModel* model = view->GetEditModel();
+    // A yellow tank with three value ranges; the top one also switches it to its state "HOT".
+    CFODrawShape* tank = AddShape(view, L"R", L"Tank", 601, CRect(40, 40, 200, 140));
+    ASSERT_NE(tank, nullptr);
+    tank->SetBrushType(1);
+    tank->SetBkColor(RGB(255, 255, 0));
+    tank->SetStateString(L"HOT$L_W,Tank,7");
+    tank->SetValueChangeScript(L"0,30$C_C,Tank,FF0000@31,60$C_C,Tank,00FF00@61,100$C_C,Tank,0000FF#L_S,HOT");
+    CFODrawShape* dial = AddShape(view, L"D", L"Dial", 607, CRect(300, 40, 460, 200));
+    ASSERT_NE(dial, nullptr);
+    // An instrument keeps its control's state in the screen: the test must leave that too.
+    CFODrawShape* display = AddShape(view, L"S", L"Display", 633, CRect(40, 240, 240, 320));
+    ASSERT_NE(display, nullptr);
+    model->SetModifiedFlag(FALSE);
+    AfxPumpMessages();
+
+    auto design = [&] { return StoreBytes([&](CArchive& ar) { model->Serialize(ar); }); };
+    auto picture = [&] { return view->GetClientWidget()->grab().toImage(); };
+    auto region = [&](const QImage& image, CFODrawShape* shape)
+    {
+        const CRect r = shape->GetSnapRect();
+        const CPoint tl = view->CanvasToClient(r.TopLeft()), br = view->CanvasToClient(r.BottomRight());
+        return image.copy(tl.x, tl.y, br.x - tl.x, br.y - tl.y);
+    };
+    auto middle = [&](const QImage& image, CFODrawShape* shape)
+    {
+        const CPoint at = view->CanvasToClient(shape->GetSnapRect().CenterPoint());
+        return image.pixel(at.x, at.y);
+    };
+
+    struct Case
+    {
+        const wchar_t* key;
+        const char* value;
+        CFODrawShape* shape;
+        QRgb colour; // at the shape's middle while the test shows; 0 for the dial
+        const wchar_t* state;
+        int lineWidth;
+    };
+    const Case cases[] = {
+        {L"Tank", "80", tank, qRgb(0, 0, 255), L"HOT", 7},
+        {L"Tank", "45", tank, qRgb(0, 255, 0), L"", 1},
+        {L"Tank", "10", tank, qRgb(255, 0, 0), L"", 1},
+        {L"Dial", "50", dial, 0, L"", 1},
+        {L"Display", "42", display, 0, L"", 1},
+    };
+    const std::vector<BYTE> before = design();
+    const QImage designed = picture();
+    {
+        // OK with no shape chosen is refused, and the dialog stays.
+        std::vector<CString> refused;
+        CModalHookScope hook(
+            [&](const AfxModalRequest& r) -> int
+            {
+                if (r.kind == AfxModalKind::MessageBox)
+                    refused.push_back(r.strText);
+                else if (r.kind == AfxModalKind::Dialog && r.pDialog)
+                    LeftClick(Widget<QAbstractButton>(*r.pDialog, IDOK));
+                return r.kind == AfxModalKind::MessageBox ? IDOK : IDCANCEL;
+            });
+        Command(view, ID_VALUE_TEST);
+        EXPECT_EQ(refused, std::vector<CString>{L"Please select one shape for changing!"});
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        std::vector<CString> messages;
+        QImage shown;
+        CString state;
+        int lineWidth = 0;
+        CModalHookScope hook(
+            [&](const AfxModalRequest& r) -> int
+            {
+                if (r.kind == AfxModalKind::MessageBox)
+                {
+                    // What the canvas shows while the note is up.
+                    messages.push_back(r.strText);
+                    shown = picture();
+                    for (CFODrawShape* s : *model->GetShapes())
+                        if (s->GetKeyId1() == c.key)
+                        {
+                            state = s->GetStateType();
+                            lineWidth = s->GetLineWidth();
+                        }
+                    return IDOK;
+                }
+                if (r.kind != AfxModalKind::Dialog || !r.pDialog)
+                    return IDCANCEL;
+                CDialog& d = *r.pDialog;
+                auto* combo = Widget<QComboBox>(d, IDC_SHAPE_COMBO);
+                combo->setCurrentIndex(combo->findText(QString::fromStdWString(c.key)));
+                TypeKeys(Widget<QLineEdit>(d, IDC_TEST_VALUE), QString::fromUtf8(c.value));
+                LeftClick(Widget<QAbstractButton>(d, IDOK));
+                return IDOK;
+            });
+        Command(view, ID_VALUE_TEST);
+        ASSERT_EQ(messages.size(), 1u) << "one note, after the look is shown";
+        EXPECT_TRUE(messages[0].Find(c.key) >= 0) << messages[0].ToUtf8();
+        EXPECT_LT(messages[0].Find(L'$'), 0) << "no state text: " << messages[0].ToUtf8();
+        if (c.colour)
         {
-            d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            refused = modal.messages;
-            Widget<QComboBox>(d, IDC_SHAPE_COMBO)
-                ->setCurrentIndex(Widget<QComboBox>(d, IDC_SHAPE_COMBO)->findText(QStringLiteral("Pump1")));
-            Type(d, IDC_TEST_VALUE, L"42.5");
-            return IDOK;
-        });
-    Command(view, ID_VALUE_TEST);
-    EXPECT_EQ(refused, std::vector<CString>{L"Please select one shape for changing!"});
-    EXPECT_EQ(2u, modal.messages.size()) << "the shape's value-change script is shown";
-    EXPECT_DOUBLE_EQ(42.5, pump->GetCurrentValue());
-    EXPECT_TRUE(view->GetEditModel()->IsModified());
+            EXPECT_TRUE(Near(middle(shown, c.shape), c.colour)) << std::hex << middle(shown, c.shape);
+            EXPECT_EQ(state, CString(c.state));
+            EXPECT_EQ(lineWidth, c.lineWidth);
+        }
+        else
+            EXPECT_NE(region(shown, c.shape), region(designed, c.shape)) << "the needle or the digits moved";
+        // Afterwards the design is as it was, on the canvas and in what a save writes.
+        AfxPumpMessages();
+        EXPECT_EQ(region(picture(), c.shape), region(designed, c.shape));
+        EXPECT_TRUE(design() == before);
+        EXPECT_FALSE(model->IsModified());
+        EXPECT_EQ(tank->GetStateType(), CString());
+    }
 }
 
 TEST_F(CEventsTest, KeyValuesBrowseTheServersTagsAndSetKey3OfAllSelectedInOneStep)

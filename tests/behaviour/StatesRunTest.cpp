@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 using namespace player_test;
@@ -105,4 +107,83 @@ TEST(StatesRun, StatesRangesAndHideConditionsMadeInTheEditorTakeEffectInThePlaye
     }
     const QImage shot = demo.view->GetCanvas()->GetWidget()->grab().toImage();
     shot.save(QStringLiteral(QYR_SHOT_DIR "/states-run.png"));
+}
+
+namespace
+{
+bool Near(QRgb a, QRgb b, int tolerance = 40)
+{
+    return std::abs(qRed(a) - qRed(b)) < tolerance && std::abs(qGreen(a) - qGreen(b)) < tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) < tolerance;
+}
+
+// Pixels of the colour in the shape's rectangle as the canvas shows it.
+int PixelsNear(RunningDemo& demo, CFODrawShape* shape, QRgb colour)
+{
+    auto* canvas = demo.view->GetCanvas();
+    const QImage image = canvas->GetWidget()->grab().toImage();
+    const CRect rc = shape->GetSnapRect();
+    const CPoint tl = canvas->CanvasToClient(rc.TopLeft()), br = canvas->CanvasToClient(rc.BottomRight());
+    int n = 0;
+    for (int y = tl.y; y < br.y; ++y)
+        for (int x = tl.x; x < br.x; ++x)
+            if (Near(image.pixel(x, y), colour, 24))
+                ++n;
+    return n;
+}
+} // namespace
+
+TEST(StatesRun, ASymbolsStateChosenByAValueRangeInTheEditorShowsItsColoursInThePlayer)
+{
+    QTemporaryDir made;
+    const QString screen = made.path() + "/Symbol.xdg";
+    ASSERT_TRUE(
+        RunEditorHalf(QStringLiteral("CEventsTest.SymbolGivenAStateAndARangeThatChoosesItSavedForThePlayer"),
+                      "QYR_SYMBOL_STATES_SCREEN", screen));
+
+    RunningDemo demo([&](const InstallRoot& root)
+                     { QFile::copy(screen, root.root + "/Demo/demo/XdgFiles/Symbol.xdg"); });
+    ASSERT_NE(demo.view, nullptr);
+    ASSERT_TRUE(demo.view->SwitchScreen(L"Symbol.xdg"));
+    CExtDataModel* model = demo.Model();
+    TakeOffMakersMark(model);
+    CFOCompositeShape* symbol = nullptr;
+    for (CFODrawShape* shape : *model->GetShapes())
+        if (shape->GetType() == 612)
+            symbol = dynamic_cast<CFOCompositeShape*>(shape);
+    ASSERT_NE(symbol, nullptr);
+    auto* lit = dynamic_cast<CFOCompositeShape*>(symbol->FindShapeWithKey1(L"S_ON"));
+    ASSERT_NE(lit, nullptr);
+    // The lit half's key: a plate, and the "I" on it.
+    CFODrawShape* plate = lit->GetCompList().GetObject(0);
+    ASSERT_NE(plate, nullptr);
+
+    const QRgb blue = qRgb(0, 0, 255), yellow = qRgb(255, 255, 0), green = qRgb(0, 170, 70);
+    struct Step
+    {
+        double value;
+        QRgb plate;
+        bool yellowText;
+        const char* why;
+    };
+    const Step steps[] = {
+        {90, green, false, "above the range: the half as designed"},
+        {50, blue, true, "in the range 25..75: the state RUN paints the group's parts"},
+        {80, green, false, "out of it again: as designed"},
+        {25, blue, true, "on the range's lower bound"},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.why);
+        SetGlobal(demo, L"#Setpoint", s.value);
+        EXPECT_EQ(symbol->GetStateType(), CString(s.plate == blue ? L"RUN" : L""));
+        EXPECT_TRUE(lit->IsVisible());
+        const CRect rc = plate->GetSnapRect();
+        const QRgb at = PixelAt(demo, CPoint(rc.left + 3, rc.top + 3));
+        EXPECT_TRUE(Near(at, s.plate)) << std::hex << at;
+        EXPECT_EQ(PixelsNear(demo, lit, yellow) > 10, s.yellowText);
+        if (s.value == 50)
+            demo.view->GetCanvas()->GetWidget()->grab().toImage().save(
+                QStringLiteral(QYR_SHOT_DIR "/symbol-state-run.png"));
+    }
 }

@@ -829,8 +829,8 @@ TEST(EditorEdits, SavingAfterATestRunWritesTheDesignedLookNotTheRunTimeOne)
         };
         EXPECT_EQ(ChooseMenuItem(ed.Frame(), L"&Edit", 32858), QStringLiteral("&Value Change Test..."));
         EXPECT_EQ(dialogs, 1) << s.value;
-        // The range text is shown first.
-        EXPECT_TRUE(log.Saw(designedRanges)) << s.value;
+        // The look shows with no box before it: neither the raw range text nor an empty one.
+        EXPECT_TRUE(log.texts.empty()) << s.value;
         EXPECT_EQ(a->GetBkColor(), s.a) << s.value;
         EXPECT_EQ(b->IsVisible(), s.bVisible) << s.value;
         EXPECT_EQ(b->GetBkColor(), s.b) << s.value;

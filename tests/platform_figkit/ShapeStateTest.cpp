@@ -283,4 +283,104 @@ TEST(FigkitShapeState, ARunningScreenLoadedShowsItsCurrentStates)
     EXPECT_EQ(comp->FindShapeWithKey1(L"A")->GetBkColor(), kRed);
     EXPECT_FALSE(comp->FindShapeWithKey1(L"B")->IsVisible());
 }
+TEST(FigkitShapeState, AnActionOnAGroupReachesWhatTheGroupDraws)
+{
+    // The group "G" inside the composite draws two rectangles and a nested group of one more.
+    Screen s;
+    auto* group = new CFOCompositeShape;
+    group->SetKeyId1(L"G");
+    group->AddShape(MakeRect(L"G1", 100));
+    auto* inner = new CFOCompositeShape;
+    inner->AddShape(MakeRect(L"G2", 130));
+    group->AddShape(inner);
+    s.comp->AddShape(group);
+    s.comp->SetStateString(L"ON$C_C,G,FF0000#L_F,G,00FF00#L_W,G,4@OFF$H_H,G");
+    CFODrawShape* g1 = group->FindShapeWithKey1(L"G1");
+    CFODrawShape* g2 = inner->FindShapeWithKey1(L"G2");
+    ASSERT_TRUE(g1 && g2);
+
+    s.comp->SetStateType(L"ON");
+    for (CFODrawShape* part : {g1, g2})
+    {
+        EXPECT_EQ(part->GetBkColor(), kRed);
+        EXPECT_EQ(part->GetFontColor(), kGreen);
+        EXPECT_EQ(part->GetLineWidth(), 4);
+    }
+    EXPECT_EQ(s.Child(L"A")->GetBkColor(), kWhite) << "the composite's other parts keep their look";
+    // Hiding the group hides it whole; its parts keep their own visibility and their design.
+    s.comp->SetStateType(L"OFF");
+    EXPECT_FALSE(group->IsVisible());
+    EXPECT_TRUE(g1->IsVisible());
+    EXPECT_EQ(g1->GetBkColor(), kWhite);
+    EXPECT_EQ(g2->GetLineWidth(), 1);
+}
+
+TEST(FigkitShapeState, AValueTriedInDesignModeShowsItsLookUntilTheDesignIsRestored)
+{
+    Screen s;
+    s.model.SetDesignMode(TRUE);
+    s.comp->SetStateString(kTwoStates);
+    s.comp->SetValueChangeScript(kThreeRanges);
+    s.comp->SetStateType(L"STATE_1");
+    struct Row
+    {
+        double value;
+        const wchar_t* state;
+        COLORREF aFill;
+        COLORREF cLine;
+    };
+    const Row rows[] = {
+        {5, L"STATE_1", kBlue, kBlack},    // the range's colour over the current state's
+        {30, L"STATE_0", kRed, kBlack},    // a range that switches the state
+        {80, L"STATE_1", kGreen, kRed},    // the current state, and the third range's line colour
+        {500, L"STATE_1", kGreen, kBlack}, // in no range: the current state alone
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.value);
+        FOTryShapeValue(s.comp, r.value);
+        EXPECT_EQ(s.comp->GetStateType(), CString(r.state));
+        EXPECT_EQ(s.Child(L"A")->GetBkColor(), r.aFill);
+        EXPECT_EQ(s.Child(L"C")->GetLineColor(), r.cLine);
+        if (r.value == 80)
+        {
+            EXPECT_EQ(s.comp->GetBkColor(), kGreen) << "the range's own colour on the shape itself";
+        }
+        FORestoreDesignLook(s.comp);
+        EXPECT_EQ(s.comp->GetStateType(), CString(L"STATE_1"));
+        EXPECT_EQ(s.Child(L"A")->GetBkColor(), kWhite);
+        EXPECT_EQ(s.Child(L"C")->GetLineColor(), kBlack);
+        EXPECT_EQ(s.comp->GetBkColor(), kWhite);
+        EXPECT_TRUE(s.Child(L"B")->IsVisible());
+    }
+}
+
+TEST(FigkitShapeState, StatesShowByValueOnlyThroughTheSwitchTypesOrARangeNamingOne)
+{
+    struct Row
+    {
+        UINT type;
+        const wchar_t* states;
+        const wchar_t* ranges;
+        BOOL shown;
+    };
+    const Row rows[] = {
+        {612, L"True$C_C,S_ON,FF0000@False$C_C,S_ON,00FF00", L"", FALSE},
+        {34, L"True$C_C,S_ON,FF0000@False$C_C,S_ON,00FF00", L"", TRUE},
+        {89, L"True$C_C,S_ON,FF0000", L"", TRUE},
+        {612, L"RUN$C_C,S_ON,FF0000", L"25,75$L_S,RUN", TRUE},
+        {612, L"RUN$C_C,S_ON,FF0000", L"25,75$C_C,S_ON,0000FF#L_S,STOP", FALSE},
+        {612, L"RUN$C_C,S_ON,FF0000", L"0,10$C_C,S_ON,0000FF@25,75$L_S,RUN", TRUE},
+        {601, L"", L"25,75$C_C,,0000FF", FALSE},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(testing::Message() << r.type << " " << CString(r.ranges).ToUtf8());
+        CFOShapePtr<CFORectShape> shape(new CFORectShape);
+        shape->SetType(r.type);
+        shape->SetStateString(r.states);
+        shape->SetValueChangeScript(r.ranges);
+        EXPECT_EQ(FOStatesShowByValue(shape.Get()), r.shown);
+    }
+}
 } // namespace
