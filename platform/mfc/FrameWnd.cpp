@@ -952,7 +952,11 @@ void CMDIFrameWnd::OnMDIChildDestroyed(HWND hWndChild)
     if (bWasActive && !m_mdiOrder.empty())
         MDIActivate(CWnd::FromHandlePermanent(m_mdiOrder.front()));
     else
+    {
         UpdateMenuForActive();
+        // The title named the document of the child that went.
+        OnUpdateFrameTitle(TRUE);
+    }
 }
 
 void CMDIFrameWnd::UpdateMenuForActive()
