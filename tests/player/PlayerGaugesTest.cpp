@@ -38,6 +38,14 @@ double Differing(const QImage& a, const QImage& b)
     return double(differ) / (a.width() * a.height());
 }
 
+// The maker's mark that a loaded screen carries lands anywhere on the page, over a meter too.
+void HideMakersMark(CFODataModel* model)
+{
+    for (CFODrawShape* shape : *model->GetShapes())
+        if (shape->GetType() == 698)
+            shape->SetVisible(FALSE);
+}
+
 CFODrawShape* Named(CFODataModel* model, const wchar_t* name)
 {
     for (CFODrawShape* shape : *model->GetShapes())
@@ -90,10 +98,6 @@ TEST(PlayerGauges, TheDialMeterShowsTheScaleTheEditorDraws)
     // The screen as the editor opens and draws it, on a design canvas.
     CXVKDataModel editor;
     ASSERT_TRUE(editor.OpenDocument(ToCString(screen)));
-    // The maker's mark that a loaded screen carries lies anywhere on the page, over a meter too.
-    for (CFODrawShape* shape : *editor.GetShapes())
-        if (shape->GetType() == 698)
-            shape->SetVisible(FALSE);
     CFOPDrawWnd canvas;
     ASSERT_TRUE(canvas.CreateCanvas(nullptr, CRect(0, 0, 700, 400)));
     canvas.SetCurrentModel(&editor);
@@ -101,6 +105,8 @@ TEST(PlayerGauges, TheDialMeterShowsTheScaleTheEditorDraws)
     canvas.ShowWindow(SW_SHOW);
 
     ASSERT_TRUE(demo.view->SwitchScreen(L"Dials.xdg"));
+    HideMakersMark(&editor);
+    HideMakersMark(demo.Model());
     const QString shots = QDir::current().absoluteFilePath("gauge-shots");
     QDir().mkpath(shots);
     for (const Case& c : cases)
