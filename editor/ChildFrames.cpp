@@ -87,13 +87,15 @@ int CChildFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     if (!m_wndListBar.CreateBar(this, kBarCaption, kBarStyle, IDC_LIST_BAR))
         return -1;
+    m_wndListBar.SetGripEdge(CListBarBase::GRIP_LEFT);
+    m_wndListBar.SetBarWidth(BarWidth());
     RecalcLayout();
     return 0;
 }
 
 void CChildFrame::RecalcLayout(BOOL)
 {
-    LayoutChildFrame(this, nullptr, &m_wndListBar, nullptr, BarWidth(), 0);
+    LayoutChildFrame(this, nullptr, &m_wndListBar, nullptr, m_wndListBar.GetBarWidth(), 0);
 }
 
 void CChildFrame::OnViewKeyValuesBar()
@@ -136,6 +138,8 @@ int CCodeChildFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     if (!m_wndMethodBar.CreateBar(this, kBarCaption, kBarStyle, IDC_LIST_BAR))
         return -1;
+    m_wndMethodBar.SetGripEdge(CListBarBase::GRIP_RIGHT);
+    m_wndMethodBar.SetBarWidth(CChildFrame::BarWidth());
     if (!m_wndToolBar.CreateEx(this, 0xC0, WS_CHILD | WS_VISIBLE | 0x2814, AFX_IDW_TOOLBAR) ||
         !m_wndToolBar.LoadToolBar(IDR_SCRIPT_TOOLBAR))
         return -1;
@@ -147,6 +151,6 @@ int CCodeChildFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CCodeChildFrame::RecalcLayout(BOOL)
 {
     QWidget* bar = m_wndToolBar.GetSafeHwnd() ? m_wndToolBar.GetWidget() : nullptr;
-    LayoutChildFrame(this, &m_wndMethodBar, nullptr, &m_wndToolBar, CChildFrame::BarWidth(),
+    LayoutChildFrame(this, &m_wndMethodBar, nullptr, &m_wndToolBar, m_wndMethodBar.GetBarWidth(),
                      bar ? bar->sizeHint().height() : 0);
 }

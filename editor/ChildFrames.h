@@ -23,6 +23,7 @@ public:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
     CExtListBar& GetShapeListBar() { return m_wndListBar; }
+    // The width a list bar starts with; the engineer drags its grip to change it.
     static int BarWidth() { return 150; }
 
     afx_msg void OnViewKeyValuesBar();

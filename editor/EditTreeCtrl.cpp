@@ -17,6 +17,8 @@
 
 #include <QUrl>
 
+#include <vector>
+
 IMPLEMENT_DYNAMIC(CEditTreeCtrl, CTreeCtrl)
 
 namespace
@@ -93,6 +95,30 @@ void MoveOpenDocuments(const CString& strFrom, const CString& strTo)
             if (pDoc->GetPathName().CompareNoCase(strFrom) == 0)
                 pDoc->SetPathName(strTo, FALSE);
         }
+    }
+}
+
+// Closes the windows of a file that is gone, unsaved: a later save must not write it back.
+void CloseOpenDocuments(const CString& strPath)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return;
+    std::vector<CDocument*> gone;
+    for (POSITION tpos = pApp->GetFirstDocTemplatePosition(); tpos;)
+    {
+        CDocTemplate* pTemplate = pApp->GetNextDocTemplate(tpos);
+        for (POSITION pos = pTemplate->GetFirstDocPosition(); pos;)
+        {
+            CDocument* pDoc = pTemplate->GetNextDoc(pos);
+            if (pDoc->GetPathName().CompareNoCase(strPath) == 0)
+                gone.push_back(pDoc);
+        }
+    }
+    for (CDocument* pDoc : gone)
+    {
+        pDoc->SetModifiedFlag(FALSE);
+        pDoc->OnCloseDocument();
     }
 }
 } // namespace
@@ -639,6 +665,7 @@ BOOL CEditTreeCtrl::DeleteScreen(HTREEITEM hItem)
         AfxMessageBox(CString(L"Failed to delete the file ") + path + L".", MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
+    CloseOpenDocuments(path);
     if (CWorkSpaceObj* ws = WorkSpace())
         ws->SetModified();
     if (!CanDelete(hItem))

@@ -132,6 +132,9 @@ BOOL CListBarBase::CreateBar(CWnd* pParentWnd, LPCWSTR lpszCaption, DWORD dwStyl
                           CRect(0, 0, 150, 200), this, IDC_LISTBAR_LIST))
         return FALSE;
     m_wndList.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    // The list keeps its own arrow when the grip beside it shows the sizing cursor.
+    if (QWidget* w = m_wndList.GetWidget())
+        w->setCursor(Qt::ArrowCursor);
     if (m_images.Create(kListBitmap, 20, 0, RGB(255, 255, 255)))
         m_wndList.SetImageList(&m_images, LVSIL_SMALL);
     SetListLook();
@@ -159,8 +162,95 @@ void CListBarBase::SetListLook()
 void CListBarBase::OnSize(UINT nType, int cx, int cy)
 {
     CControlBar::OnSize(nType, cx, cy);
-    if (m_wndList.GetSafeHwnd())
-        m_wndList.MoveWindow(0, 0, cx, cy);
+    if (!m_wndList.GetSafeHwnd())
+        return;
+    // The list leaves the grip free.
+    const int grip = m_eGrip == GRIP_NONE ? 0 : std::min(int(GRIP_WIDTH), cx);
+    m_wndList.MoveWindow(m_eGrip == GRIP_LEFT ? grip : 0, 0, cx - grip, cy);
+}
+
+CRect CListBarBase::GetGripRect() const
+{
+    if (m_eGrip == GRIP_NONE || !GetSafeHwnd())
+        return CRect();
+    CRect client;
+    GetClientRect(&client);
+    if (m_eGrip == GRIP_LEFT)
+        client.right = std::min(client.right, client.left + int(GRIP_WIDTH));
+    else
+        client.left = std::max(client.left, client.right - int(GRIP_WIDTH));
+    return client;
+}
+
+void CListBarBase::SetBarWidth(int nWidth)
+{
+    nWidth = std::max(int(MIN_BAR_WIDTH), nWidth);
+    if (nWidth == m_nBarWidth)
+        return;
+    m_nBarWidth = nWidth;
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->RecalcLayout();
+}
+
+BOOL CListBarBase::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    ScreenToClient(&pt);
+    if (m_bDragging || GetGripRect().PtInRect(pt))
+    {
+        ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+        return TRUE;
+    }
+    return CControlBar::OnSetCursor(pWnd, nHitTest, message);
+}
+
+void CListBarBase::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (!GetGripRect().PtInRect(point))
+    {
+        CControlBar::OnLButtonDown(nFlags, point);
+        return;
+    }
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    m_bDragging = true;
+    m_nDragStartX = screen.x;
+    m_nDragStartWidth = m_nBarWidth;
+    SetCapture();
+}
+
+void CListBarBase::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (!m_bDragging)
+    {
+        CControlBar::OnMouseMove(nFlags, point);
+        return;
+    }
+    // Screen coordinates: a bar on the right moves its left edge as it grows.
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    const int moved = screen.x - m_nDragStartX;
+    int width = m_nDragStartWidth + (m_eGrip == GRIP_RIGHT ? moved : -moved);
+    // The frame gives a bar at most half of its width.
+    if (CWnd* parent = GetParent())
+    {
+        CRect client;
+        parent->GetClientRect(&client);
+        width = std::min(width, std::max(int(MIN_BAR_WIDTH), client.Width() / 2));
+    }
+    SetBarWidth(width);
+}
+
+void CListBarBase::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (!m_bDragging)
+    {
+        CControlBar::OnLButtonUp(nFlags, point);
+        return;
+    }
+    m_bDragging = false;
+    ::ReleaseCapture();
 }
 
 // --- CExtListBar -----------------------------------------------------------------------------------
@@ -404,5 +494,9 @@ void CMethodListBar::OnDblClick(NMHDR*, LRESULT* pResult)
         return;
     for (int row = m_wndList.GetNextSelected(-1); row >= 0; row = m_wndList.GetNextSelected(row))
         if (auto* view = dynamic_cast<CSampleView*>(ActiveView()))
+        {
             view->InsertTemplate(CallTextOf(m_wndList.GetItemText(row, 0)));
+            // The engineer goes on typing, or undoes the insert, in the text.
+            view->SetFocus();
+        }
 }

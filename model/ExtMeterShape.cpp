@@ -1,5 +1,6 @@
 #include "model/ExtMeterShape.h"
 
+#include "mfc/Archive.h"
 #include "mfc/SysColor.h"
 
 #include <algorithm>
@@ -67,8 +68,7 @@ void CExtMeterShape::Create(CRect& rcPos, CString strCaption)
     CFODrawPortsShape::Create(rcPos, strCaption);
     m_dValue = 0.0;
     m_bShowValue = FALSE;
-    m_dMaxValue = 5.0;
-    m_dMinValue = -5.0;
+    SetRange(-5.0, 5.0);
     m_nScaleDecimals = 1;
     m_nValueDecimals = 3;
     m_strUnits = L"Volts";
@@ -77,14 +77,43 @@ void CExtMeterShape::Create(CRect& rcPos, CString strCaption)
     UpdateComp();
 }
 
+void CExtMeterShape::Serialize(CArchive& ar)
+{
+    CFODrawPortsShape::Serialize(ar);
+    if (ar.IsLoading())
+        SyncRange();
+}
+
+void CExtMeterShape::OnPropertyChange(int nPropId, CFOBaseProperties* pProps)
+{
+    CFODrawPortsShape::OnPropertyChange(nPropId, pProps);
+    if (nPropId == FO_PROP_MIN_VALUE || nPropId == FO_PROP_MAX_VALUE)
+        SyncRange();
+}
+
+void CExtMeterShape::SetRange(double dMin, double dMax)
+{
+    SetMinValue(dMin);
+    SetMaxValue(dMax);
+    m_dMinValue = dMin;
+    m_dMaxValue = dMax;
+}
+
+void CExtMeterShape::SyncRange()
+{
+    if (GetMinValue() < GetMaxValue())
+    {
+        m_dMinValue = GetMinValue();
+        m_dMaxValue = GetMaxValue();
+    }
+}
+
 void CExtMeterShape::SetCurrentValue(double dValue)
 {
     CFODrawPortsShape::SetCurrentValue(dValue);
     if (dValue == FO_NO_VALUE || !std::isfinite(dValue))
         return;
     m_bShowValue = TRUE;
-    if (GetMinValue() < GetMaxValue())
-        SetRange(GetMinValue(), GetMaxValue());
     m_dValue = dValue;
 }
 

@@ -1,7 +1,8 @@
 // CExtMeterShape (type 607): a dial meter, a 60-degree arc band with three ticks, a sunken read-out
 // frame, a triangular needle, the range at the ends, a units caption and the value as text. At run
-// time with property 1924 on the needle sweeps between the ends, until a value reaches it. Its range, units,
-// precisions and needle colour are not stored: a loaded meter has the defaults.
+// time with property 1924 on the needle sweeps between the ends, until a value reaches it. Its scale
+// is the shape's value range (-5 to 5 on a new meter), so the editor draws the scale the players
+// show; its units, precisions and needle colour are not stored: a loaded meter has the defaults.
 #pragma once
 
 #include "figkit/FODrawPortsShape.h"
@@ -26,21 +27,20 @@ public:
     CFODrawShape* Copy() const override;
 
     void Create(CRect& rcPos, CString strCaption = CString()) override;
+    void Serialize(CArchive& ar) override;
+    void OnPropertyChange(int nPropId, CFOBaseProperties* pProps) override;
     // What a repaint covers: the shape and the reach of its scale and needle.
     CRect GetMaxRect() const override;
     BOOL GetRotateSpotLocation(CPoint&) { return FALSE; }
 
     void SetMeterValue(double dValue);
-    // A value that reaches the meter (a bound tag or variable) is what the needle shows, on the scale
-    // of the shape's value range when it has one; from then on the needle no longer sweeps.
+    // A value that reaches the meter (a bound tag or variable) is what the needle shows; from then on
+    // the needle no longer sweeps.
     void SetCurrentValue(double dValue) override;
     BOOL IsShowingValue() const { return m_bShowValue; }
     double GetMeterValue() const { return m_dValue; }
-    void SetRange(double dMin, double dMax)
-    {
-        m_dMinValue = dMin;
-        m_dMaxValue = dMax;
-    }
+    // The scale's ends: the shape's value range, which the editor's dialogs and the file keep.
+    void SetRange(double dMin, double dMax);
     double GetMeterMin() const { return m_dMinValue; }
     double GetMeterMax() const { return m_dMaxValue; }
     void SetUnits(const CString& s) { m_strUnits = s; }
@@ -75,6 +75,8 @@ public:
     void DrawMeterValue(CDC* pDC);
 
 private:
+    // The scale follows the shape's value range while that range is a range.
+    void SyncRange();
     void DrawBody(CDC* pDC);
     CPoint DialPoint(double dAngle, double dRadius) const;
 

@@ -322,6 +322,24 @@ CFODrawShape* CFOPCanvasCore::CreateToolShape(const CRect& rcIn, CFOToolBoxItem*
     for (const auto& port : m_customPorts)
         shape->CreateDefaultPort(port.first, port.second);
     m_pModel->DoInitCreateShape(shape);
+    if (m_pModel->IsPointLimitWithPage())
+    {
+        // A shape made larger than the rectangle it was asked for (a chart's default size around
+        // a drop point) is moved onto the page; one wider than the page keeps its left edge on it.
+        const CRect page = m_pModel->GetPagePosition();
+        const CRect made = shape->GetDrawRect();
+        CSize offset(0, 0);
+        if (made.right > page.right)
+            offset.cx = page.right - made.right;
+        if (made.left + offset.cx < page.left)
+            offset.cx = page.left - made.left;
+        if (made.bottom > page.bottom)
+            offset.cy = page.bottom - made.bottom;
+        if (made.top + offset.cy < page.top)
+            offset.cy = page.top - made.top;
+        if (offset.cx != 0 || offset.cy != 0)
+            shape->OffsetShape(offset);
+    }
     auto* action = new CFOAddRemoveAction(m_pModel, L"New Shape", TRUE);
     action->AddShape(shape);
     if (!DoAction(action))

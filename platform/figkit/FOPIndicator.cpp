@@ -227,14 +227,16 @@ void CFOPIndicatorBar::Draw(CDC* pDC, const CFOPMeterScale* pScale)
         const POINT pts[4] = {a0, b0, b1, a1};
         CFODrawHelper::FillPoly(pDC, pts, 4, cr, cr, FO_BRUSH_SOLID);
     };
-    // The phases as a thin strip beside the bar, then the bar up to the value.
+    // The scale's ticks and numbers stand on one side of its line, the bar on the other, a gap
+    // from the line, and the phases as a thin strip beyond the bar: the bar never covers a number.
+    const int gap = 2;
     for (const FOPIndicatorPhase& p : m_aPhases)
-        band(p.dStart, p.dEnd, half + 2, std::max(2, half / 2), p.crColor);
+        band(p.dStart, p.dEnd, gap + 2 * half + 2, std::max(2, half / 2), p.crColor);
     const double lo = pScale->GetMinimum();
     const double v = pScale->FractionToValue(pScale->ValueToFraction(m_dValue));
-    band(lo, pScale->GetMaximum(), -half, 2 * half, gfxData.m_crBtnShadow);
+    band(lo, pScale->GetMaximum(), gap, 2 * half, gfxData.m_crBtnShadow);
     if (v > lo)
-        band(lo, v, -half, 2 * half, PhaseColorAt(v, RGB(0, 128, 0)));
+        band(lo, v, gap, 2 * half, PhaseColorAt(v, RGB(0, 128, 0)));
 }
 
 void CFOPIndicatorBar::Serialize(CArchive& ar)

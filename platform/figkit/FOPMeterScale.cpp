@@ -116,7 +116,9 @@ void CFOPMeterScale::Draw(CDC* pDC)
     const int freq = std::max(1, m_nMajorFrequency);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     const COLORREF oldText = pDC->SetTextColor(m_crLabel);
-    const UINT oldAlign = pDC->SetTextAlign(TA_RIGHT | TA_BASELINE);
+    // Ticks and numbers go to the right of the line as it runs from foot to head (a bar indicator
+    // stands on the other side), the numbers starting just past the ticks.
+    const UINT oldAlign = pDC->SetTextAlign(TA_LEFT | TA_BASELINE);
     for (int i = 0; i < ticks; ++i)
     {
         const double v = m_nMinimum + i * m_dTickUnit;

@@ -957,7 +957,11 @@ void CMDIFrameWnd::OnMDIChildDestroyed(HWND hWndChild, BOOL bWasZoomed)
             pNext->ShowWindow(SW_SHOWMAXIMIZED);
     }
     else
+    {
         UpdateMenuForActive();
+        // The title named the document of the child that went.
+        OnUpdateFrameTitle(TRUE);
+    }
 }
 
 void CMDIFrameWnd::UpdateMenuForActive()

@@ -20,6 +20,9 @@
 #include <QApplication>
 #include <algorithm>
 #include <QImage>
+#include <QDir>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -355,6 +358,86 @@ TEST(EditorDocuments, FilesThatDoNotLoadGetAMessageAndNothingElse)
         EXPECT_EQ(!log.texts.empty(), c.message) << c.name.toStdString();
         EXPECT_TRUE(ed.App().IsProjectLoaded()) << c.name.toStdString();
     }
+}
+
+// The method bar starts narrow; the engineer drags its grip towards the script to read whole
+// lines. A double-clicked method goes into the text and the keys go back to the text: Ctrl+Z takes
+// the method away again.
+TEST(EditorDocuments, TheMethodBarWidensByItsGripAndADoubleClickLeavesTheKeysToTheText)
+{
+    ProjectEditor ed;
+    MessageLog log;
+    auto* doc = dynamic_cast<CSampleDoc*>(ed.App().OpenDocumentFile(ToCString(ed.Script())));
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CSampleView*>(DrawApp::FirstView(doc));
+    ASSERT_NE(view, nullptr);
+    auto* child = dynamic_cast<CCodeChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    AfxPumpMessages();
+    CMethodListBar& bar = child->GetMethodListBar();
+    CBarListCtrl& methods = bar.GetList();
+    const auto widthOf = [](CWnd& w)
+    {
+        CRect rc;
+        w.GetWindowRect(&rc);
+        return rc.Width();
+    };
+    // The widest entry with its icon, as the list draws it.
+    const QFontMetrics metrics(methods.GetWidget()->font());
+    int widest = 0;
+    for (int i = 0; i < methods.GetItemCount(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(ToQ(methods.GetItemText(i, 0))) + 20);
+    ASSERT_EQ(widthOf(bar), CChildFrame::BarWidth());
+    EXPECT_GT(widest, methods.GetColumnWidth(0)) << "the lines fit already";
+
+    // Press on the grip, drag 250 pixels towards the script, let go.
+    const CRect grip = bar.GetGripRect();
+    ASSERT_FALSE(grip.IsRectEmpty());
+    QWidget* w = bar.GetWidget();
+    const QPointF from(grip.CenterPoint().x, 60), to(from.x() + 250, 70);
+    QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    for (int step = 1; step <= 5; ++step)
+    {
+        const QPointF at = from + (to - from) * step / 5;
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    AfxPumpMessages();
+    EXPECT_EQ(widthOf(bar), CChildFrame::BarWidth() + 250);
+    CRect barRect, viewRect;
+    bar.GetWindowRect(&barRect);
+    view->GetWindowRect(&viewRect);
+    EXPECT_GE(viewRect.left, barRect.right);
+    EXPECT_GE(methods.GetColumnWidth(0), widest) << "a line is still cut";
+    EXPECT_TRUE(ed.draw->Frame()->GetWidget()->grab().toImage().save(
+        QDir::current().absoluteFilePath("method-bar-widened.png")));
+
+    // A double click on a method inserts its call; Ctrl+Z, where the keys now go, takes it away.
+    CScriptTextBuffer& buf = doc->GetTextBuffer();
+    const std::wstring before = Text(buf);
+    int row = -1;
+    for (int i = 0; i < methods.GetItemCount() && row < 0; ++i)
+        if (methods.GetItemText(i, 0).Find(L"GetCurTimerStep") >= 0)
+            row = i;
+    ASSERT_GE(row, 0) << "the list lacks GetCurTimerStep";
+    ClickRow(methods, row, true);
+    AfxPumpMessages();
+    EXPECT_NE(Text(buf).find(L"app.GetCurTimerStep() "), std::wstring::npos);
+    EXPECT_EQ(CWnd::GetFocus(), view);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    QApplication::sendEvent(focus, &undo);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    QApplication::sendEvent(focus, &up);
+    AfxPumpMessages();
+    EXPECT_EQ(Text(buf), before);
 }
 
 TEST(EditorDocuments, MethodEntriesBecomeCalls)

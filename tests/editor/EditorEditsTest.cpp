@@ -225,6 +225,22 @@ TEST(EditorEdits, ACanvasChangeMarksTheScreenAndItsTitleAndEveryWayOfClosingItAs
         again->OnCloseDocument();
         AfxPumpMessages();
     }
+
+    // No closes the changed screen unsaved; the editor's title no longer names it.
+    CQYRDrawDoc* doc = ed.OpenScreen();
+    ASSERT_NE(doc, nullptr);
+    const CString name = doc->GetTitle();
+    Editor::MoveFirstShape(Editor::ViewOf(doc));
+    EXPECT_GE(TitleOf(ed.Frame()).Find(name + L" *"), 0);
+    const QByteArray before = ReadBytes(ed.Screen());
+    MessageLog log;
+    log.answer = [](const AfxModalRequest& r) { return r.kind == AfxModalKind::MessageBox ? int(IDNO) : 0; };
+    ed.Frame()->SendMessage(WM_COMMAND, kWindowClose, 0);
+    AfxPumpMessages();
+    EXPECT_FALSE(ed.IsOpen(doc));
+    EXPECT_EQ(ReadBytes(ed.Screen()), before);
+    EXPECT_EQ(TitleOf(ed.Frame()).Find(name), -1) << TitleOf(ed.Frame()).ToUtf8();
+    EXPECT_EQ(TitleOf(ed.Frame()).Find(L'*'), -1) << TitleOf(ed.Frame()).ToUtf8();
 }
 
 TEST(EditorEdits, TheScreensStoredSettingsMarkItModified)

@@ -421,6 +421,12 @@ TEST(ProjectFrame, DeleteAsksAndRemovesFileAndItemAndTheContextMenuNeedsAProject
     };
     HTREEITEM a = ed.Item(L"A");
     ASSERT_NE(a, nullptr);
+    // The screen is open with an edit not saved.
+    DoubleClick(ed.Tree(), LabelCentre(ed.Tree(), a));
+    AfxPumpMessages();
+    std::vector<CDocument*> open = DrawApp::Docs(ed.App().m_pScreenTemplate);
+    ASSERT_EQ(open.size(), 1u);
+    open[0]->SetModifiedFlag(TRUE);
 
     // A right click on a screen selects it and offers the tree's commands; Delete (2) asks first.
     CPoint at = LabelCentre(ed.Tree(), a);
@@ -441,11 +447,22 @@ TEST(ProjectFrame, DeleteAsksAndRemovesFileAndItemAndTheContextMenuNeedsAProject
     EXPECT_TRUE(Exists(ed.Screens() + "A.xdg"));
     EXPECT_EQ(ed.Item(L"A"), a);
 
+    EXPECT_EQ(DrawApp::Docs(ed.App().m_pScreenTemplate).size(), 1u);
+
+    // Yes deletes the file and closes its window unsaved: saving everything writes nothing back.
     answer = IDYES;
-    ed.Tree().SendMessage(WM_COMMAND, ID_TREE_DELETE, 0);
+    answers.messages.clear();
+    Mouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    Mouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    AfxPumpMessages();
+    EXPECT_EQ(answers.messages.size(), 1u);
     EXPECT_FALSE(Exists(ed.Screens() + "A.xdg"));
     EXPECT_EQ(ed.Item(L"A"), nullptr);
     EXPECT_TRUE(ed.App().GetWorkSpace()->IsModified());
+    EXPECT_TRUE(DrawApp::Docs(ed.App().m_pScreenTemplate).empty());
+    ed.Command(ID_PROJECT_SAVE_ALL);
+    AfxPumpMessages();
+    EXPECT_FALSE(Exists(ed.Screens() + "A.xdg"));
 
     // A screen whose file is gone stays in the tree; nothing is asked.
     QFile::remove(ed.Screens() + "Main.xdg");

@@ -7,6 +7,7 @@
 #include "editor/NewOpenPageDlg.h"
 #include "editor/ToolBoxDefaults.h"
 #include "editor/ToolBoxIndex.h"
+#include "editor/EditorDialogs.h"
 #include "figkit/FODataModel.h"
 #include "figkit/FOPNewPanBar.h"
 #include "figkit/FORenameDlg.h"
@@ -617,6 +618,62 @@ TEST_F(CDesignTest, ALabelDroppedFromItsTileSaysTheTilesName)
     EXPECT_EQ(CString(L"Label"), label->GetLabelText());
     EXPECT_EQ(CString(L"Label"), label->GetDisplayText());
     EXPECT_TRUE(model->GetShapes()->GetTail()->GetObjectCaption().IsEmpty());
+    box.DestroyWindow();
+}
+
+// With "Limit point within canvas" ticked in Options, a chart dropped near an edge of the page
+// (it is made larger than the drop point, around it) is moved wholly onto the page.
+TEST_F(CDesignTest, ADropNearAnEdgeStaysOnThePageWhileLimitPointWithinCanvasIsOn)
+{
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CFODataModel* model = view->GetCurrentModel();
+    model->SetCanvasSize(CSize(760, 520));
+    {
+        CModalHookScope hook(
+            [](const AfxModalRequest& r)
+            {
+                CWnd* limit = r.pDialog ? r.pDialog->GetDlgItem(1002) : nullptr;
+                CWnd* ok = r.pDialog ? r.pDialog->GetDlgItem(IDOK) : nullptr;
+                if (!dynamic_cast<COptionDlg*>(r.pDialog) || !limit || !ok)
+                    return int(IDCANCEL);
+                LeftClick(limit->GetWidget());
+                LeftClick(ok->GetWidget());
+                return int(IDCANCEL);
+            });
+        view->SendMessage(WM_COMMAND, 32830, 0);
+    }
+    ASSERT_TRUE(model->IsPointLimitWithPage());
+
+    CMyToolBoxWnd box;
+    ASSERT_NE(
+        ShowToolBox(box, m_pMain, L"Charts",
+                    {CFOToolBoxItem(615, L"Push Chart"), CFOToolBoxItem(FO_COMP_TIMECHART, L"Time Chart")}),
+        nullptr);
+    const CRect page = model->GetPagePosition();
+    // Near the left and top edges, then near the right and bottom ones (canvas points).
+    const CPoint drops[] = {CPoint(page.left + 30, page.top + 40), CPoint(page.right - 30, page.bottom - 40)};
+    int dropped = 0;
+    AfxDragDropHookFn old = AfxSetDragDropHook(
+        [&](COleDataSource& source, DWORD allowed)
+        {
+            const CPoint at = view->CanvasToClient(drops[dropped++]);
+            return AfxDragOverWindow(view, at, source, allowed, 0, TRUE);
+        });
+    for (int item = 0; item < 2; ++item)
+        DragTile(box.GetToolBoxWnd(), item);
+    AfxSetDragDropHook(old);
+    ASSERT_EQ(model->GetShapeCount(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        const CRect rc = model->GetShapes()->GetObject(i)->GetDrawRect();
+        SCOPED_TRACE(i);
+        EXPECT_GT(rc.Width(), 400) << "the chart keeps its size";
+        EXPECT_GE(rc.left, page.left);
+        EXPECT_GE(rc.top, page.top);
+        EXPECT_LE(rc.right, page.right);
+        EXPECT_LE(rc.bottom, page.bottom);
+    }
     box.DestroyWindow();
 }
 

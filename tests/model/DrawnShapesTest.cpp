@@ -740,6 +740,73 @@ TEST_F(DrawnShapes, GalleryAtMinimumAndMidRange)
     EXPECT_NE(minimum, mid);
 }
 
+// The bar gauge and the tank gauge draw their bar on one side of the scale's line and the ticks and
+// numbers on the other: a full bar covers none of them.
+TEST_F(DrawnShapes, AGaugesBarStandsClearOfItsScaleAndNumbers)
+{
+    CXVKDataModel model;
+    struct Case
+    {
+        UINT type;
+        CRect rc;
+    } const cases[] = {{619, CRect(20, 20, 90, 300)}, {616, CRect(140, 40, 220, 300)}};
+    const QString dir = QDir::current().absoluteFilePath("drawn-gallery");
+    QDir().mkpath(dir);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        auto* gauge = Place<CFODrawShape>(model, c.type, c.rc);
+        ASSERT_NE(gauge, nullptr);
+        gauge->SetCurrentValue(100.0);
+        CFOPMeterScale* scale = nullptr;
+        CFOPIndicator* indicator = nullptr;
+        if (auto* bar = dynamic_cast<CFOPGaugeShapeBase*>(gauge))
+        {
+            scale = bar->GetMeterScale();
+            indicator = bar->GetIndicator();
+        }
+        else if (auto* tank = dynamic_cast<CFOPGaugeTankShape*>(gauge))
+        {
+            scale = tank->GetMeterScale();
+            indicator = tank->GetIndicator();
+        }
+        ASSERT_NE(scale, nullptr);
+        ASSERT_NE(indicator, nullptr);
+        // What each part inks, alone on white, where the gauge draws it.
+        const auto ink = [](const std::function<void(CDC*)>& draw)
+        {
+            QImage image(300, 340, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                CImageDC dc(image);
+                draw(&dc);
+            }
+            QRect box;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 240)
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        const QRect scaleInk = ink([&](CDC* dc) { scale->Draw(dc); });
+        const QRect barInk = ink([&](CDC* dc) { indicator->Draw(dc, scale); });
+        ASSERT_FALSE(scaleInk.isEmpty());
+        ASSERT_FALSE(barInk.isEmpty());
+        EXPECT_FALSE(scaleInk.intersects(barInk)) << "scale " << scaleInk.x() << ".." << scaleInk.right()
+                                                  << ", bar " << barInk.x() << ".." << barInk.right();
+        // Both within the gauge's width.
+        EXPECT_GE(barInk.left(), c.rc.left);
+        EXPECT_LE(scaleInk.right(), c.rc.right);
+    }
+    QImage look(240, 320, QImage::Format_RGB32);
+    look.fill(Qt::white);
+    {
+        CImageDC dc(look);
+        model.OnDraw(&dc, CRect(0, 0, 240, 320));
+    }
+    EXPECT_TRUE(look.save(dir + "/gauges-bar-beside-scale.png"));
+}
+
 TEST_F(DrawnShapes, StraightPipesFlowAndAStraightLinksDotMoves)
 {
     CXVKDataModel model;

@@ -1,10 +1,17 @@
-// "app" of the player: scripts read and reset the timer procedure's step counter.
+// "app" of the player: scripts read and reset the timer procedure's step counter, and the script
+// window offers every method it has.
 #include "com/ComUtil.h"
 #include "mfc/Wnd.h"
 #include "model/ScriptObject.h"
 #include "player/RunMethodHost.h"
 
 #include <gtest/gtest.h>
+
+#include <QString>
+
+#include <fstream>
+#include <set>
+#include <string>
 
 TEST(RunMethodHost, ScriptsReadTheStepAsA32BitNumberAndResetIt)
 {
@@ -43,4 +50,28 @@ TEST(RunMethodHost, ScriptsReadTheStepAsA32BitNumberAndResetIt)
     EXPECT_EQ(host->GetCurTimerStep(), 0);
     host->SetCurTimerStep(7);
     host->ExternalRelease();
+}
+
+// The script window's method list ("methods.dat" beside the programs) offers every method that
+// "app" answers at run time, and nothing it does not.
+TEST(RunMethodHost, TheScriptWindowsMethodListOffersEveryMethodOfApp)
+{
+    AfxEnsureApplication();
+    std::set<std::wstring> listed;
+    std::ifstream file(QYR_BIN_DIR "/methods.dat");
+    ASSERT_TRUE(file.is_open());
+    for (std::string line; std::getline(file, line);)
+        if (line.rfind("xx ", 0) == 0)
+        {
+            const std::string call = line.substr(3);
+            listed.insert(QString::fromStdString(call.substr(0, call.find('('))).toStdWString());
+        }
+    auto* host = new CRunMethodHost;
+    std::set<std::wstring> members;
+    for (DISPID id = host->NextMemberID(DISPID_STARTENUM); id != DISPID_UNKNOWN; id = host->NextMemberID(id))
+        if (LPCWSTR name = host->MemberNameFromID(id))
+            members.insert(name);
+    host->ExternalRelease();
+    EXPECT_GE(members.size(), 15u);
+    EXPECT_EQ(listed, members);
 }
