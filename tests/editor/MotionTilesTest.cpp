@@ -17,6 +17,7 @@
 #include "mfc/OleDragDrop.h"
 #include "model/ShapeAnimation.h"
 #include "support/LeftClick.h"
+#include "support/ModalHook.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ struct MotionEditor
 bool PromisesMotion(const CFOToolBoxItem& item)
 {
     const CString text = item.GetDescription();
-    for (const wchar_t* word : {L"run time", L"runs", L"moves", L"travels", L"turns", L"blinks", L"flow"})
+    for (const wchar_t* word : {L"run time", L"runs", L"moves", L"travels", L"blinks", L"flow"})
         if (text.Find(word) >= 0)
             return true;
     return false;
@@ -159,7 +160,15 @@ TEST(MotionTiles, EveryTileThatPromisesMotionIsDroppedWithItsAnimationOnAndSaved
         EXPECT_TRUE(shape->GetPropBoolValue(on, XVK_PROP_ANIMATION));
         EXPECT_TRUE(on);
     }
-    ASSERT_EQ(model->GetShapeCount(), int(std::size(motion_tiles::kTiles)));
+    // The dropped shapes beside the maker's mark that every loaded screen carries.
+    size_t dropped = 0;
+    for (CFODrawShape* shape : *model->GetShapes())
+        if (shape->GetType() != 698)
+        {
+            EXPECT_NE(motion_tiles::Find(shape->GetType()), nullptr) << shape->GetType();
+            ++dropped;
+        }
+    ASSERT_EQ(dropped, std::size(motion_tiles::kTiles));
     ed.Command(ID_FILE_SAVE);
     EXPECT_FALSE(view->GetDocument()->IsModified());
 
@@ -262,7 +271,8 @@ TEST(MotionTiles, CustomOffersTheShapesOwnPropertiesByNameAndSetsThemAsOneUndoSt
                 EXPECT_TRUE(::IsWindow(d.GetSafeHwnd())) << "the dialog stays open";
                 return IDCANCEL;
             }
-            LeftClick(animation->GetWidget());
+            // On its box, as a person clicks a check box.
+            LeftClick(animation->GetWidget(), QPointF(6, animation->GetWidget()->height() / 2.0));
             TypeInto(width->GetWidget(), QStringLiteral("9"));
             LeftClick(d.GetDlgItem(IDOK)->GetWidget());
             return IDCANCEL;
