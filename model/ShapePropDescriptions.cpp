@@ -19,10 +19,12 @@ void XVKAddShapePropDescriptions(std::vector<FO_PROP_DESCRIPTION>& descriptions)
          0, 3},
         {CFOPGaugeTankShape::PROP_SCALE_COLOR1, L"P_SCALE_COLOR: Scale Colour : COLORREF (line and ticks)"},
         {CFOPGaugeTankShape::PROP_SCALE_COLOR2, L"P_SCALE_LABEL_COLOR: Scale Label Colour : COLORREF"},
-        {CFOPGaugeTankShape::PROP_STYLE_1912, L"P_SCALE_TICKS: Scale Ticks : int (0 none, 1 to 4 drawn)", 0, 4},
+        {CFOPGaugeTankShape::PROP_STYLE_1912, L"P_SCALE_TICKS: Scale Ticks : int (0 none, 1 to 4 drawn)", 0,
+         4},
         {CFOPGaugeTankShape::PROP_STYLE_1909, L"P_MINOR_TICK: Minor Tick Length : int (0 to 4)", 0, 4},
         {CFOPGaugeTankShape::PROP_STYLE_1908, L"P_MAJOR_TICK: Major Tick Length : int (0 to 4)", 0, 4},
-        {CFOPGaugeTankShape::PROP_STYLE_1911, L"P_SCALE_LABELS: Scale Labels : int (0 none, 1 to 3 shown)", 0, 3},
+        {CFOPGaugeTankShape::PROP_STYLE_1911, L"P_SCALE_LABELS: Scale Labels : int (0 none, 1 to 3 shown)", 0,
+         3},
         {CFOPGaugeTankShape::PROP_STYLE_1913, L"P_LABEL_DIGITS: Label Digits : int (0 to 6 decimals)", 0, 6},
     };
     descriptions.insert(descriptions.end(), std::begin(own), std::end(own));

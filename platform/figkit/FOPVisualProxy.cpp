@@ -127,9 +127,9 @@ void CFOPVisualProxy::DoAddDefaultPropValues(std::vector<FO_PROP_DEFAULT>&) {}
 
 void CFOPVisualProxy::DoInitDefaultPropDescription(std::vector<FO_PROP_DESCRIPTION>& descriptions)
 {
-    descriptions.push_back(
-        {FO_PROP_SCALE_DIRECTION,
-         CString(L"P_SCALE_DIRECTION: Scale Direction : int (0 height, 1 width, 2 both)"), 0, 2});
+    descriptions.push_back({FO_PROP_SCALE_DIRECTION,
+                            CString(L"P_SCALE_DIRECTION: Scale Direction : int (0 height, 1 width, 2 both)"),
+                            0, 2});
     descriptions.push_back(
         {FO_PROP_SCALE_ANCHOR,
          CString(L"P_SCALE_ANCHOR: Scale Anchor : int (0 top or left, 1 bottom or right, 2 centre)"), 0, 2});

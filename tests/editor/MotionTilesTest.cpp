@@ -78,8 +78,10 @@ struct MotionEditor
             if (box.GetPage(i)->GetObjectCaption() == caption)
             {
                 const CPoint at = box.GetCaptionRect(i).CenterPoint();
-                SendMouse(box.GetClientWidget(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-                SendMouse(box.GetClientWidget(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+                SendMouse(box.GetClientWidget(), QEvent::MouseButtonPress, at, Qt::LeftButton,
+                          Qt::LeftButton);
+                SendMouse(box.GetClientWidget(), QEvent::MouseButtonRelease, at, Qt::LeftButton,
+                          Qt::NoButton);
                 AfxPumpMessages();
                 return box.GetActiveIndex() == i;
             }
@@ -110,8 +112,8 @@ struct MotionEditor
             [&](COleDataSource& source, DWORD allowed)
             { return AfxDragOverWindow(view, view->CanvasToClient(ptCanvas), source, allowed, 0, TRUE); });
         SendMouse(pageWnd->GetClientWidget(), QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        SendMouse(pageWnd->GetClientWidget(), QEvent::MouseMove, CPoint(from.x + 12, from.y + 12), Qt::NoButton,
-                  Qt::LeftButton);
+        SendMouse(pageWnd->GetClientWidget(), QEvent::MouseMove, CPoint(from.x + 12, from.y + 12),
+                  Qt::NoButton, Qt::LeftButton);
         AfxSetDragDropHook(old);
         AfxPumpMessages();
         CFODataModel* model = view->GetCurrentModel();
