@@ -7,6 +7,7 @@
 #include "multiview/FileView.h"
 #include "opc/InfoServer.h"
 #include "opcsdk/servers/OpcStandIn.h"
+#include "player/ExtDataModel.h"
 #include "player/QYRViewView.h"
 #include "support/TestProgramRun.h"
 
