@@ -283,6 +283,8 @@ void CFOPGaugeTankShape::OnTimer(int nTimerId)
 
 BOOL CFOPGaugeTankShape::DoAnimate()
 {
+    if (m_bValueCame)
+        return FALSE;
     double v = GetIndicator()->GetValue() + 5.0;
     if (v >= GetMeterScale()->GetMaximum())
         v = 0.0;
