@@ -25,6 +25,7 @@
 #include "player/RunCanvas.h"
 #include "support/LeftClick.h"
 #include "support/FreshRegistry.h"
+#include "support/FullScreenRoad.h"
 #include "support/ModalHook.h"
 #include "support/TestDir.h"
 #include "mfc/Terminate.h"
@@ -711,4 +712,16 @@ TEST(ViewerFrame, ALargeScreenScrollsToItsFarCornerInAChildAndItsSplitViews)
     run.frame->MoveWindow(0, 0, 800, 560);
     AfxPumpMessages();
     expectInside("shrunk");
+}
+
+// The viewer's View > Full Screen fills the screen and is left again by the command, whose check
+// mark says it is on, or by Escape typed in a screen; the frame returns to its place and state.
+TEST(ViewerFrame, FullScreenIsLeftByTheCommandAgainOrByEscape)
+{
+    RunningViewer run;
+    ASSERT_NE(run.frame, nullptr);
+    ASSERT_FALSE(run.Children().empty());
+    CView* view = run.Children().front()->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    support::CheckFullScreenRoad(run.frame, ID_VIEW_FULLSCREEN, view->GetWidget());
 }
