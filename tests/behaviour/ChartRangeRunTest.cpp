@@ -108,10 +108,14 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
     {
         const CString name = timeChart->GetLineName(i);
         if (name == L"#Setpoint")
+        {
             EXPECT_EQ(50.0, timeChart->GetSample(i, 0));
+        }
         else
+        {
             EXPECT_NE(timeChart->GetSample(i, 0), timeChart->GetSample(i, timeChart->GetSampleCount(i) - 1))
                 << name.ToUtf8();
+        }
     }
 
     // The push chart's lines: the ramp moves, the seconds count, the variable stays at 50, each on

@@ -289,7 +289,9 @@ TEST(ToolboxRun, EveryInstrumentBoundInTheEditorShowsItsTagsValueInThePlayer)
             break;
         case EShapeValue::None:
             if (shape->GetRow()->bText)
+            {
                 EXPECT_EQ(control->GetText(), shape->GetCurrentTextValue());
+            }
             break;
         default:
             // The control holds the value the shape was last given.

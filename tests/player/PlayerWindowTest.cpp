@@ -146,7 +146,9 @@ TEST(PlayerWindow, FrameTakesSizeAndStyleFromTheProject)
         // border lie outside it, and the frame's outer corner is placed so that it is centred.
         const QWidget* widget = frame->GetWidget();
         if (c.fullScreen)
+        {
             EXPECT_EQ(widget->geometry(), QRect(0, 0, screenWidth, screenHeight));
+        }
         else
         {
             const int width = expected.m_nWindowWidth + 2 * edge;

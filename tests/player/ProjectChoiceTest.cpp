@@ -99,11 +99,17 @@ TEST(ProjectChoice, ArgumentMainDatAndDemoFallback)
             EXPECT_EQ(messages.texts[0], CString::FromUtf8(c.message));
         }
         else
+        {
             EXPECT_TRUE(messages.texts.empty());
+        }
         if (c.mainDatWritten)
+        {
             EXPECT_EQ(ReadBytes(root.MainDat()), Utf16WithMark(folder.toLower() + QString::fromUtf8(c.file)));
+        }
         else
+        {
             EXPECT_EQ(ReadBytes(root.MainDat()), before);
+        }
     }
 }
 

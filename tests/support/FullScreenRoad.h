@@ -83,7 +83,9 @@ inline void CheckFullScreenRoad(CWnd* pFrame, UINT nID, QWidget* keysTo)
         if (byEscape)
             PressEscape(keysTo);
         else
+        {
             EXPECT_EQ(ChooseFromMenuLine(pFrame, nID), 1) << "the item shows its check in full screen";
+        }
         EXPECT_TRUE(PumpUntil([&] { return w->geometry() == before && w->isMaximized() == maximized; }))
             << "back: " << w->geometry().x() << "," << w->geometry().y() << " " << w->geometry().width()
             << "x" << w->geometry().height();
