@@ -20,9 +20,8 @@ void CFrameFullScreen::Enter(CWnd* pFrame)
     m_bOn = TRUE;
     m_dwStyle = pFrame->GetStyle() & kDecorations;
     m_bMaximized = w->isMaximized();
-    m_rcNormal = m_bMaximized ? w->normalGeometry() : w->geometry();
-    if (!m_rcNormal.isValid())
-        m_rcNormal = w->geometry();
+    m_rcNormal = w->geometry();
+    // A maximised window would be kept to the work area: full screen is a placed window.
     if (m_bMaximized)
         w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
     pFrame->ModifyStyle(kDecorations, 0);
@@ -41,9 +40,9 @@ void CFrameFullScreen::Leave(CWnd* pFrame)
         return;
     m_bOn = FALSE;
     pFrame->ModifyStyle(0, m_dwStyle);
-    w->setGeometry(m_rcNormal);
     if (m_bMaximized)
-        w->showMaximized();
+        w->setWindowState(w->windowState() | Qt::WindowMaximized);
+    w->setGeometry(m_rcNormal);
     w->activateWindow();
 }
 

@@ -23,6 +23,6 @@ private:
     BOOL m_bOn = FALSE;
     DWORD m_dwStyle = 0;
     BOOL m_bMaximized = FALSE;
-    // The client area on the screen before entering (the normal one of a maximised window).
+    // The client area on the screen before entering.
     QRect m_rcNormal;
 };

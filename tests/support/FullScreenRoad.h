@@ -67,6 +67,14 @@ inline void CheckFullScreenRoad(CWnd* pFrame, UINT nID, QWidget* keysTo)
     ASSERT_TRUE(w && keysTo);
     ASSERT_TRUE(PumpUntil([&] { return w->isVisible(); }));
     const QRect whole = w->screen()->geometry();
+    // A maximised frame takes the size the platform gives maximised windows, as it does again when
+    // full screen ends.
+    if (w->isMaximized())
+    {
+        w->showNormal();
+        w->showMaximized();
+        AfxPumpMessages();
+    }
     for (const bool byEscape : {false, true})
     {
         SCOPED_TRACE(byEscape ? "left with Escape" : "chosen again");
@@ -88,7 +96,9 @@ inline void CheckFullScreenRoad(CWnd* pFrame, UINT nID, QWidget* keysTo)
         }
         EXPECT_TRUE(PumpUntil([&] { return w->geometry() == before && w->isMaximized() == maximized; }))
             << "back: " << w->geometry().x() << "," << w->geometry().y() << " " << w->geometry().width()
-            << "x" << w->geometry().height();
+            << "x" << w->geometry().height() << (w->isMaximized() ? " maximised" : "")
+            << "; before: " << before.x() << "," << before.y() << " " << before.width() << "x"
+            << before.height() << (maximized ? " maximised" : "");
         EXPECT_FALSE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_EQ(pFrame->GetStyle() & WS_CAPTION, caption);
     }
