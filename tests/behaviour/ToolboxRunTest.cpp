@@ -229,8 +229,8 @@ TEST(ToolboxRun, EveryInstrumentBoundInTheEditorShowsItsTagsValueInThePlayer)
         [&]
         {
             for (const auto& [name, shape] : instruments)
-                if (!ControlOf(shape) || shape->GetCurrentTextValue().IsEmpty() && shape->GetRow()->bText &&
-                                             shape->GetRow()->value == EShapeValue::None)
+                if (!ControlOf(shape) || (shape->GetCurrentTextValue().IsEmpty() && shape->GetRow()->bText &&
+                                          shape->GetRow()->value == EShapeValue::None))
                     return false;
             return true;
         },
