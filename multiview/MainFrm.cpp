@@ -43,6 +43,8 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_APPLOOK_WIN_2000, ID_VIEW_APPLOOK_OFF_2007_AQ
                            &CMainFrame::OnUpdateApplicationLook)
 ON_COMMAND(ID_VIEW_CAPTION_BAR, &CMainFrame::OnViewCaptionBar)
 ON_UPDATE_COMMAND_UI(ID_VIEW_CAPTION_BAR, &CMainFrame::OnUpdateViewCaptionBar)
+ON_COMMAND(ID_VIEW_FULLSCREEN, &CMainFrame::OnViewFullScreen)
+ON_UPDATE_COMMAND_UI(ID_VIEW_FULLSCREEN, &CMainFrame::OnUpdateViewFullScreen)
 ON_MESSAGE(WM_SHOW_EVENT, &CMainFrame::OnShowEvent)
 ON_MESSAGE(WM_VIEWER_RESERVED, &CMainFrame::OnReserved)
 ON_MESSAGE(WM_KEEP_CHILDREN_INSIDE, &CMainFrame::OnKeepChildrenInside)
@@ -368,6 +370,23 @@ LRESULT CMainFrame::OnKeepChildrenInside(WPARAM, LPARAM)
 void CMainFrame::OnUpdateViewCaptionBar(CCmdUI* pCmdUI)
 {
     pCmdUI->SetCheck(m_wndCaptionBar.IsWindowVisible());
+}
+
+void CMainFrame::OnViewFullScreen()
+{
+    m_fullScreen.Toggle(this);
+}
+
+void CMainFrame::OnUpdateViewFullScreen(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(IsFullScreen());
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_fullScreen.LeaveOnEscape(this, pMsg))
+        return TRUE;
+    return CXVKMDIFrameWndEx::PreTranslateMessage(pMsg);
 }
 
 LRESULT CMainFrame::OnShowEvent(WPARAM wParam, LPARAM)

@@ -4,6 +4,7 @@
 // 500 ms.
 #pragma once
 
+#include "foundation/FrameFullScreen.h"
 #include "foundation/VEzudiZuroDoz.h"
 #include "foundation/XVKFrames.h"
 #include "mfc/CaptionBar.h"
@@ -62,6 +63,12 @@ public:
     afx_msg void OnUpdateApplicationLook(CCmdUI* pCmdUI);
     afx_msg void OnViewCaptionBar();
     afx_msg void OnUpdateViewCaptionBar(CCmdUI* pCmdUI);
+    // Full screen: the frame over its whole screen without caption or border, until the command
+    // is chosen again or Escape is pressed.
+    afx_msg void OnViewFullScreen();
+    afx_msg void OnUpdateViewFullScreen(CCmdUI* pCmdUI);
+    BOOL IsFullScreen() const { return m_fullScreen.IsFullScreen(); }
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     afx_msg LRESULT OnShowEvent(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnReserved(WPARAM wParam, LPARAM lParam);
     void OnSize(UINT nType, int cx, int cy) override;
@@ -90,6 +97,7 @@ protected:
     // Whether the caption bar says that the alarm server is lost, and what it showed before.
     BOOL m_bAlarmLostShown = FALSE;
     CString m_strBeforeAlarmLost;
+    CFrameFullScreen m_fullScreen;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -35,6 +35,8 @@
 #define ID_VIEW_APPLOOK_OFF_2007_SILVER 217
 #define ID_VIEW_APPLOOK_OFF_2007_AQUA 218
 #define ID_VIEW_CAPTION_BAR 221
+// The player's full-screen command, also the viewer's.
+#define ID_VIEW_FULLSCREEN 32793
 #define IDB_INFO 230
 #define IDS_CAPTION_TEXT 233
 #define IDS_CAPTION_IMAGE_TIP 234

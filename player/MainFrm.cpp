@@ -22,6 +22,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CXVKFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CXVKFrameWnd)
 ON_COMMAND(ID_VIEW_FULL_SCREEN, &CMainFrame::OnViewFullScreen)
+ON_UPDATE_COMMAND_UI(ID_VIEW_FULL_SCREEN, &CMainFrame::OnUpdateViewFullScreen)
 ON_COMMAND(ID_HELP_FINDER, &CXVKFrameWnd::OnHelpFinder)
 ON_COMMAND(ID_HELP, &CXVKFrameWnd::OnHelp)
 ON_COMMAND(ID_CONTEXT_HELP, &CXVKFrameWnd::OnContextHelp)
@@ -65,12 +66,8 @@ void CMainFrame::ApplyWindowSettings(const CWorkSpaceObj& ws)
     // Kept as the frame's own title too, so that no later title update replaces it.
     m_strTitle = ws.m_strProjectName;
     SetWindowText(m_strTitle);
-    if (ws.m_bFullScreen)
-    {
-        ModifyStyle(WS_BORDER | WS_THICKFRAME, 0);
-        ShowFullScreen();
-    }
-    else
+    // The sized window comes first also for a project that starts in full screen: it is the
+    // window that leaving full screen returns to.
     {
         auto setStyle = [this](int on, DWORD bits)
         {
@@ -101,14 +98,27 @@ void CMainFrame::ApplyWindowSettings(const CWorkSpaceObj& ws)
         MoveWindow((GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
                    width, height, TRUE);
     }
+    if (ws.m_bFullScreen)
+        ShowFullScreen();
     if (ws.m_bAlwaysOnTop)
         SetWindowPos(reinterpret_cast<const CWnd*>(HWND_TOPMOST), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void CMainFrame::ShowFullScreen()
 {
-    ModifyStyle(WS_CAPTION | WS_BORDER | WS_THICKFRAME, 0);
-    MoveWindow(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
+    m_fullScreen.Enter(this);
+}
+
+void CMainFrame::LeaveFullScreen()
+{
+    m_fullScreen.Leave(this);
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_fullScreen.LeaveOnEscape(this, pMsg))
+        return TRUE;
+    return CXVKFrameWnd::PreTranslateMessage(pMsg);
 }
 
 void CMainFrame::TrimMenu()
@@ -200,5 +210,10 @@ void CMainFrame::OnDestroy()
 
 void CMainFrame::OnViewFullScreen()
 {
-    ShowFullScreen();
+    m_fullScreen.Toggle(this);
+}
+
+void CMainFrame::OnUpdateViewFullScreen(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(IsFullScreen());
 }

@@ -4,6 +4,7 @@
 // window while the program closes.
 #pragma once
 
+#include "foundation/FrameFullScreen.h"
 #include "foundation/XVKFrames.h"
 
 class CWorkSpaceObj;
@@ -26,14 +27,19 @@ public:
     ~CMainFrame() override;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    // Shows the frame over the whole screen without caption or border.
+    // Shows the frame over the whole screen without caption or border; leaving puts back the
+    // window it was.
     void ShowFullScreen();
+    void LeaveFullScreen();
+    BOOL IsFullScreen() const { return m_fullScreen.IsFullScreen(); }
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnClose() override;
     void OnDestroy() override;
     afx_msg void OnViewFullScreen();
+    afx_msg void OnUpdateViewFullScreen(CCmdUI* pCmdUI);
 
 protected:
     // Title, styles and size from the project's settings.
@@ -47,6 +53,7 @@ protected:
     void WriteWindowReport();
 
     BOOL m_bWindowReported = FALSE;
+    CFrameFullScreen m_fullScreen;
 
     // Icon 128 while the project asks for its own icon; freed with the frame.
     HICON m_hOwnIcon = nullptr;

@@ -16,6 +16,18 @@ void CAboutDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_LINK, m_link);
 }
 
+BOOL CAboutDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (CWnd* ok = GetDlgItem(IDOK))
+    {
+        SetDefID(IDOK);
+        GotoDlgCtrl(ok);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 void CAboutDlg::OnSystemInfo()
 {
     StartSystemInfo();

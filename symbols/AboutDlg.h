@@ -23,6 +23,9 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    // The focus starts on OK, so that Enter closes the box; the link opens on a click, or on
+    // Enter once Tab has reached it.
+    BOOL OnInitDialog() override;
     afx_msg void OnSystemInfo();
 
     CFOHyperLink m_link;

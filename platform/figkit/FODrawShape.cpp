@@ -810,7 +810,7 @@ CPen* CFODrawShape::SelectLinePen(CDC* pDC, CPen& pen) const
     return pDC->SelectObject(&pen);
 }
 
-void CFODrawShape::DrawCaptionText(CDC* pDC, const CRect& rc, const CString& text) const
+void CFODrawShape::DrawCaptionText(CDC* pDC, const CRect& rc, const CString& text, BOOL bKeepInside) const
 {
     if (!pDC || text.IsEmpty())
         return;
@@ -831,6 +831,27 @@ void CFODrawShape::DrawCaptionText(CDC* pDC, const CRect& rc, const CString& tex
     CRect box = rc;
     CRect calc = rc;
     const int height = pDC->DrawText(text, &calc, horz | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    if (bKeepInside)
+    {
+        CRect box = rc;
+        if (height <= rc.Height() && calc.Width() <= rc.Width())
+        {
+            if (GetTextAlignment(FO_PROP_TEXT_VALIGN) == 2)
+                box.top = rc.bottom - height;
+            else if (GetTextAlignment(FO_PROP_TEXT_VALIGN) != 0)
+                box.top += (rc.Height() - height) / 2;
+            pDC->DrawText(text, &box, horz | DT_WORDBREAK | DT_NOPREFIX);
+        }
+        else
+            pDC->DrawText(text, &box, GetTextAlignFlags() | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+        // Nothing reaches past the shape now; a text that did before was covered by the redraw
+        // that brought this one.
+        m_rcTextSpill.SetRectEmpty();
+        pDC->SetTextColor(oldColor);
+        pDC->SetBkMode(oldMode);
+        pDC->SelectObject(oldFont);
+        return;
+    }
     switch (GetTextAlignment(FO_PROP_TEXT_VALIGN))
     {
     case 0:

@@ -454,7 +454,10 @@ public:
     // Selects the shape's line pen (null pen for no line) and returns the one it replaced.
     class CPen* SelectLinePen(CDC* pDC, class CPen& pen) const;
     // Draws the caption in rc where its alignments put it, with the shape's font and font colour.
-    void DrawCaptionText(CDC* pDC, const CRect& rc, const CString& text) const;
+    // With bKeepInside nothing is drawn outside rc: a text that does not fit wrapped within it is
+    // shown on one line cut short with an ellipsis (a value that comes at run time, whose length no
+    // one laid the screen out for).
+    void DrawCaptionText(CDC* pDC, const CRect& rc, const CString& text, BOOL bKeepInside = FALSE) const;
     // The text's alignment, FO_PROP_TEXT_HALIGN (0 left, 1 centre, 2 right) or FO_PROP_TEXT_VALIGN
     // (0 top, 1 middle, 2 bottom): the property's value when it is set, else the shape's default.
     int GetTextAlignment(int nPropId) const;

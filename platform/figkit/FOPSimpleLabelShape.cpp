@@ -1,6 +1,7 @@
 #include "figkit/FOPSimpleLabelShape.h"
 
 #include "figkit/FOArchiveHelper.h"
+#include "figkit/FODataModel.h"
 #include "figkit/FODrawHelper.h"
 #include "mfc/Dc.h"
 
@@ -75,10 +76,19 @@ void CFOPSimpleLabelShape::OnDrawFlat(CDC* pDC)
         }
         else
             pDC->FillSolidRect(&mark, cr);
-        DrawCaptionText(pDC, CRect(rc.left + 12, rc.top, rc.right, rc.bottom), GetDisplayText());
+        DrawCaptionText(pDC, CRect(rc.left + 12, rc.top, rc.right, rc.bottom), GetDisplayText(),
+                        ShowsValue());
         return;
     }
-    DrawCaptionText(pDC, rc, GetDisplayText());
+    DrawCaptionText(pDC, rc, GetDisplayText(), ShowsValue());
+}
+
+BOOL CFOPSimpleLabelShape::ShowsValue() const
+{
+    if (GetKeyId3().IsEmpty())
+        return FALSE;
+    const CFODataModel* model = GetOwner() ? GetOwner()->GetOwnerModel() : nullptr;
+    return model && !model->IsDesignMode();
 }
 
 CString CFOPSimpleLabelShape::GetDisplayText() const

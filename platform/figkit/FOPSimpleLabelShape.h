@@ -19,6 +19,9 @@ public:
     // What the label shows: unbound (no key 3), its text; bound, or without a text, its current
     // text value, else its current value in six significant digits, else (no value yet) its text.
     CString GetDisplayText() const;
+    // Whether what it shows is a bound value at run time: such a text stays inside the label,
+    // however long it is.
+    BOOL ShowsValue() const;
 
     void Serialize(CArchive& ar) override;
     void OnDrawFlat(CDC* pDC) override;

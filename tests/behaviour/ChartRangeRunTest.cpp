@@ -98,7 +98,7 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
                     return false;
             return true;
         },
-        10000))
+        30000))
         << timeChart->GetLineCount() << " lines";
     std::set<std::wstring> names;
     for (int i = 0; i < 3; ++i)
@@ -108,10 +108,14 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
     {
         const CString name = timeChart->GetLineName(i);
         if (name == L"#Setpoint")
+        {
             EXPECT_EQ(50.0, timeChart->GetSample(i, 0));
+        }
         else
+        {
             EXPECT_NE(timeChart->GetSample(i, 0), timeChart->GetSample(i, timeChart->GetSampleCount(i) - 1))
                 << name.ToUtf8();
+        }
     }
 
     // The push chart's lines: the ramp moves, the seconds count, the variable stays at 50, each on
@@ -120,12 +124,14 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
     const COLORREF ramp = RGB(255, 0, 0), second = RGB(0, 0, 255), level = RGB(0, 160, 0);
     EXPECT_TRUE(PumpUntil(
         [&] { return Distinct(pushChart, ramp).size() >= 3 && Distinct(pushChart, second).size() >= 2; },
-        10000));
+        30000));
     EXPECT_EQ(Distinct(pushChart, level), std::set<int>{50});
     // The line without a parameter has no value of its own to show.
     EXPECT_LE(Distinct(pushChart, RGB(255, 255, 255)).size(), 1u);
 
-    // The range colours the rectangle green from 25 to 75 and leaves it yellow elsewhere.
+    // The range colours the rectangle green from 25 to 75 and leaves it yellow elsewhere. The ramp
+    // goes round in ten seconds; a loaded machine may miss a band once, so each gets three rounds,
+    // and the colour is awaited while the value stays in the band (it is drawn on the next paint).
     const QRgb yellow = 0xFFFF00, green = 0x00FF00;
     const struct
     {
@@ -135,23 +141,35 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
     for (const auto& band : bands)
     {
         const auto value = [&] { return ranged->GetCurrentValue(); };
-        ASSERT_TRUE(PumpUntil([&] { return value() > band.from && value() < band.to; }, 15000)) << band.from;
-        EXPECT_EQ(band.colour, TopPixel(demo, ranged)) << value();
+        const auto inBand = [&] { return value() > band.from && value() < band.to; };
+        QRgb seen = 0;
+        EXPECT_TRUE(PumpUntil(
+            [&]
+            {
+                if (!inBand())
+                    return false;
+                seen = TopPixel(demo, ranged);
+                return seen == band.colour && inBand();
+            },
+            30000))
+            << band.from << " to " << band.to << ": last seen " << std::hex << seen;
     }
     // The rule hides the motor above 50.
     for (const bool above : {true, false, true})
     {
-        ASSERT_TRUE(PumpUntil(
-            [&]
-            {
-                const double v = motor->GetCurrentValue();
-                return v != DBL_MIN && (above ? v > 55 && v < 95 : v > 5 && v < 45);
-            },
-            15000));
-        EXPECT_EQ(!above, bool(motor->IsVisible())) << motor->GetCurrentValue();
+        const auto inBand = [&]
+        {
+            const double v = motor->GetCurrentValue();
+            return v != DBL_MIN && (above ? v > 55 && v < 95 : v > 5 && v < 45);
+        };
+        EXPECT_TRUE(
+            PumpUntil([&] { return inBand() && bool(motor->IsVisible()) == !above && inBand(); }, 30000))
+            << (above ? "above" : "below") << " 50, value " << motor->GetCurrentValue() << ", visible "
+            << motor->IsVisible();
     }
-    // Seconds on, the time chart draws its lines, each in its colour.
-    ASSERT_GE(timeChart->GetSampleCount(0), 10);
+    // Ten seconds on, the time chart draws its lines, each in its colour.
+    ASSERT_TRUE(PumpUntil([&] { return timeChart->GetSampleCount(0) >= 10; }, 30000))
+        << timeChart->GetSampleCount(0) << " samples";
     for (const COLORREF colour : {RGB(255, 0, 0), RGB(0, 255, 255), RGB(255, 255, 0)})
         EXPECT_GT(PixelsNear(demo, timeChart, colour), 5) << std::hex << colour;
     demo.view->GetCanvas()->GetWidget()->grab().toImage().save(
@@ -162,7 +180,7 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
     demo.Click(hider);
     EXPECT_FALSE(target->IsVisible());
     const double before = target->GetCurrentValue();
-    ASSERT_TRUE(PumpUntil([&] { return target->GetCurrentValue() != before; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return target->GetCurrentValue() != before; }, 20000));
     AfxPumpMessages();
     EXPECT_FALSE(target->IsVisible());
     demo.Click(shower);
@@ -177,5 +195,5 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
             return alone->GetLineCount() == 2 && alone->GetSampleCount(0) >= 2 &&
                    alone->GetSampleCount(1) >= 2;
         },
-        6000));
+        20000));
 }

@@ -535,7 +535,9 @@ TEST_F(CDesignBehaviourTest, ValueChangeAnimateAndCustomPropertiesOpenTheEditorO
             EXPECT_EQ(CString(c.title), script.titles[0]);
         }
         else
+        {
             EXPECT_TRUE(script.titles.empty());
+        }
         if (c.command == 32856)
         {
             // The shape's own key is offered as it is, though another shape shares it.

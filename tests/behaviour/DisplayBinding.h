@@ -256,7 +256,9 @@ inline void BindDisplays(CQYRDrawView* view, const std::vector<DisplayKind>& kin
         CFODrawShape* shape = view->DoDropToolBoxItem(kind.type, Cell(n++), &dropped);
         ASSERT_NE(shape, nullptr);
         if (kind.caption)
+        {
             EXPECT_TRUE(TypeOnCanvas(view, shape, kind.caption));
+        }
         switch (kind.bind)
         {
         case Bind::TagThroughKeyValues:

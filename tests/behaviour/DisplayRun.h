@@ -78,7 +78,9 @@ inline void ExpectShowsItsValue(CFODrawShape* shape)
     {
         const CString shown = static_cast<CFOPSimpleLabelShape*>(shape)->GetDisplayText();
         if (!shape->GetCurrentTextValue().IsEmpty())
+        {
             EXPECT_EQ(shown, shape->GetCurrentTextValue());
+        }
         else
         {
             CString text;
@@ -178,7 +180,9 @@ inline void ExpectDisplaysMove(const std::vector<DisplayKind>& kinds, const QStr
     }
     for (const DisplayKind& kind : kinds)
         if (kind.atRun == AtRun::Drag && kind.source[0] == L'#')
+        {
             EXPECT_NE(demo.Global(kind.source), globalBefore[kind.name])
                 << kind.name << " writes its variable";
+        }
 }
 } // namespace displayrun

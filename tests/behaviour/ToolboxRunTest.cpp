@@ -229,8 +229,8 @@ TEST(ToolboxRun, EveryInstrumentBoundInTheEditorShowsItsTagsValueInThePlayer)
         [&]
         {
             for (const auto& [name, shape] : instruments)
-                if (!ControlOf(shape) || shape->GetCurrentTextValue().IsEmpty() && shape->GetRow()->bText &&
-                                             shape->GetRow()->value == EShapeValue::None)
+                if (!ControlOf(shape) || (shape->GetCurrentTextValue().IsEmpty() && shape->GetRow()->bText &&
+                                          shape->GetRow()->value == EShapeValue::None))
                     return false;
             return true;
         },
@@ -289,7 +289,9 @@ TEST(ToolboxRun, EveryInstrumentBoundInTheEditorShowsItsTagsValueInThePlayer)
             break;
         case EShapeValue::None:
             if (shape->GetRow()->bText)
+            {
                 EXPECT_EQ(control->GetText(), shape->GetCurrentTextValue());
+            }
             break;
         default:
             // The control holds the value the shape was last given.

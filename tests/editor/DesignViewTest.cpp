@@ -493,7 +493,9 @@ TEST_F(CDesignTest, OutOfDesignModeTheExportEventWritesThePageAsAPicture)
                 if (auto* dialog = qobject_cast<QFileDialog*>(r.pFileDialog))
                     dialog->setDirectory(QString::fromStdString(m_dir));
                 if (c.typed)
+                {
                     EXPECT_TRUE(TypeFileNameAndAccept(r.pFileDialog, QString::fromUtf8(c.typed))) << label;
+                }
                 return c.typed ? IDOK : IDCANCEL;
             });
         Click(view, CPoint(80, 70));

@@ -139,7 +139,9 @@ TEST_F(CProjectTest, PageZeroRefusesBadNamesAndAnExistingProjectFolder)
             EXPECT_EQ(driver.messages[0], CString(c.message));
         }
         else
+        {
             EXPECT_TRUE(driver.messages.empty());
+        }
     }
 }
 

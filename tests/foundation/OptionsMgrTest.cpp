@@ -93,7 +93,9 @@ TEST_F(OptionsTest, FirstStartWritesEveryDefaultAndSecondStartReadsThemBack)
             ASSERT_TRUE(ReadStored(s.key, s.value, value));
             ASSERT_EQ(value.GetType(), s.type);
             if (s.type == REG_DWORD)
+            {
                 EXPECT_EQ(value.dwNumber, s.number);
+            }
             else
             {
                 CString text;

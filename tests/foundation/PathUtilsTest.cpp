@@ -119,9 +119,13 @@ TEST(PathUtilsTest, FileSystemHelpers)
     EXPECT_TRUE(fs::is_directory(fs::path(module.ToUtf8())));
     const char* docs = std::getenv("XDG_DOCUMENTS_DIR");
     if (docs)
+    {
         EXPECT_EQ(CPathUtils::GetDocumentsFolder(), CString(docs));
+    }
     else
+    {
         EXPECT_FALSE(CPathUtils::GetDocumentsFolder().IsEmpty());
+    }
 }
 
 TEST(CmdLineParserTest, TokensQuotesAndSwitches)

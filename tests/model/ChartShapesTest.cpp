@@ -674,7 +674,9 @@ TEST(PushChart, TheVerticalGridScrollsWithTheSamplesItsLabelsStandOn)
             for (const FOP_TIMELABEL& label : labels)
                 for (const FOP_TIMELABEL& old : before)
                     if (old.tMs == label.tMs)
+                    {
                         EXPECT_EQ(label.x, old.x - (full ? moved : 0)) << "tick " << tick;
+                    }
         }
         scrolled = scrolled || (full && phase != phaseBefore);
         phaseBefore = phase;
@@ -743,7 +745,9 @@ TEST(TimeChart, ItsTimeSpanFillsThePlotAndEachLabelStandsOverItsSample)
             // Once the span is full a label moves a sixtieth of the plot to the left each second.
             for (const FOP_TIMELABEL& old : before)
                 if (tick > 61 && old.tMs == label.tMs)
+                {
                     EXPECT_NEAR(label.x, old.x - plot.Width() / 60.0, 1) << "tick " << tick;
+                }
         }
         before = labels;
         chart.now += 1000;

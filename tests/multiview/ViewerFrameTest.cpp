@@ -25,6 +25,7 @@
 #include "player/RunCanvas.h"
 #include "support/LeftClick.h"
 #include "support/FreshRegistry.h"
+#include "support/FullScreenRoad.h"
 #include "support/ModalHook.h"
 #include "support/TestDir.h"
 #include "mfc/Terminate.h"
@@ -901,4 +902,15 @@ TEST(ViewerFrame, ConditionsSentOnConnectShowAndALostAlarmServerIsSaidUntilItIsB
     EXPECT_FALSE(run.frame->GetAlarmDoc()->IsFailed());
     OpcStandIn::FireEvent(L"Plant.Area2.Pump1", L"Pump1 tripped after restart", 4, 500);
     EXPECT_TRUE(PumpUntil([&] { return caption.GetText().Find(L"Pump1 tripped after restart") > 0; }));
+
+// The viewer's View > Full Screen fills the screen and is left again by the command, whose check
+// mark says it is on, or by Escape typed in a screen; the frame returns to its place and state.
+TEST(ViewerFrame, FullScreenIsLeftByTheCommandAgainOrByEscape)
+{
+    RunningViewer run;
+    ASSERT_NE(run.frame, nullptr);
+    ASSERT_FALSE(run.Children().empty());
+    CView* view = run.Children().front()->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    support::CheckFullScreenRoad(run.frame, ID_VIEW_FULLSCREEN, view->GetWidget());
 }

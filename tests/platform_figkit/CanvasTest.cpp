@@ -47,13 +47,6 @@ public:
     {
         drags.emplace_back(pShape, dValue);
     }
-    int beats = 0;
-    void OnTimer(UINT_PTR nIDEvent) override
-    {
-        if (nIDEvent == FO_SHAPE_TIMER_PULSE)
-            ++beats;
-        CFOPDrawWnd::OnTimer(nIDEvent);
-    }
 };
 
 // A shape that notes the beat of each of its timer calls.
@@ -92,9 +85,9 @@ TEST_F(FigkitCanvas, ShapeTimersRunOnTheCanvasUntilStopped)
     EXPECT_EQ(shape->lastId, id);
     EXPECT_EQ(canvas.GetShapeTimerCount(), 1);
     shape->UnregisterTimerEvent(id);
-    const int seen = shape->ticks;
-    PumpUntil([] { return false; }, 60);
-    EXPECT_EQ(shape->ticks, seen);
+    // The canvas's beat went with its last timer: there is no window timer left to kill.
+    EXPECT_EQ(FOWindowPulsePeriod(&canvas), 0);
+    EXPECT_FALSE(canvas.KillTimer(FO_SHAPE_TIMER_PULSE));
     EXPECT_FALSE(CFOPDrawWnd::DispatchShapeTimer(id));
 
     // A second timer gets a new id; it goes when its shape goes.
@@ -155,9 +148,7 @@ TEST_F(FigkitCanvas, ShapeTimersShareOneBeat)
     FODropShapeTimers(fast);
     FODropShapeTimers(slow);
     EXPECT_EQ(FOWindowPulsePeriod(&canvas), 0);
-    const int beats = canvas.beats;
-    PumpUntil([] { return false; }, 120);
-    EXPECT_EQ(canvas.beats, beats);
+    EXPECT_FALSE(canvas.KillTimer(FO_SHAPE_TIMER_PULSE)) << "the window timer beats on";
 }
 
 TEST_F(FigkitCanvas, RedrawsExactlyTheListedShapes)

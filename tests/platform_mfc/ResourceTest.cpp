@@ -409,9 +409,13 @@ TEST(ResourceScriptTest, MalformedStatementsAreReportedWithLineAndSkipped)
         ASSERT_FALSE(script.GetErrors().empty()) << c.script;
         const std::string& first = script.GetErrors()[0];
         if (c.line > 0)
+        {
             EXPECT_EQ(first.rfind("Bad, line " + std::to_string(c.line) + ": ", 0), 0u) << first;
+        }
         else
+        {
             EXPECT_EQ(first.rfind("Bad, line ", 0), 0u) << first;
+        }
         EXPECT_NE(first.find(c.message), std::string::npos) << first;
         if (c.withTail)
         {

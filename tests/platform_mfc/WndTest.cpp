@@ -707,7 +707,9 @@ TEST_F(CWndTest, APopupCentredOnAnOwnerAtTheScreensEdgeStaysOnTheScreen)
         EXPECT_TRUE(avail.contains(r)) << r.x() << "," << r.y();
         // Inside, it is centred as before.
         if (avail.contains(owner.GetWidget()->frameGeometry().adjusted(-100, -60, 100, 60)))
+        {
             EXPECT_LE((r.center() - owner.GetWidget()->frameGeometry().center()).manhattanLength(), 3);
+        }
         popup.DestroyWindow();
         owner.DestroyWindow();
     }

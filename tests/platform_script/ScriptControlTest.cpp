@@ -297,9 +297,13 @@ TEST_F(ScriptControlTest, ErrorsCarryNumberDescriptionTextAndLine)
         e->get_Text(&text);
         EXPECT_EQ(HRESULT(number), c.number);
         if (c.description)
+        {
             EXPECT_EQ(Description(), c.description);
+        }
         else
+        {
             EXPECT_FALSE(Description().empty());
+        }
         EXPECT_STREQ(text, c.text) << (c.code ? c.code : c.proc);
         EXPECT_EQ(line, c.line) << (c.code ? c.code : c.proc);
         SysFreeString(text);

@@ -41,7 +41,9 @@ TEST(PlayerModel, SymbolsAreMadeByTypeAndTinySwitchesGetASquare)
         EXPECT_FALSE(shape->GetObjectName().IsEmpty());
         const CRect got = shape->GetSnapRect();
         if (c.square)
+        {
             EXPECT_EQ(got, CRect(c.asked.left - 20, c.asked.top - 20, c.asked.left + 20, c.asked.top + 20));
+        }
         else
         {
             CRect asked = c.asked;

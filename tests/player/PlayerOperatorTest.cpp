@@ -111,7 +111,9 @@ TEST(PlayerOperator, ASwitchToAScreenThatCannotBeReadKeepsTheShownOneRunningAndS
         if (c.byClick)
             demo.view->DoEventAtAllGeometryUp(any, 5, c.name);
         else
+        {
             EXPECT_FALSE(demo.view->LoadScreen(c.name));
+        }
         ASSERT_EQ(messages.texts.size(), 1u);
         const CString& text = messages.texts[0];
         EXPECT_NE(text.Find(L"Cannot show screen file ("), -1) << text.ToUtf8();
@@ -238,7 +240,9 @@ TEST(PlayerOperator, FileLinksOpenTheFileTheyNameAsALocalFileUrl)
             opened.clear();
             demo.view->DoEventAtAllGeometryUp(any, kind, ToCString(c.target));
             if (c.url.IsEmpty())
+            {
                 EXPECT_TRUE(opened.empty());
+            }
             else
             {
                 ASSERT_EQ(opened.size(), 1u);
@@ -632,8 +636,10 @@ TEST(PlayerOperator, TheEndOfTheSessionWithAnEntryDialogOpenCancelsItAndEnds)
         CFODrawShape* entry = demo.ByKey3(c.tag);
         ASSERT_NE(entry, nullptr);
         if (c.tag[0] != L'#')
+        {
             ASSERT_TRUE(
                 PumpUntil([&] { return dynamic_cast<CItem*>(static_cast<CObject*>(entry->GetItemData())); }));
+        }
         // The real dialog, as a person meets it; the session ends while it is up.
         CModalHookScope noHook{AfxModalHookFn()};
         bool dialogSeen = false;

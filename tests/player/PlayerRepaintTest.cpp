@@ -303,7 +303,7 @@ TEST(PlayerRepaint, AValueWhoseDrawnExtentShrinksLeavesNothingOfItsOldExtent)
     PumpUntil([] { return false; }, 100);
     Settled(canvas);
     // However the window came to be painted (here: all of it, as when it is uncovered), the long
-    // values show whole.
+    // values show as they did.
     demo.view->GetCanvas()->InvalidateCanvas();
     const QImage wide = Settled(canvas);
     demo.view->GetCanvas()->InvalidateCanvas();
@@ -424,5 +424,55 @@ TEST(PlayerRepaint, ShapesWhoseQualityIsNotGoodBlinkVisiblyInTheirBlinkColours)
         // of its may look like the last; across the ticks it still blinks.
         const int blinked = shapes[i]->GetType() == 605 ? mostChanged[i] : changedPixels[i];
         EXPECT_GE(blinked, 5) << "type " << shapes[i]->GetType() << ": % of its pixels that blink";
+    }
+}
+
+// A text value of 400 characters on the demo's Details screen stays inside its field: no pixel
+// outside the field differs from the screen showing a short value. Both pictures are drawn from
+// one moment of the running screen, so the values that move elsewhere on it do not count.
+TEST(PlayerRepaint, ALongTextValueStaysInsideItsField)
+{
+    RunningDemo demo;
+    ASSERT_NE(demo.view, nullptr);
+    ASSERT_TRUE(demo.view->SwitchScreen(L"Details.xdg"));
+    auto* field = dynamic_cast<CFOPSimpleLabelShape*>(demo.ByKey3(L"Memory.BSTR"));
+    ASSERT_NE(field, nullptr);
+    CString words;
+    while (words.GetLength() < 400)
+        words += L"valve 7 open ";
+    words = words.Left(400);
+    SetText(L"Memory.BSTR", words.GetString());
+    ASSERT_TRUE(PumpUntil([&] { return field->GetCurrentTextValue() == words; }, 20000));
+    demo.Ticks(1);
+
+    CRunCanvas* canvas = demo.view->GetCanvas();
+    const auto picture = [&]
+    {
+        canvas->InvalidateCanvas();
+        return canvas->GetWidget()->grab().toImage();
+    };
+    const QImage with = picture();
+    field->SetCurrentTextValue(L"ok");
+    const QImage without = picture();
+    ASSERT_EQ(with.size(), without.size());
+    CRect inside = canvas->CanvasToClient(field->GetSnapRect(), FALSE);
+    inside.InflateRect(2, 2);
+    int outside = 0, changed = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+        {
+            if (with.pixel(x, y) == without.pixel(x, y))
+                continue;
+            if (inside.PtInRect(CPoint(x, y)))
+                ++changed;
+            else
+                ++outside;
+        }
+    EXPECT_GT(changed, 20) << "the long value shows in its field";
+    EXPECT_EQ(outside, 0) << "pixels outside the field covered by the long value";
+    if (outside || changed <= 20)
+    {
+        with.save(QStringLiteral(QYR_SHOT_DIR "/long-value-with.png"));
+        without.save(QStringLiteral(QYR_SHOT_DIR "/long-value-without.png"));
     }
 }

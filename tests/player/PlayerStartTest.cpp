@@ -67,7 +67,9 @@ void TerminateRunningProgram(const char* program, const QString& project, bool b
         player.waitForFinished(100);
     EXPECT_TRUE(QFile::exists(store));
     if (bSettle)
+    {
         EXPECT_FALSE(player.waitForFinished(500));
+    }
     ASSERT_EQ(player.state(), QProcess::Running);
     ::kill(pid_t(player.processId()), SIGTERM);
     ASSERT_TRUE(player.waitForFinished(20000));

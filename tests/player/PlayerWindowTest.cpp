@@ -15,6 +15,7 @@
 #include "player/QYRViewView.h"
 #include "player/RunCanvas.h"
 #include "player/SplashWnd.h"
+#include "support/FullScreenRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,9 @@ TEST(PlayerWindow, FrameTakesSizeAndStyleFromTheProject)
         // border lie outside it, and the frame's outer corner is placed so that it is centred.
         const QWidget* widget = frame->GetWidget();
         if (c.fullScreen)
+        {
             EXPECT_EQ(widget->geometry(), QRect(0, 0, screenWidth, screenHeight));
+        }
         else
         {
             const int width = expected.m_nWindowWidth + 2 * edge;
@@ -348,6 +351,45 @@ TEST(PlayerWindow, FrameTimerReachesTheApplicationAndFullScreenCommandFillsTheSc
     EXPECT_TRUE(frame->GetWidget()->windowFlags().testFlag(Qt::FramelessWindowHint));
     const QRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     EXPECT_EQ(frame->GetWidget()->geometry(), screen);
+}
+
+// View > Full Screen is a state the operator leaves again: by the command, whose check mark says
+// it is on, or by Escape; the window returns to the project's size and place. A project that
+// starts in full screen leaves it for the window its settings size.
+TEST(PlayerWindow, FullScreenIsLeftByTheCommandAgainOrByEscape)
+{
+    AfxEnsureApplication();
+    const int edge = GetSystemMetrics(SM_CXEDGE);
+    for (const bool startsFull : {false, true})
+    {
+        SCOPED_TRACE(startsFull ? "starts in full screen" : "starts in its window");
+        InstallRoot root;
+        root.AddUserProject("plant1",
+                            [&](CWorkSpaceObj& ws)
+                            {
+                                ws.m_nWindowWidth = 400;
+                                ws.m_nWindowHeight = 300;
+                                ws.m_bFullScreen = startsFull ? 1 : 0;
+                            });
+        MessageLog messages;
+        PlayerApp player(root, {"Plant1"});
+        ASSERT_TRUE(player.Start());
+        CMainFrame* frame = FrameOf(player);
+        ASSERT_NE(frame, nullptr);
+        QWidget* w = frame->GetWidget();
+        ASSERT_TRUE(PumpUntil([&] { return w->isVisible(); }));
+        CView* view = frame->GetActiveView();
+        ASSERT_NE(view, nullptr);
+        if (startsFull)
+        {
+            EXPECT_EQ(w->geometry(), w->screen()->geometry());
+            EXPECT_EQ(support::ChooseFromMenuLine(frame, CMainFrame::ID_VIEW_FULL_SCREEN), 1);
+            EXPECT_TRUE(PumpUntil([&] { return w->size() == QSize(400 + 2 * edge, 300 + 2 * edge); }))
+                << w->width() << "x" << w->height();
+        }
+        support::CheckFullScreenRoad(frame, CMainFrame::ID_VIEW_FULL_SCREEN, view->GetWidget());
+        EXPECT_EQ(w->size(), QSize(400 + 2 * edge, 300 + 2 * edge));
+    }
 }
 
 TEST(PlayerWindow, MenusShowTheDesktopsIconsOfTheirStandardCommands)

@@ -104,7 +104,9 @@ TEST(ProjectChoice, ArgumentMainDatAndDemoFallback)
             EXPECT_EQ(messages.texts[0], CString::FromUtf8(c.message));
         }
         else
+        {
             EXPECT_TRUE(messages.texts.empty());
+        }
         EXPECT_EQ(bool(app.m_bRecordProject), c.recorded);
         // Choosing writes nothing: only a project that has opened is recorded (see the start-up table).
         EXPECT_EQ(ReadBytes(root.MainDat()), before);

@@ -29,6 +29,7 @@
 #include <QWidget>
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -273,6 +274,72 @@ TEST_F(SymbolServices, AboutBoxShowsItsLinkAndStartsSystemInformation)
     EXPECT_EQ(opened, std::vector<CString>{CString(L"https://www.quendrel.example/")});
     EXPECT_TRUE(PumpUntil([&] { return QFile::exists(marker); }, 5000));
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Shared Tools\\MSInfo");
+}
+
+// The keys a person presses in the About box: Enter where the box opens closes it and opens
+// nothing; the link, once Tab has reached it, opens on Enter.
+TEST_F(SymbolServices, AboutBoxEnterClosesItAndTheTabbedLinkOpensOnEnter)
+{
+    struct Case
+    {
+        std::vector<Qt::Key> keys;
+        bool opens;  // the link was handed to the shell
+        bool closes; // the keys ended the box
+    };
+    const Case cases[] = {
+        {{Qt::Key_Return}, false, true},
+        {{Qt::Key_Enter}, false, true},
+        {{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, true, false},
+        {{Qt::Key_Backtab, Qt::Key_Return}, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "keys " << c.keys.size() << ", last " << c.keys.back());
+        int opened = 0;
+        Win32SetStartHook(
+            [&](const std::wstring&, const std::vector<std::wstring>&)
+            {
+                ++opened;
+                return TRUE;
+            });
+        bool focusOnOk = false;
+        bool ended = false;
+        AfxSetModalHook(
+            [&](const AfxModalRequest& r)
+            {
+                if (r.kind != AfxModalKind::Dialog)
+                    return IDCANCEL;
+                QWidget* dialog = r.pDialog->GetWidget();
+                CWnd* ok = r.pDialog->GetDlgItem(IDOK);
+                focusOnOk = ok && dialog->focusWidget() == ok->GetWidget();
+                const HWND h = r.pDialog->GetSafeHwnd();
+                for (Qt::Key key : c.keys)
+                {
+                    QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+                    const Qt::KeyboardModifiers mods =
+                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+                    const QString text = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
+                                         : key == Qt::Key_Tab                          ? QStringLiteral("\t")
+                                                                                       : QString();
+                    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+                    QApplication::sendEvent(target, &press);
+                    if (!::IsWindow(h) || !dialog->isVisible())
+                        break;
+                    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+                    QApplication::sendEvent(target, &release);
+                }
+                ended = !::IsWindow(h) || !dialog->isVisible();
+                // A box the keys left open is closed as a person would: with OK.
+                return IDOK;
+            });
+        CAboutDlg about;
+        EXPECT_EQ(about.DoModal(), IDOK);
+        AfxSetModalHook(nullptr);
+        Win32SetStartHook(nullptr);
+        EXPECT_TRUE(focusOnOk) << "the box opens with the focus on OK";
+        EXPECT_EQ(opened, c.opens ? 1 : 0);
+        EXPECT_EQ(ended, c.closes);
+    }
 }
 
 TEST_F(SymbolServices, MethodHostIsCreatableByProgIdAndLocksTheApplication)
