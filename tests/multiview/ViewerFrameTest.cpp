@@ -902,6 +902,7 @@ TEST(ViewerFrame, ConditionsSentOnConnectShowAndALostAlarmServerIsSaidUntilItIsB
     EXPECT_FALSE(run.frame->GetAlarmDoc()->IsFailed());
     OpcStandIn::FireEvent(L"Plant.Area2.Pump1", L"Pump1 tripped after restart", 4, 500);
     EXPECT_TRUE(PumpUntil([&] { return caption.GetText().Find(L"Pump1 tripped after restart") > 0; }));
+}
 
 // The viewer's View > Full Screen fills the screen and is left again by the command, whose check
 // mark says it is on, or by Escape typed in a screen; the frame returns to its place and state.
