@@ -19,8 +19,9 @@
 // AddCode or ExecuteStatement was given; 0 when unknown), Column and Source.
 //
 // Timeout: milliseconds a single call may run before it is interrupted (default 10000), reading its
-// result and its error included; the error is then "Script timed out". -1, or any value not above 0,
-// lets code run without limit.
+// result and its error included; the error is then "Script timed out". A procedure that Run stopped is
+// named by the error's Text and Line: the line that declares it (its name alone when no added code
+// declares it). -1, or any value not above 0, lets code run without limit.
 #pragma once
 
 #include "com/Dispatch.h"

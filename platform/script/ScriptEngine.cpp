@@ -467,10 +467,23 @@ HRESULT CScriptEngine::SetError(HRESULT hr, const QString& description)
     return hr;
 }
 
-HRESULT CScriptEngine::SetTimeoutError()
+HRESULT CScriptEngine::SetTimeoutError(const QString& procedure)
 {
-    m_error->Set(SCRIPT_E_TIMEOUT, QStringLiteral("Script control"), QStringLiteral("Script timed out"),
-                 QString(), 0, 0);
+    // A stopped procedure is named by the line that declares it (the last code that declares it
+    // counts, as it does for the call), or by its name alone.
+    QString text = procedure;
+    LONG line = 0;
+    for (qsizetype b = 0; !procedure.isEmpty() && b < m_blocks.size(); ++b)
+    {
+        const QString& block = m_blocks[b];
+        if (const int at = ScriptSource::DeclarationLine(block, procedure); at > 0)
+        {
+            text = ScriptSource::LineAt(block, at).trimmed();
+            line = at;
+        }
+    }
+    m_error->Set(SCRIPT_E_TIMEOUT, QStringLiteral("Script control"), QStringLiteral("Script timed out"), text,
+                 line, 0);
     return SCRIPT_E_TIMEOUT;
 }
 
@@ -621,7 +634,7 @@ HRESULT CScriptEngine::Run(const QString& name, SAFEARRAY* pArgs, VARIANT* pResu
         DropPendingError();
         if (pResult)
             VariantClear(pResult);
-        return SetTimeoutError();
+        return SetTimeoutError(name);
     }
     return hr;
 }

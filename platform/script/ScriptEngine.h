@@ -133,7 +133,8 @@ private:
     QJSValue TakeConversionError();
     // The error of an exception value, or of a time-out.
     HRESULT SetScriptError(const QJSValue& exception, int block, int stackLine, int stackColumn);
-    HRESULT SetTimeoutError();
+    // The time-out's error; with a procedure, one that names it (a call of the host's Run).
+    HRESULT SetTimeoutError(const QString& procedure = QString());
     HRESULT SetError(HRESULT hr, const QString& description);
     void ThrowToScript(HRESULT hr, const EXCEPINFO& info);
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -402,7 +403,12 @@ TEST_F(ScriptControlTest, TimeoutStopsARunawayScript)
                   L"function busy(ms) { var end = Date.now() + ms; while (Date.now() < end) {} return 2; }"),
               S_OK);
     ASSERT_EQ(m_sc->put_Timeout(200), S_OK);
-    for (const wchar_t* proc : {L"spin", L"spinCaught"})
+    // The error names the stopped procedure by the line that declares it.
+    const std::tuple<const wchar_t*, LONG, const wchar_t*> stopped[] = {
+        {L"spin", 1, L"function spin() { while (true) {} }"},
+        {L"spinCaught", 2,
+         L"function spinCaught() { while (true) { try { while (true) {} } catch (e) {} } }"}};
+    for (const auto& [proc, line, text] : stopped)
     {
         const auto start = std::chrono::steady_clock::now();
         _variant_t r;
@@ -411,6 +417,16 @@ TEST_F(ScriptControlTest, TimeoutStopsARunawayScript)
         // Stopped by the watchdog, not left to run: the bound is loose for loaded machines.
         EXPECT_LT(took, std::chrono::milliseconds(5000));
         EXPECT_GE(took, std::chrono::milliseconds(150));
+        CComPtr<IScriptError> e;
+        ASSERT_EQ(m_sc->get_Error(&e), S_OK);
+        LONG at = 0;
+        BSTR said = nullptr;
+        e->get_Line(&at);
+        e->get_Text(&said);
+        EXPECT_EQ(Description(), L"Script timed out");
+        EXPECT_EQ(at, line);
+        EXPECT_STREQ(said, text);
+        SysFreeString(said);
         // The engine runs again afterwards.
         ASSERT_EQ(Run(L"quick", {}, &r), S_OK);
         EXPECT_EQ(r.lVal, 1);

@@ -726,8 +726,13 @@ TEST(PlayerRuntime, AFailingTimerProcedureShowsItsErrorAndStillCountsSteps)
         EXPECT_EQ(demo.view->GetTimerProcedure(), CString(L"OnTimer")) << "the timer is armed either way";
         if (!c.loaded)
         {
-            PumpUntil([] { return false; }, 1200);
-            EXPECT_TRUE(messages.texts.empty()) << c.script;
+            // Said once: the rejected script when it was loaded, or the timer procedure that an
+            // empty one lacks at its first tick; nothing after it.
+            ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= 3; }, 8000));
+            ASSERT_EQ(messages.texts.size(), 1u) << c.script;
+            EXPECT_EQ(messages.texts[0].Find(L"Error: "), 0) << messages.texts[0].ToUtf8();
+            EXPECT_GE(messages.texts[0].Find(*c.script ? L"; in line 1" : L"\"OnTimer\" not found"), 0)
+                << messages.texts[0].ToUtf8();
             continue;
         }
         ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= 2; }, 6000));
