@@ -287,6 +287,10 @@ std::vector<CScriptEngine*> g_engines;
 std::atomic<bool> g_stopping{false};
 // The time a call that begins while the program stops is given: enough for a close procedure.
 constexpr LONG kStoppingLimit = 1000;
+// What a call under a time limit may make the process's resident memory grow by before it is stopped:
+// a script that builds a huge text or array in a loop would otherwise take all memory before its
+// time is up. No procedure of a screen needs a fraction of it.
+constexpr size_t kCallMemoryBound = size_t(256) << 20;
 } // namespace
 
 void QyrInterruptRunningScripts()
@@ -303,7 +307,8 @@ CScriptEngine::CScriptEngine(std::shared_ptr<CScriptErrorState> error)
                                      {
                                          if (QJSEngine* e = m_interruptTarget.load())
                                              e->setInterrupted(true);
-                                     })
+                                     },
+                                     kCallMemoryBound)
 {
     const std::lock_guard<std::mutex> lock(g_enginesMutex);
     g_engines.push_back(this);
@@ -413,7 +418,7 @@ bool CScriptEngine::End()
     if (--m_depth == 0)
     {
         m_running = false;
-        if (m_watchdog.Disarm() || interrupted)
+        if (m_watchdog.Disarm(&m_stoppedForMemory) || interrupted)
         {
             m_engine->setInterrupted(false);
             return true;
@@ -467,6 +472,11 @@ HRESULT CScriptEngine::SetError(HRESULT hr, const QString& description)
     return hr;
 }
 
+QString CScriptEngine::StoppedText() const
+{
+    return m_stoppedForMemory ? QStringLiteral("Out of memory") : QStringLiteral("Script timed out");
+}
+
 HRESULT CScriptEngine::SetTimeoutError(const QString& procedure)
 {
     // A stopped procedure is named by the line that declares it (the last code that declares it
@@ -482,9 +492,9 @@ HRESULT CScriptEngine::SetTimeoutError(const QString& procedure)
             line = at;
         }
     }
-    m_error->Set(SCRIPT_E_TIMEOUT, QStringLiteral("Script control"), QStringLiteral("Script timed out"), text,
-                 line, 0);
-    return SCRIPT_E_TIMEOUT;
+    const HRESULT hr = m_stoppedForMemory ? SCRIPT_E_OUTOFMEMORY : SCRIPT_E_TIMEOUT;
+    m_error->Set(hr, QStringLiteral("Script control"), StoppedText(), text, line, 0);
+    return hr;
 }
 
 HRESULT CScriptEngine::SetScriptError(const QJSValue& exception, int block, int stackLine, int stackColumn)
@@ -902,7 +912,8 @@ HRESULT CScriptEngine::CallHeld(int slot, const QString& member, WORD flags, DIS
         DropPendingError();
         if (pResult)
             VariantClear(pResult);
-        QyrFillExcepInfo(pExcepInfo, SCRIPT_E_TIMEOUT, L"Script timed out", L"JScript");
+        QyrFillExcepInfo(pExcepInfo, m_stoppedForMemory ? SCRIPT_E_OUTOFMEMORY : SCRIPT_E_TIMEOUT,
+                         StoppedText().toStdWString().c_str(), L"JScript");
         return DISP_E_EXCEPTION;
     }
     return hr;

@@ -440,6 +440,23 @@ TEST_F(ScriptControlTest, TimeoutStopsARunawayScript)
     EXPECT_EQ(r.lVal, 2);
 }
 
+// A call that makes the process's memory grow without bound is stopped long before its time is up,
+// and says so; the engine runs again afterwards.
+TEST_F(ScriptControlTest, ACallThatTakesMemoryWithoutBoundIsStopped)
+{
+    ASSERT_EQ(Add(L"function grow() { var s = 'x'; while (true) s = s + s + 'y'; }\n"
+                  L"function quick() { return 1; }"),
+              S_OK);
+    ASSERT_EQ(m_sc->put_Timeout(120000), S_OK);
+    const auto start = std::chrono::steady_clock::now();
+    _variant_t r;
+    EXPECT_EQ(Run(L"grow", {}, &r), SCRIPT_E_OUTOFMEMORY);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(Description(), L"Out of memory");
+    ASSERT_EQ(Run(L"quick", {}, &r), S_OK);
+    EXPECT_EQ(r.lVal, 1);
+}
+
 // What a program told to stop does: a call without a time limit is interrupted from another thread;
 // only the call running then, not the next one.
 TEST_F(ScriptControlTest, InterruptingRunningScriptsStopsTheRunningCallOnly)

@@ -146,6 +146,8 @@ TEST(PlayerScriptFailure, BadScriptsLeaveTheStationResponsiveAndSayWhatHappened)
         const wchar_t* clickSays;
         // Whether the start and timer procedures run.
         bool runs;
+        // The time limit of a call: the memory bound comes first under a long one.
+        LONG limit = 400;
     };
     const Case cases[] = {
         {"endless loop", Utf16(procs + "function OnReset(t, n) { while (true) {} }\n"), nullptr,
@@ -155,7 +157,9 @@ TEST(PlayerScriptFailure, BadScriptsLeaveTheStationResponsiveAndSayWhatHappened)
          nullptr, L"call stack", true},
         {"huge string",
          Utf16(procs + "function OnReset(t, n) { var s = 'x'; while (true) s = s + s + 'y'; }\n"), nullptr,
-         L"Error: ", true},
+         L"Error: Out of memory, function OnReset(t, n) { var s = 'x'; while (true) s = s + s + 'y'; }; in "
+         L"line 3",
+         true, 60000},
         {"throw of a non-Error", Utf16(procs + "function OnReset(t, n) { throw 'valve 7 stuck'; }\n"),
          nullptr, L"Error: valve 7 stuck", true},
         {"syntax error on the last line", Utf16(procs + "function OnReset(t, n) {}\nfunction broken( {"),
@@ -166,7 +170,7 @@ TEST(PlayerScriptFailure, BadScriptsLeaveTheStationResponsiveAndSayWhatHappened)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const ProcedureTimeLimit limit(400);
+        const ProcedureTimeLimit limit(c.limit);
         MessageLog messages;
         Logvane_ClearCaptured();
         RunningDemo demo(WithScript(c.script));
