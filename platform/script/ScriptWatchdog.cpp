@@ -42,6 +42,7 @@ size_t CScriptWatchdog::ResidentBytes()
 
 void CScriptWatchdog::Arm(long milliseconds)
 {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -49,10 +50,15 @@ void CScriptWatchdog::Arm(long milliseconds)
         m_fired = false;
         m_firedForMemory = false;
         m_baseline = 0;
+        ++m_call;
         if (!m_thread.joinable())
             m_thread = std::thread(&CScriptWatchdog::Loop, this);
+        // A thread that waits for a time looks again by then (the new deadline is never earlier),
+        // so only an idle one is woken: calls in quick succession cost no wake each.
+        wake = m_idle;
     }
-    m_cv.notify_all();
+    if (wake)
+        m_cv.notify_all();
 }
 
 bool CScriptWatchdog::Disarm(bool* pMemory)
@@ -74,22 +80,37 @@ void CScriptWatchdog::Loop()
     {
         if (!m_armed || m_fired)
         {
+            m_idle = true;
             m_cv.wait(lock);
+            m_idle = false;
             continue;
         }
-        // Read here, not by the caller, so that a call pays nothing for it (0: memory not watched).
-        if (m_memoryBound && !m_baseline)
-            m_baseline = ResidentBytes();
         const auto now = std::chrono::steady_clock::now();
         const auto until = m_memoryBound ? std::min(m_deadline, now + kMemoryPoll) : m_deadline;
         if (m_cv.wait_until(lock, until) != std::cv_status::timeout || !m_armed || m_fired || m_stop)
             continue;
         if (std::chrono::steady_clock::now() >= m_deadline)
+        {
             m_fired = true;
-        // A call armed while this thread waited for the call before has no baseline yet.
-        else if (m_memoryBound && m_baseline && ResidentBytes() > m_baseline + m_memoryBound)
-            m_fired = m_firedForMemory = true;
-        if (m_fired)
             m_onFire();
+            continue;
+        }
+        if (!m_memoryBound)
+            continue;
+        // The call has run for a while: its memory is read outside the lock, so that the call's end
+        // never waits for it. A call shorter than a poll costs no read at all.
+        const unsigned long call = m_call;
+        lock.unlock();
+        const size_t resident = ResidentBytes();
+        lock.lock();
+        if (!m_armed || m_fired || m_stop || call != m_call || !resident)
+            continue;
+        if (!m_baseline)
+            m_baseline = resident;
+        else if (resident > m_baseline + m_memoryBound)
+        {
+            m_fired = m_firedForMemory = true;
+            m_onFire();
+        }
     }
 }

@@ -15,7 +15,7 @@ class CScriptWatchdog
 public:
     // onFire runs on the watchdog's thread, under its lock, at most once per armed call. With
     // memoryBound above 0, a call is also stopped once the process's resident memory has grown by
-    // more than that many bytes since the call began (looked at every few milliseconds).
+    // more than that many bytes since early in the call (looked at every few milliseconds).
     explicit CScriptWatchdog(std::function<void()> onFire, size_t memoryBound = 0);
     ~CScriptWatchdog();
     CScriptWatchdog(const CScriptWatchdog&) = delete;
@@ -39,8 +39,12 @@ private:
     std::condition_variable m_cv;
     std::thread m_thread;
     std::chrono::steady_clock::time_point m_deadline;
-    // The resident memory when the armed call began; 0 until the thread read it.
+    // The resident memory early in the armed call (after its first poll); 0 until then.
     size_t m_baseline = 0;
+    // Counts the armed calls, so that a memory read made for one call is not taken for the next.
+    unsigned long m_call = 0;
+    // Whether the thread waits for a call to be armed (and must be woken for it).
+    bool m_idle = false;
     bool m_armed = false;
     bool m_fired = false;
     bool m_firedForMemory = false;
