@@ -516,6 +516,24 @@ HRESULT CScriptEngine::SetScriptError(const QJSValue& exception, int block, int 
             if (ln.isNumber())
                 line = std::max(0, ln.toInt());
         }
+        if (b >= 0 && name == QLatin1String("RangeError") && message.contains(QLatin1String("call stack")))
+        {
+            // The engine gives no line for a stack that ran out: the function that recursed is named
+            // by the line that declares it.
+            static const QRegularExpression top(
+                QStringLiteral("^([A-Za-z_$][A-Za-z0-9_$]*)@[^\\n]*qyrcode-(\\d+):"));
+            const QRegularExpressionMatch m =
+                top.match(exception.property(QStringLiteral("stack")).toString());
+            const int fb = m.hasMatch() ? m.captured(2).toInt() : -1;
+            if (fb >= 0 && fb < m_blocks.size())
+            {
+                if (const int at = ScriptSource::DeclarationLine(m_blocks[fb], m.captured(1)); at > 0)
+                {
+                    block = fb;
+                    line = at;
+                }
+            }
+        }
         else
         {
             // Raised by a host object: the script's line is the first of the stack in added code.

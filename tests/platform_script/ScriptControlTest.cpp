@@ -263,7 +263,9 @@ TEST_F(ScriptControlTest, ErrorsCarryNumberDescriptionTextAndLine)
     ASSERT_EQ(Add(L"function f() {\n  var a = 1;\n  return missing + a;\n}\n"
                   L"function g() { throw 'custom'; }\n"
                   L"function h() {\n  app.Boom();\n}\n"
-                  L"function k() { return null.x; }"),
+                  L"function k() { return null.x; }\n"
+                  L"function down(n) { return down(n + 1) + 1; }\n"
+                  L"function deep() { down(0); }"),
               S_OK);
     ASSERT_EQ(m_sc->AddObject(_bstr_t(L"app"), m_app.GetIDispatch(FALSE), VARIANT_FALSE), S_OK);
 
@@ -282,6 +284,8 @@ TEST_F(ScriptControlTest, ErrorsCarryNumberDescriptionTextAndLine)
         {nullptr, L"g", SCRIPT_E_THROWN, L"custom", L"", 0},
         {nullptr, L"h", E_FAIL, L"host is unhappy", L"  app.Boom();", 7},
         {nullptr, L"k", SCRIPT_E_OBJECTEXPECTED, nullptr, L"function k() { return null.x; }", 9},
+        // A stack that ran out names the function that recursed.
+        {nullptr, L"deep", SCRIPT_E_RANGE, nullptr, L"function down(n) { return down(n + 1) + 1; }", 10},
     };
     for (const Case& c : cases)
     {
@@ -310,7 +314,7 @@ TEST_F(ScriptControlTest, ErrorsCarryNumberDescriptionTextAndLine)
         EXPECT_EQ(number, 0);
     }
     // The procedures of a block with a syntax error are not there.
-    EXPECT_EQ(ProcedureNames(), (std::vector<std::wstring>{L"f", L"g", L"h", L"k"}));
+    EXPECT_EQ(ProcedureNames(), (std::vector<std::wstring>{L"f", L"g", L"h", L"k", L"down", L"deep"}));
 }
 
 TEST_F(ScriptControlTest, NamedObjectsWithAndWithoutGlobalMembers)

@@ -154,7 +154,8 @@ TEST(PlayerScriptFailure, BadScriptsLeaveTheStationResponsiveAndSayWhatHappened)
          L"Error: Script timed out, function OnReset(t, n) { while (true) {} }; in line 3", true},
         {"deep recursion",
          Utf16(procs + "function down(n) { return down(n + 1) + 1; }\nfunction OnReset(t, n) { down(0); }\n"),
-         nullptr, L"call stack", true},
+         nullptr, L"call stack size exceeded., function down(n) { return down(n + 1) + 1; }; in line 3",
+         true},
         {"huge string",
          Utf16(procs + "function OnReset(t, n) { var s = 'x'; while (true) s = s + s + 'y'; }\n"), nullptr,
          L"Error: Out of memory, function OnReset(t, n) { var s = 'x'; while (true) s = s + s + 'y'; }; in "
