@@ -4,6 +4,7 @@
 #include "PlayerTestSupport.h"
 #include "RunningDemo.h"
 #include "support/LeftClick.h"
+#include "support/ModalHook.h"
 
 #include "logvane/Logvane.h"
 #include "model/ScriptObject.h"
@@ -228,4 +229,47 @@ TEST(PlayerScriptFailure, AMissingProcedureIsNamedOncePerProcedure)
               (std::vector<CString>{
                   L"Error: procedure \"OnGone\" not found in the project script \"system.uscp\"",
                   L"Error: procedure \"OnAlsoGone\" not found in the project script \"system.uscp\""}));
+}
+
+// A box's own message loop goes on running the timers: while the box of a failing click is open, a
+// timer procedure that fails on every tick stacks no box on it (its errors are logged), and shows
+// its error again once the box is closed.
+TEST(PlayerScriptFailure, AFailingTimerProcedureStacksNoBoxOnAnOpenOne)
+{
+    const RunningDemo* running = nullptr;
+    int open = 0;
+    int most = 0;
+    std::vector<CString> shown;
+    size_t loggedWhileOpen = 0;
+    const CModalHookScope hook(
+        [&](const AfxModalRequest& r)
+        {
+            most = std::max(most, ++open);
+            shown.push_back(r.strText);
+            // The operator leaves the click's box open over two failing ticks.
+            if (r.strText.Find(L"reset refused") >= 0 && running)
+            {
+                const size_t logged = Logvane_GetCapturedLines().size();
+                const int steps = running->view->GetTimerStep();
+                PumpUntil([&] { return running->view->GetTimerStep() >= steps + 2; }, 10000);
+                loggedWhileOpen = Logvane_GetCapturedLines().size() - logged;
+            }
+            --open;
+            return IDOK;
+        });
+    RunningDemo demo(WithScript(Utf16("function OnStart(text, n) {}\n"
+                                      "function OnTimer(text, n) { throw new Error('valve stuck'); }\n"
+                                      "function OnReset(text, n) { throw new Error('reset refused'); }\n")));
+    running = &demo;
+    ASSERT_NE(demo.view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 10000));
+    MouseClick(demo, demo.ByEvent(18, L"reset"));
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_GE(shown.back().Find(L"reset refused"), 0) << shown.back().ToUtf8();
+    EXPECT_EQ(most, 1);
+    EXPECT_GE(loggedWhileOpen, 2u) << "the timer's errors while the box was open are logged";
+    const size_t before = shown.size();
+    EXPECT_TRUE(PumpUntil([&] { return shown.size() > before; }, 10000))
+        << "shown again after the box closed";
+    EXPECT_GE(shown.back().Find(L"valve stuck"), 0) << shown.back().ToUtf8();
 }
