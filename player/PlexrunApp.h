@@ -10,6 +10,8 @@
 #include "foundation/VEzudiZuroDoz.h"
 #include "symbols/FOPSingleInstance.h"
 
+#include <vector>
+
 class CDocument;
 class CPlexrunView;
 class CRunMethodHost;
@@ -101,6 +103,11 @@ public:
     // The chosen project goes into "main.dat" once it has opened.
     BOOL m_bRecordProject = FALSE;
     CFOPSingleInstance m_singleInstance;
+    // What the operator was told about the project script while the script engine lives: that the
+    // engine rejected it (said once, when it was loaded), and each procedure that a screen or a
+    // shape named and the script does not have (said once per procedure).
+    BOOL m_bScriptRejected = FALSE;
+    std::vector<CString> m_missingProceduresTold;
 
 protected:
     void SetProjectFolder(const CString& strFolder);

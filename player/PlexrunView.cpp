@@ -10,6 +10,7 @@
 #include "figkit/FODrawShape.h"
 #include "figkit/FOPValueDriverShapes.h"
 #include "figkit/FOShapeState.h"
+#include "logvane/Logvane.h"
 #include "model/StateString.h"
 #include "mfc/DocFile.h"
 #include "mfc/Exceptions.h"
@@ -46,6 +47,13 @@ END_MESSAGE_MAP()
 namespace
 {
 const int kDefaultTimerPeriod = 500;
+
+// A procedure that runs longer is stopped, so that a script that loops for ever cannot freeze the
+// station; tests shorten it.
+const LONG kProcedureTimeLimit = 10000;
+LONG g_procedureTimeLimit = kProcedureTimeLimit;
+// Script error boxes open now (a box's own message loop goes on running timers and events).
+int g_scriptErrorBoxes = 0;
 
 // The point at a distance along a polyline of at least two points.
 CPoint PointOnPath(const CPoint* points, int count, double distance)
@@ -392,17 +400,27 @@ void CPlexrunView::CreateScriptEngine(CExtDataModel* pModel)
     if (CScriptObject* script = app->m_pScriptObject)
     {
         // "app" belongs with the engine: it outlives the view that made them both.
+        app->m_bScriptRejected = FALSE;
+        app->m_missingProceduresTold.clear();
         app->m_pScriptHost = new CRunMethodHost;
         app->m_pScriptHost->SetCurModel(pModel);
         const CScriptCallScope call(this);
         script->AddObject(L"app", app->m_pScriptHost->GetIDispatch(FALSE), TRUE);
-        script->SetTimeout(-1);
+        script->SetTimeout(g_procedureTimeLimit);
         m_strScriptText = app->ReadScriptFile(L"system.uscp");
         // A file that holds nothing but its byte-order mark is an empty script.
         if (m_strScriptText == CString(L"\xFEFF"))
             m_strScriptText.Empty();
-        if (!m_strScriptText.IsEmpty() && script->AddScript(m_strScriptText))
-            m_bScriptLoaded = TRUE;
+        if (!m_strScriptText.IsEmpty())
+        {
+            m_bScriptLoaded = script->AddScript(m_strScriptText);
+            // None of its procedures runs; the engine's text says where it went wrong.
+            if (!m_bScriptLoaded)
+            {
+                app->m_bScriptRejected = TRUE;
+                ReportScriptError(script->GetErrorString());
+            }
+        }
         app->m_bProjectScriptLoaded = m_bScriptLoaded;
     }
 }
@@ -537,12 +555,55 @@ void CPlexrunView::ArmViewTimers()
     SetTimer(RUN_TIMER_CLOCK, 500);
 }
 
+LONG CPlexrunView::GetProcedureTimeLimit()
+{
+    return g_procedureTimeLimit;
+}
+
+void CPlexrunView::SetProcedureTimeLimit(LONG lMilliseconds)
+{
+    g_procedureTimeLimit = lMilliseconds;
+}
+
+void CPlexrunView::ReportScriptError(const CString& strText)
+{
+    XVKLOG_ERROR(L"%s", strText.GetString());
+    if (g_scriptErrorBoxes > 0)
+        return;
+    ++g_scriptErrorBoxes;
+    AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
+    --g_scriptErrorBoxes;
+}
+
+void CPlexrunView::ReportMissingProcedure(const CString& strName)
+{
+    CPlexrunApp* app = AfxGetPlexrunApp();
+    if (!app)
+        return;
+    std::vector<CString>& told = app->m_missingProceduresTold;
+    if (std::find(told.begin(), told.end(), strName) != told.end())
+        return;
+    told.push_back(strName);
+    CString text;
+    text.Format(L"Error: procedure \"%s\" not found in the project script \"system.uscp\"",
+                strName.GetString());
+    ReportScriptError(text);
+}
+
 void CPlexrunView::RunScriptProcedure(const CString& strName, const CString& strText, int nValue)
 {
     CPlexrunApp* app = AfxGetPlexrunApp();
-    if (!m_bScriptLoaded || !app || !app->m_pScriptObject)
+    if (!app || !app->m_pScriptObject)
         return;
     CScriptObject* script = app->m_pScriptObject;
+    if (!m_bScriptLoaded || script->GetScriptFunction(strName).IsEmpty())
+    {
+        // A script that holds nothing has none of the procedures; a rejected one was said when it
+        // was loaded. A popup that did not make the engine runs nothing of it, silently.
+        if (!app->m_bScriptRejected && (m_bOwnsScript || m_pDocument))
+            ReportMissingProcedure(strName);
+        return;
+    }
     const CScriptCallScope call(this);
     SAFEARRAYBOUND bound = {2, 0};
     SAFEARRAY* args = SafeArrayCreate(VT_VARIANT, 1, &bound);
@@ -566,13 +627,7 @@ void CPlexrunView::RunScriptProcedure(const CString& strName, const CString& str
         ok = FALSE;
     }
     if (!ok)
-    {
-        // The engine has no error to tell for a name the script does not define.
-        CString error = script->GetErrorString();
-        if (error.IsEmpty())
-            error = L"Error: the project's script has no procedure \"" + strName + L"\".";
-        AfxMessageBox(error, MB_OK | MB_ICONINFORMATION);
-    }
+        ReportScriptError(script->GetErrorString());
     VariantClear(&result);
     SafeArrayDestroy(args);
 }

@@ -74,9 +74,14 @@ public:
     virtual void DoEventDragSlider(CFODrawShape* pShape, double dValue);
     virtual void DoCurrentValueChange(CFODrawShape* pShape, double dValue);
 
-    // Runs one procedure of the project script with the two arguments; a failure shows the engine's
-    // error text. Nothing runs before the project script was loaded by this view.
+    // Runs one procedure of the project script with the two arguments; a failure (the time limit
+    // included) shows the engine's error text, and a procedure the script does not have is said
+    // once. Nothing runs before the project script was loaded by this view.
     void RunScriptProcedure(const CString& strName, const CString& strText, int nValue);
+    // Milliseconds a procedure call (and the loading of the project script) may run before the
+    // engine stops it, for script engines made from now on: 10 s; not above 0 for no limit.
+    static LONG GetProcedureTimeLimit();
+    static void SetProcedureTimeLimit(LONG lMilliseconds);
 
     // Counting for the timers and the binding.
     int CountChartPoints(CFODrawShape* pShape, CStringArray& points) const;
@@ -195,6 +200,11 @@ protected:
     void UpdateClockVariables();
     void StepShapes();
     void AnimateDriver(CFODrawShape* pDriver, double dValue);
+    // Shows a script's error text in the information box and logs it; while one such box is open,
+    // a further error is only logged, so that a failing timer procedure does not stack boxes.
+    static void ReportScriptError(const CString& strText);
+    // Says once per procedure that the project script does not have it.
+    static void ReportMissingProcedure(const CString& strName);
 
     CString m_strScriptText;
     CString m_strTimerProc;

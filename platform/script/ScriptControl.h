@@ -19,8 +19,11 @@
 // AddCode or ExecuteStatement was given; 0 when unknown), Column and Source.
 //
 // Timeout: milliseconds a single call may run before it is interrupted (default 10000), reading its
-// result and its error included; the error is then "Script timed out". -1, or any value not above 0,
-// lets code run without limit.
+// result and its error included; the error is then "Script timed out". A procedure that Run stopped is
+// named by the error's Text and Line: the line that declares it (its name alone when no added code
+// declares it). -1, or any value not above 0, lets code run without limit. A call under a time-out is
+// also stopped once the process's resident memory has grown by 256 MB since it began: the error is
+// then "Out of memory" (SCRIPT_E_OUTOFMEMORY), named the same way.
 #pragma once
 
 #include "com/Dispatch.h"
@@ -43,6 +46,7 @@ DEFINE_GUID(IID_IScriptProcedureCollection, 0x6B1C2A42, 0x3E0F, 0x4C52, 0x9A, 0x
 #define SCRIPT_E_THROWN ((HRESULT)0x800A139EL)         // an exception thrown and not caught
 #define SCRIPT_E_PROCNOTFOUND ((HRESULT)0x800A0005L)   // Run of a name that is no procedure
 #define SCRIPT_E_TIMEOUT ((HRESULT)0x800705B4L)        // the call ran past the time-out
+#define SCRIPT_E_OUTOFMEMORY ((HRESULT)0x800A0007L)    // the call took too much memory
 #define SCRIPT_E_LANGUAGE ((HRESULT)0x80004005L)       // a language other than JScript
 
 #ifndef RPC_E_WRONG_THREAD

@@ -287,6 +287,10 @@ std::vector<CScriptEngine*> g_engines;
 std::atomic<bool> g_stopping{false};
 // The time a call that begins while the program stops is given: enough for a close procedure.
 constexpr LONG kStoppingLimit = 1000;
+// What a call under a time limit may make the process's resident memory grow by before it is stopped:
+// a script that builds a huge text or array in a loop would otherwise take all memory before its
+// time is up. No procedure of a screen needs a fraction of it.
+constexpr size_t kCallMemoryBound = size_t(256) << 20;
 } // namespace
 
 void QyrInterruptRunningScripts()
@@ -303,7 +307,8 @@ CScriptEngine::CScriptEngine(std::shared_ptr<CScriptErrorState> error)
                                      {
                                          if (QJSEngine* e = m_interruptTarget.load())
                                              e->setInterrupted(true);
-                                     })
+                                     },
+                                     kCallMemoryBound)
 {
     const std::lock_guard<std::mutex> lock(g_enginesMutex);
     g_engines.push_back(this);
@@ -413,7 +418,7 @@ bool CScriptEngine::End()
     if (--m_depth == 0)
     {
         m_running = false;
-        if (m_watchdog.Disarm() || interrupted)
+        if (m_watchdog.Disarm(&m_stoppedForMemory) || interrupted)
         {
             m_engine->setInterrupted(false);
             return true;
@@ -467,11 +472,29 @@ HRESULT CScriptEngine::SetError(HRESULT hr, const QString& description)
     return hr;
 }
 
-HRESULT CScriptEngine::SetTimeoutError()
+QString CScriptEngine::StoppedText() const
 {
-    m_error->Set(SCRIPT_E_TIMEOUT, QStringLiteral("Script control"), QStringLiteral("Script timed out"),
-                 QString(), 0, 0);
-    return SCRIPT_E_TIMEOUT;
+    return m_stoppedForMemory ? QStringLiteral("Out of memory") : QStringLiteral("Script timed out");
+}
+
+HRESULT CScriptEngine::SetTimeoutError(const QString& procedure)
+{
+    // A stopped procedure is named by the line that declares it (the last code that declares it
+    // counts, as it does for the call), or by its name alone.
+    QString text = procedure;
+    LONG line = 0;
+    for (qsizetype b = 0; !procedure.isEmpty() && b < m_blocks.size(); ++b)
+    {
+        const QString& block = m_blocks[b];
+        if (const int at = ScriptSource::DeclarationLine(block, procedure); at > 0)
+        {
+            text = ScriptSource::LineAt(block, at).trimmed();
+            line = at;
+        }
+    }
+    const HRESULT hr = m_stoppedForMemory ? SCRIPT_E_OUTOFMEMORY : SCRIPT_E_TIMEOUT;
+    m_error->Set(hr, QStringLiteral("Script control"), StoppedText(), text, line, 0);
+    return hr;
 }
 
 HRESULT CScriptEngine::SetScriptError(const QJSValue& exception, int block, int stackLine, int stackColumn)
@@ -492,6 +515,24 @@ HRESULT CScriptEngine::SetScriptError(const QJSValue& exception, int block, int 
             block = b;
             if (ln.isNumber())
                 line = std::max(0, ln.toInt());
+        }
+        if (b >= 0 && name == QLatin1String("RangeError") && message.contains(QLatin1String("call stack")))
+        {
+            // The engine gives no line for a stack that ran out: the function that recursed is named
+            // by the line that declares it.
+            static const QRegularExpression top(
+                QStringLiteral("^([A-Za-z_$][A-Za-z0-9_$]*)@[^\\n]*qyrcode-(\\d+):"));
+            const QRegularExpressionMatch m =
+                top.match(exception.property(QStringLiteral("stack")).toString());
+            const int fb = m.hasMatch() ? m.captured(2).toInt() : -1;
+            if (fb >= 0 && fb < m_blocks.size())
+            {
+                if (const int at = ScriptSource::DeclarationLine(m_blocks[fb], m.captured(1)); at > 0)
+                {
+                    block = fb;
+                    line = at;
+                }
+            }
         }
         else
         {
@@ -621,7 +662,7 @@ HRESULT CScriptEngine::Run(const QString& name, SAFEARRAY* pArgs, VARIANT* pResu
         DropPendingError();
         if (pResult)
             VariantClear(pResult);
-        return SetTimeoutError();
+        return SetTimeoutError(name);
     }
     return hr;
 }
@@ -889,7 +930,8 @@ HRESULT CScriptEngine::CallHeld(int slot, const QString& member, WORD flags, DIS
         DropPendingError();
         if (pResult)
             VariantClear(pResult);
-        QyrFillExcepInfo(pExcepInfo, SCRIPT_E_TIMEOUT, L"Script timed out", L"JScript");
+        QyrFillExcepInfo(pExcepInfo, m_stoppedForMemory ? SCRIPT_E_OUTOFMEMORY : SCRIPT_E_TIMEOUT,
+                         StoppedText().toStdWString().c_str(), L"JScript");
         return DISP_E_EXCEPTION;
     }
     return hr;

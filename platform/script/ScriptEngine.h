@@ -133,7 +133,11 @@ private:
     QJSValue TakeConversionError();
     // The error of an exception value, or of a time-out.
     HRESULT SetScriptError(const QJSValue& exception, int block, int stackLine, int stackColumn);
-    HRESULT SetTimeoutError();
+    // "Script timed out", or "Out of memory" for a call stopped for the memory it took.
+    QString StoppedText() const;
+    // The time-out's error (or the memory's); with a procedure, one that names it (a call of the
+    // host's Run).
+    HRESULT SetTimeoutError(const QString& procedure = QString());
     HRESULT SetError(HRESULT hr, const QString& description);
     void ThrowToScript(HRESULT hr, const EXCEPINFO& info);
 
@@ -163,6 +167,8 @@ private:
     CScriptWatchdog m_watchdog;
     std::atomic<QJSEngine*> m_interruptTarget{nullptr};
     LONG m_timeout = 10000;
+    // Whether the last call the watchdog stopped was stopped for its memory.
+    bool m_stoppedForMemory = false;
     int m_depth = 0;
     // Set while a call runs (m_depth above 0), for interrupts from other threads.
     std::atomic<bool> m_running{false};

@@ -88,13 +88,10 @@ int SkipRegex(const QString& code, int i)
     }
     return -1;
 }
-} // namespace
 
-namespace ScriptSource
+// Calls found(name, offset) for each function declared at the top level, in the order of the text.
+template <class Found> void ScanTopLevelFunctions(const QString& code, Found found)
 {
-QStringList TopLevelFunctions(const QString& code)
-{
-    QStringList names;
     const int n = int(code.size());
     // One entry per open brace: true for an object literal or a function expression's body, whose
     // `}` ends a value (a `/` after it divides), false for a block.
@@ -140,8 +137,8 @@ QStringList TopLevelFunctions(const QString& code)
             const QString word = code.mid(start, i - start);
             if (expectName)
             {
-                if (declaration && braces.empty() && !names.contains(word))
-                    names << word;
+                if (declaration && braces.empty())
+                    found(word, start);
                 expectName = false;
                 prev = Prev::Value;
             }
@@ -213,7 +210,34 @@ QStringList TopLevelFunctions(const QString& code)
             prev = Prev::Expression;
         }
     }
+}
+} // namespace
+
+namespace ScriptSource
+{
+QStringList TopLevelFunctions(const QString& code)
+{
+    QStringList names;
+    ScanTopLevelFunctions(code,
+                          [&names](const QString& name, int)
+                          {
+                              if (!names.contains(name))
+                                  names << name;
+                          });
     return names;
+}
+
+int DeclarationLine(const QString& code, const QString& name)
+{
+    // A later declaration of the same name is the one that counts.
+    int at = -1;
+    ScanTopLevelFunctions(code,
+                          [&](const QString& found, int offset)
+                          {
+                              if (found == name)
+                                  at = offset;
+                          });
+    return at < 0 ? 0 : int(code.left(at).count(u'\n')) + 1;
 }
 
 QString LineAt(const QString& code, int line)

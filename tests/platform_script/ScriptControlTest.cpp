@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -262,7 +263,9 @@ TEST_F(ScriptControlTest, ErrorsCarryNumberDescriptionTextAndLine)
     ASSERT_EQ(Add(L"function f() {\n  var a = 1;\n  return missing + a;\n}\n"
                   L"function g() { throw 'custom'; }\n"
                   L"function h() {\n  app.Boom();\n}\n"
-                  L"function k() { return null.x; }"),
+                  L"function k() { return null.x; }\n"
+                  L"function down(n) { return down(n + 1) + 1; }\n"
+                  L"function deep() { down(0); }"),
               S_OK);
     ASSERT_EQ(m_sc->AddObject(_bstr_t(L"app"), m_app.GetIDispatch(FALSE), VARIANT_FALSE), S_OK);
 
@@ -281,6 +284,8 @@ TEST_F(ScriptControlTest, ErrorsCarryNumberDescriptionTextAndLine)
         {nullptr, L"g", SCRIPT_E_THROWN, L"custom", L"", 0},
         {nullptr, L"h", E_FAIL, L"host is unhappy", L"  app.Boom();", 7},
         {nullptr, L"k", SCRIPT_E_OBJECTEXPECTED, nullptr, L"function k() { return null.x; }", 9},
+        // A stack that ran out names the function that recursed.
+        {nullptr, L"deep", SCRIPT_E_RANGE, nullptr, L"function down(n) { return down(n + 1) + 1; }", 10},
     };
     for (const Case& c : cases)
     {
@@ -313,7 +318,7 @@ TEST_F(ScriptControlTest, ErrorsCarryNumberDescriptionTextAndLine)
         EXPECT_EQ(number, 0);
     }
     // The procedures of a block with a syntax error are not there.
-    EXPECT_EQ(ProcedureNames(), (std::vector<std::wstring>{L"f", L"g", L"h", L"k"}));
+    EXPECT_EQ(ProcedureNames(), (std::vector<std::wstring>{L"f", L"g", L"h", L"k", L"down", L"deep"}));
 }
 
 TEST_F(ScriptControlTest, NamedObjectsWithAndWithoutGlobalMembers)
@@ -406,7 +411,12 @@ TEST_F(ScriptControlTest, TimeoutStopsARunawayScript)
                   L"function busy(ms) { var end = Date.now() + ms; while (Date.now() < end) {} return 2; }"),
               S_OK);
     ASSERT_EQ(m_sc->put_Timeout(200), S_OK);
-    for (const wchar_t* proc : {L"spin", L"spinCaught"})
+    // The error names the stopped procedure by the line that declares it.
+    const std::tuple<const wchar_t*, LONG, const wchar_t*> stopped[] = {
+        {L"spin", 1, L"function spin() { while (true) {} }"},
+        {L"spinCaught", 2,
+         L"function spinCaught() { while (true) { try { while (true) {} } catch (e) {} } }"}};
+    for (const auto& [proc, line, text] : stopped)
     {
         const auto start = std::chrono::steady_clock::now();
         _variant_t r;
@@ -415,6 +425,16 @@ TEST_F(ScriptControlTest, TimeoutStopsARunawayScript)
         // Stopped by the watchdog, not left to run: the bound is loose for loaded machines.
         EXPECT_LT(took, std::chrono::milliseconds(5000));
         EXPECT_GE(took, std::chrono::milliseconds(150));
+        CComPtr<IScriptError> e;
+        ASSERT_EQ(m_sc->get_Error(&e), S_OK);
+        LONG at = 0;
+        BSTR said = nullptr;
+        e->get_Line(&at);
+        e->get_Text(&said);
+        EXPECT_EQ(Description(), L"Script timed out");
+        EXPECT_EQ(at, line);
+        EXPECT_STREQ(said, text);
+        SysFreeString(said);
         // The engine runs again afterwards.
         ASSERT_EQ(Run(L"quick", {}, &r), S_OK);
         EXPECT_EQ(r.lVal, 1);
@@ -426,6 +446,23 @@ TEST_F(ScriptControlTest, TimeoutStopsARunawayScript)
     _variant_t r;
     ASSERT_EQ(Run(L"busy", {_variant_t(400)}, &r), S_OK);
     EXPECT_EQ(r.lVal, 2);
+}
+
+// A call that makes the process's memory grow without bound is stopped long before its time is up,
+// and says so; the engine runs again afterwards.
+TEST_F(ScriptControlTest, ACallThatTakesMemoryWithoutBoundIsStopped)
+{
+    ASSERT_EQ(Add(L"function grow() { var s = 'x'; while (true) s = s + s + 'y'; }\n"
+                  L"function quick() { return 1; }"),
+              S_OK);
+    ASSERT_EQ(m_sc->put_Timeout(120000), S_OK);
+    const auto start = std::chrono::steady_clock::now();
+    _variant_t r;
+    EXPECT_EQ(Run(L"grow", {}, &r), SCRIPT_E_OUTOFMEMORY);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(Description(), L"Out of memory");
+    ASSERT_EQ(Run(L"quick", {}, &r), S_OK);
+    EXPECT_EQ(r.lVal, 1);
 }
 
 // What a program told to stop does: a call without a time limit is interrupted from another thread;

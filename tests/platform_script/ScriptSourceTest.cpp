@@ -79,3 +79,13 @@ TEST(ScriptSource, LineAt)
     EXPECT_EQ(ScriptSource::LineAt(code, 4), QString());
     EXPECT_EQ(ScriptSource::LineAt(code, 0), QString());
 }
+
+TEST(ScriptSource, DeclarationLine)
+{
+    const QString code =
+        QStringLiteral("// f()\r\nfunction f(){}\nvar s = 'function g(){}';\n"
+                       "function outer(){ function inner(){} }\n\nfunction f(){ return 1; }");
+    const std::pair<const char*, int> cases[] = {{"f", 6}, {"outer", 4}, {"inner", 0}, {"g", 0}, {"", 0}};
+    for (const auto& [name, line] : cases)
+        EXPECT_EQ(ScriptSource::DeclarationLine(code, QString::fromUtf8(name)), line) << name;
+}

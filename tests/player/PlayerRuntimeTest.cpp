@@ -727,8 +727,13 @@ TEST(PlayerRuntime, AFailingTimerProcedureShowsItsErrorAndStillCountsSteps)
         EXPECT_EQ(demo.view->GetTimerProcedure(), CString(L"OnTimer")) << "the timer is armed either way";
         if (!c.loaded)
         {
-            PumpUntil([] { return false; }, 1200);
-            EXPECT_TRUE(messages.texts.empty()) << c.script;
+            // Said once: the rejected script when it was loaded, or the timer procedure that an
+            // empty one lacks at its first tick; nothing after it.
+            ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= 3; }, 8000));
+            ASSERT_EQ(messages.texts.size(), 1u) << c.script;
+            EXPECT_EQ(messages.texts[0].Find(L"Error: "), 0) << messages.texts[0].ToUtf8();
+            EXPECT_GE(messages.texts[0].Find(*c.script ? L"; in line 1" : L"\"OnTimer\" not found"), 0)
+                << messages.texts[0].ToUtf8();
             continue;
         }
         ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= 2; }, 6000));
@@ -962,8 +967,8 @@ TEST(PlayerRuntime, TheScriptTemplatesRunAsTheyStand)
     }
 }
 
-// A timer procedure the script lacks (a screen set up before the script lost it): each tick says
-// which procedure is missing, and the steps go on.
+// A timer procedure the script lacks (a screen set up before the script lost it): the first tick
+// says which procedure is missing, the later ones say nothing more, and the steps go on.
 TEST(PlayerRuntime, ATimerProcedureTheScriptLacksIsNamedInItsMessage)
 {
     RunningDemo demo;
@@ -976,7 +981,8 @@ TEST(PlayerRuntime, ATimerProcedureTheScriptLacksIsNamedInItsMessage)
     }
     MessageLog messages;
     ASSERT_TRUE(demo.view->SwitchScreen(L"Fail.xdg"));
-    ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= 2; }));
-    ASSERT_GE(messages.texts.size(), 2u);
-    EXPECT_EQ(messages.texts[0], CString(L"Error: the project's script has no procedure \"Missing\"."));
+    ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= 3; }));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0],
+              CString(L"Error: procedure \"Missing\" not found in the project script \"system.uscp\""));
 }
