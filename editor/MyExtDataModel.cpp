@@ -10,6 +10,7 @@
 #include "model/MyDeferentShape.h"
 #include "model/MyListCtrlShape.h"
 #include "model/MyRealTimeChartShape.h"
+#include "model/ShapeAnimation.h"
 #include "model/WorkSpaceObj.h"
 #include "symbols/ExtGridWndShape.h"
 #include "symbols/SymbolFactory.h"
@@ -58,6 +59,13 @@ CFODrawShape* CMyExtDataModel::DoCreateShapeByType(UINT nType, CRect& rcCreate, 
     shape->UpdatePosition();
     shape->SetObjectName(GetUniqueName(nType));
     return shape;
+}
+
+void CMyExtDataModel::DoInitCreateShape(CFODrawShape* pShape)
+{
+    CXVKDataModel::DoInitCreateShape(pShape);
+    if (pShape && pShape->FindProperty(XVK_PROP_ANIMATION))
+        pShape->PutPropBoolValue(XVK_PROP_ANIMATION, TRUE);
 }
 
 void CMyExtDataModel::AddPolygonShape(UINT nType, const CArray<CPoint, CPoint>& points)

@@ -20,6 +20,9 @@ public:
     CFODrawShape* DoCreateShapeByType(UINT nType, CRect& rcCreate, CString strName,
                                       CFOToolBoxItem* pItem = nullptr) override;
     void AddPolygonShape(UINT nType, const CArray<CPoint, CPoint>& points) override;
+    // A new shape of an animated class (one that carries the animation switch) starts animated: the
+    // tiles promise the motion, while the class adds the switch off.
+    void DoInitCreateShape(CFODrawShape* pShape) override;
     // An empty file is an empty screen. Saving writes beside the file and renames it over the old
     // one, so a failed save leaves the old screen whole.
     BOOL SaveDocument(LPCWSTR lpszPathName) override;

@@ -132,6 +132,8 @@ void CFOPGaugeTankShape::SetCurrentValue(double dValue)
     const double max = GetMeterScale()->GetMaximum();
     CFORectShape::SetCurrentValue(max < dValue ? max : dValue);
     GetIndicator()->SetValue(dValue);
+    if (!m_bDemoStep && dValue != FO_NO_VALUE && std::isfinite(dValue))
+        m_bValueCame = TRUE;
 }
 
 void CFOPGaugeTankShape::OnPropertyChange(int nPropId, CFOBaseProperties* pProps)
@@ -267,16 +269,22 @@ void CFOPGaugeTankShape::OnTimer(int nTimerId)
         CFORectShape::OnTimer(nTimerId);
         return;
     }
+    if (m_bValueCame)
+        return;
     double v = GetIndicator()->GetValue() + 25.0;
     if (v > GetMeterScale()->GetMaximum())
         v = 0.0;
     GetIndicator()->SetValue(v);
+    m_bDemoStep = TRUE;
     SetCurrentValue(v);
+    m_bDemoStep = FALSE;
     UpdateControl();
 }
 
 BOOL CFOPGaugeTankShape::DoAnimate()
 {
+    if (m_bValueCame)
+        return FALSE;
     double v = GetIndicator()->GetValue() + 5.0;
     if (v >= GetMeterScale()->GetMaximum())
         v = 0.0;

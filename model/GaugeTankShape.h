@@ -1,6 +1,7 @@
 // CFOPGaugeTankShape (type 616): a tank with a vertical level scale and a bar that shows its value;
 // custom properties 1908 to 1915 style the scale (a value outside a style's range is ignored), and
-// at run time with property 1924 on the level fills step by step as a demonstration.
+// at run time with property 1924 on the level fills step by step as a demonstration, until a value
+// comes from outside.
 //
 // Its value is the rectangle's value: SetCurrentValue lowers a value above the scale maximum to the
 // maximum.
@@ -68,6 +69,9 @@ private:
     // The style members in the order the scale keeps them, with their property ids.
     static const int kStyleProps[CFOPMeterScale::STYLE_COUNT];
     void ApplyStyleProps(CFOPMeterScale* pScale) const;
+    // A value set from outside (a tag, a script) ends the demonstration fill, which would hide it.
+    BOOL m_bValueCame = FALSE;
+    BOOL m_bDemoStep = FALSE;
 
     CXVKShapeTimer m_timer;
     std::unique_ptr<CFOPMeterScale> m_pScale;

@@ -3,6 +3,7 @@
 #include "mfc/Dc.h"
 #include "mfc/Gdi.h"
 #include "mfc/ResourceModule.h"
+#include "model/ShapePropDescriptions.h"
 
 #include <QImage>
 #include <QPainter>
@@ -110,5 +111,6 @@ void CNewVisualProxy::DoAddDefaultPropValues(std::vector<FO_PROP_DEFAULT>& value
 void CNewVisualProxy::DoInitDefaultPropDescription(std::vector<FO_PROP_DESCRIPTION>& descriptions)
 {
     CFOPVisualProxy::DoInitDefaultPropDescription(descriptions);
+    XVKAddShapePropDescriptions(descriptions);
     descriptions.push_back({PROP_CHART_POINTS, CString(L"P_CHART_POINTS: Chart Points : CString")});
 }

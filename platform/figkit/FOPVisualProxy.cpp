@@ -88,12 +88,21 @@ void FOAddDefaultPropValues(CFODrawShape* pShape)
 
 CString FOGetPropDescription(int nPropId)
 {
+    FO_PROP_DESCRIPTION d{nPropId, CString()};
+    return FOFindPropDescription(nPropId, d) ? d.strDescription : CString();
+}
+
+BOOL FOFindPropDescription(int nPropId, FO_PROP_DESCRIPTION& description)
+{
     std::vector<FO_PROP_DESCRIPTION> descriptions;
     CFOPVisualProxy::GetInstance()->DoInitDefaultPropDescription(descriptions);
     for (const FO_PROP_DESCRIPTION& d : descriptions)
         if (d.nPropId == nPropId)
-            return d.strDescription;
-    return CString();
+        {
+            description = d;
+            return TRUE;
+        }
+    return FALSE;
 }
 
 BOOL CFOPVisualProxy::LoadNamedBitmap(const CString&, CBitmap&)
@@ -118,12 +127,12 @@ void CFOPVisualProxy::DoAddDefaultPropValues(std::vector<FO_PROP_DEFAULT>&) {}
 
 void CFOPVisualProxy::DoInitDefaultPropDescription(std::vector<FO_PROP_DESCRIPTION>& descriptions)
 {
-    descriptions.push_back(
-        {FO_PROP_SCALE_DIRECTION,
-         CString(L"P_SCALE_DIRECTION: Scale Direction : int (0 height, 1 width, 2 both)")});
+    descriptions.push_back({FO_PROP_SCALE_DIRECTION,
+                            CString(L"P_SCALE_DIRECTION: Scale Direction : int (0 height, 1 width, 2 both)"),
+                            0, 2});
     descriptions.push_back(
         {FO_PROP_SCALE_ANCHOR,
-         CString(L"P_SCALE_ANCHOR: Scale Anchor : int (0 top or left, 1 bottom or right, 2 centre)")});
+         CString(L"P_SCALE_ANCHOR: Scale Anchor : int (0 top or left, 1 bottom or right, 2 centre)"), 0, 2});
 }
 
 BOOL CFOPVisualProxy::FillWithBitmap(CDC* pDC, const CRect& rect, CBitmap* pBitmap)

@@ -8,6 +8,7 @@
 #include "mfc/Geometry.h"
 #include "mfc/Object.h"
 
+#include <climits>
 #include <initializer_list>
 #include <vector>
 
@@ -16,11 +17,14 @@ class CDC;
 class CFODrawShape;
 class CFOPHandleList;
 
-// A property's description and a property's default value, as the proxy hands them out.
+// A property's description and a property's default value, as the proxy hands them out. A whole
+// number property also gives the values it takes; the property editor refuses others.
 struct FO_PROP_DESCRIPTION
 {
     int nPropId;
     CString strDescription;
+    int nMin = INT_MIN;
+    int nMax = INT_MAX;
 };
 struct FO_PROP_DEFAULT
 {
@@ -79,6 +83,8 @@ void FOGenerateDefaultPorts(CFODrawShape* pShape, std::initializer_list<CPoint> 
 void FOAddDefaultPropValues(CFODrawShape* pShape);
 // The proxy's description of a property id (empty when it has none).
 CString FOGetPropDescription(int nPropId);
+// The proxy's whole description of a property id; FALSE when it has none.
+BOOL FOFindPropDescription(int nPropId, FO_PROP_DESCRIPTION& description);
 
 // Start-up of the library: the class of the program's visual proxy (null for the plain one) and
 // the look.

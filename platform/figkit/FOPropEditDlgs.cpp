@@ -102,6 +102,9 @@ CString LabelOf(int nPropId)
         return L"Cursor";
     default:
     {
+        // A shape's own property goes by the name its description gives it.
+        if (const CString description = FOGetPropDescription(nPropId); !description.IsEmpty())
+            return CFOPropHelpLine::LabelOf(description);
         CString s;
         s.Format(L"Property %d", nPropId);
         return s;
@@ -319,13 +322,17 @@ void CFOPropEditDlg::LoadFrom(const CFODrawShape* pShape)
             FO_VALUE v;
             const bool known = std::any_of(m_rows.begin(), m_rows.end(),
                                            [id](const FOPropRow& row) { return row.nPropId == id; });
-            if (known || FOGetPropDescription(id).IsEmpty() || !pShape->GetPropValue(v, id))
+            FO_PROP_DESCRIPTION description{id, CString()};
+            if (known || !FOFindPropDescription(id, description) || description.strDescription.IsEmpty() ||
+                !pShape->GetPropValue(v, id))
                 continue;
             FOPropRow row{id, FO_ROW_TEXT, 0, 0, true};
             if (v.m_nValueType == FO_VALUE_INT)
-                row = {id, FO_ROW_INT, INT_MIN, INT_MAX, true};
+                row = {id, FO_ROW_INT, description.nMin, description.nMax, true};
             else if (v.m_nValueType == FO_VALUE_BOOL)
                 row.nKind = FO_ROW_BOOL;
+            else if (v.m_nValueType == FO_VALUE_COLOR)
+                row.nKind = FO_ROW_COLOR;
             else if (v.m_nValueType != FO_VALUE_STRING)
                 continue;
             m_rows.push_back(row);
@@ -435,6 +442,19 @@ void CFOPropEditDlg::AddShapeRowControls()
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, field, this,
                               UINT(row.nPropId)))
                 control = std::move(check);
+        }
+        else if (row.nKind == FO_ROW_COLOR)
+        {
+            CRect rc(88, 0, 148, 12);
+            MapDialogRect(&rc);
+            rc.OffsetRect(0, y);
+            auto button = std::make_unique<FOPDropDownColorPickerButton>();
+            if (!button->Create(L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rc, this, UINT(row.nPropId)))
+                continue;
+            button->SetFont(GetFont(), FALSE);
+            m_colorButtons[row.nPropId] = std::move(button);
+            y += step.Height();
+            continue;
         }
         else
         {
@@ -569,12 +589,17 @@ BOOL CFOPropEditDlg::OnInitDialog()
             break;
         case FO_ROW_COLOR:
         {
-            auto button = std::make_unique<FOPDropDownColorPickerButton>();
-            if (!button->SubclassDlgItem(UINT(row.nPropId), this))
-                break;
+            // A shape's own colour has its button made already; the template's are subclassed.
+            if (!m_colorButtons.count(row.nPropId))
+            {
+                auto button = std::make_unique<FOPDropDownColorPickerButton>();
+                if (!button->SubclassDlgItem(UINT(row.nPropId), this))
+                    break;
+                m_colorButtons[row.nPropId] = std::move(button);
+            }
+            FOPDropDownColorPickerButton* button = m_colorButtons[row.nPropId].get();
             button->SetOpensDialog(TRUE);
             button->SetColor(v.m_crValue);
-            m_colorButtons[row.nPropId] = std::move(button);
             break;
         }
         case FO_ROW_FONT:

@@ -678,7 +678,8 @@ TEST_F(CDesignTest, ADropNearAnEdgeStaysOnThePageWhileLimitPointWithinCanvasIsOn
 }
 
 // A shape dragged from a tile carries the custom properties of its class with their defaults, as
-// an inserted control does: a meter comes with its animation switch off.
+// an inserted control does, but moves as its tile says: the animation switch, which its class adds
+// off, is on.
 TEST_F(CDesignTest, AShapeMadeFromATileCarriesItsClasssCustomProperties)
 {
     CQYRDrawView* view = Open();
@@ -710,13 +711,15 @@ TEST_F(CDesignTest, AShapeMadeFromATileCarriesItsClasssCustomProperties)
             const int id = own.GetAt(p)->GetPropId();
             FO_VALUE want, got;
             ASSERT_TRUE(fresh->GetPropValue(want, id));
+            if (id == 1924)
+                want = FO_VALUE::MakeBool(TRUE);
             EXPECT_TRUE(shape->GetPropValue(got, id)) << id;
             EXPECT_EQ(want, got) << id;
         }
     }
-    BOOL on = TRUE;
+    BOOL on = FALSE;
     ASSERT_TRUE(model->GetShapes()->GetObject(0)->GetPropBoolValue(on, 1924));
-    EXPECT_FALSE(on);
+    EXPECT_TRUE(on);
     box.DestroyWindow();
 }
 

@@ -367,6 +367,17 @@ TEST_F(DrawnShapes, GaugesShowTheirPhasesAndClampTheirValues)
     EXPECT_EQ(tank.GetMeterScale()->GetStyle(4), 6);
     tank.PutPropIntValue(CFOPGaugeTankShape::PROP_STYLE_1908, -1);
     EXPECT_EQ(tank.GetMeterScale()->GetStyle(2), 2);
+
+    // The demonstration fill steps until a value comes from outside; then the tank shows that value.
+    CFOPGaugeTankShape demo;
+    EXPECT_TRUE(demo.DoAnimate());
+    EXPECT_EQ(demo.GetIndicator()->GetValue(), 5.0);
+    demo.SetCurrentValue(FO_NO_VALUE);
+    EXPECT_TRUE(demo.DoAnimate()) << "no value yet";
+    demo.SetCurrentValue(40.0);
+    EXPECT_FALSE(demo.DoAnimate());
+    EXPECT_EQ(demo.GetIndicator()->GetValue(), 40.0);
+    EXPECT_EQ(demo.GetCurrentValue(), 40.0);
 }
 
 TEST_F(DrawnShapes, TimersRunOnlyWhenPaintedOutsideDesignModeAndBigEnough)
