@@ -146,9 +146,13 @@ TEST(MotionTiles, EveryTileThatPromisesMotionIsDroppedWithItsAnimationOnAndSaved
     CMyToolBoxWnd& box = ed.ToolBox();
     for (int p = 0; p < box.GetPageCount(); ++p)
         for (const CFOToolBoxItem& item : box.GetPage(p)->GetItems())
+        {
             if (PromisesMotion(item))
+            {
                 EXPECT_NE(motion_tiles::Find(item.GetType()), nullptr)
                     << item.GetCaption().ToUtf8() << ": " << item.GetDescription().ToUtf8();
+            }
+        }
 
     for (const motion_tiles::Tile& tile : motion_tiles::kTiles)
     {
