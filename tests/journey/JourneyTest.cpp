@@ -2,20 +2,26 @@
 // The editor runs in this process under the xcb platform: the new-project wizard, the project's
 // screen, every display dragged from the toolbox and bound through "Key Values" (its "..." buttons,
 // the chooser's rows, typed text, OK), a value range, a hide rule and chart lines through their
-// dialogs, Ctrl+S and F5. The modal hook only hands over each dialog as it opens; its controls are
-// clicked and typed into. F5 starts QYRView on the same display; the whole screen is photographed
-// in two series, the slider dragged between them with the X server's own mouse (xdotool), and a pair
-// of pictures, one of each series, must show every display changed. tests/journey/run.sh starts the
-// X server and runs this program; the pictures and the verdict go to QYR_JOURNEY_DIR.
+// dialogs, a procedure typed into the project's script, a pipe and moving bands from their tiles, a
+// symbol's state and the value range that switches to it, Screen Setting's timer procedure chosen
+// from the project tree, Ctrl+S and F5. The modal hook only hands over each dialog as it opens; its
+// controls are clicked and typed into. F5 starts QYRView on the same display; the whole screen is
+// photographed in two series, the slider dragged between them with the X server's own mouse
+// (xdotool), and a pair of pictures, one of each series, must show every display changed.
+// tests/journey/run.sh starts the X server and runs this program; the pictures and the verdict go
+// to QYR_JOURNEY_DIR.
 #include "EditorAppSupport.h"
 #include "PlayerProcess.h"
 
 #include "behaviour/KeyValueDlg.h"
 #include "behaviour/RealTimeDlgs.h"
+#include "behaviour/ScreenSetDlg.h"
 #include "behaviour/StateColorDlg.h"
 #include "behaviour/StateItemDlgs.h"
 #include "behaviour/StateSetDlgs.h"
 #include "behaviour/VisibleExpertDlg.h"
+#include "editor/EditTreeCtrl.h"
+#include "editor/MethodChooseDlg.h"
 #include "editor/MyToolBoxWnd.h"
 #include "editor/NewProjectWizard.h"
 #include "editor/ProjectCommands.h"
@@ -35,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,6 +74,8 @@ const UINT ID_VISIBLE_SET = 30089;
 const UINT ID_VALUE_ANIMATE = 32856;
 const UINT ID_CUSTOM = 41031;
 const UINT ID_WELL_FILL_COLOR = 32809;
+const UINT ID_MULTI_STATES = 32831;
+const int IDC_SCRIPT_LIST = 1090;
 const wchar_t kOwnServer[] = L"Quendrel.OpcDaServer.1";
 // The screen is much larger than its displays, so that the maker's mark, which jumps about the whole
 // screen, mostly lies clear of them (a picture where it covers one is not judged).
@@ -80,6 +89,7 @@ enum class Check
 {
     Changes,
     TurnsGreen,
+    TurnsBlue, // the state's blue in one picture and not the other
     Hides,
     ThreeLines, // changes, and draws its red, blue and yellow lines
 };
@@ -195,6 +205,7 @@ struct Journey
     UINT popupChoice = 0;                // the context menu's entry to take
     bool popupHad = false;
     COLORREF colour = RGB(0, 255, 0);
+    CString note; // a message box the step expects, by a part of its text
 
     Journey()
     {
@@ -207,6 +218,8 @@ struct Journey
         {
         case AfxModalKind::MessageBox:
             messages.push_back(r.strText);
+            if (!note.IsEmpty() && r.strText.Find(note) >= 0)
+                return IDOK;
             Fault("message box: " + r.strText.ToUtf8());
             return IDOK;
         case AfxModalKind::PopupMenu:
@@ -452,6 +465,11 @@ bool Green(QRgb c)
     return qGreen(c) > 150 && qRed(c) < 110 && qBlue(c) < 110;
 }
 
+bool Blue(QRgb c)
+{
+    return qBlue(c) > 150 && qRed(c) < 110 && qGreen(c) < 110;
+}
+
 struct Verdict
 {
     bool ok = false;
@@ -487,6 +505,13 @@ Verdict Judge(const Shown& d, const QImage& a, const QImage& b, const QRect& r, 
         const double ga = Share(a, inner, Green), gb = Share(b, inner, Green);
         return {(ga > 0.5) != (gb > 0.5),
                 "green " + std::to_string(int(ga * 100)) + "% then " + std::to_string(int(gb * 100)) + "%"};
+    }
+    case Check::TurnsBlue:
+    {
+        // The state colours a part of the symbol: clearly there in one picture, gone in the other.
+        const double ba = Share(a, r, Blue), bb = Share(b, r, Blue);
+        return {std::max(ba, bb) > 0.03 && std::min(ba, bb) < std::max(ba, bb) / 4,
+                "blue " + std::to_string(int(ba * 100)) + "% then " + std::to_string(int(bb * 100)) + "%"};
     }
     case Check::Hides:
     {
@@ -601,18 +626,26 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
     };
     j.Frame()->SendMessage(WM_COMMAND, ID_PROJECT_SETTINGS, 0);
     // The parameters: "#Level", a global double starting at 10, added in Parameter Setting, for the
-    // slider to write and the label and the time chart to show.
+    // slider to write and the label and the time chart to show; "#Ticks", a global int from 0, that
+    // the screen's timer procedure counts up.
+    int params = 0;
     j.custom = [&](CDialog& d) -> int
     {
         if (dynamic_cast<CParamManager*>(&d))
+        {
             Press(d, 1041);
+            Press(d, 1041);
+        }
         else if (dynamic_cast<CParamSetDlg*>(&d))
         {
             // The type first: choosing it puts its default into the start value.
+            const bool level = params++ == 0;
             if (!ChooseEntry(d, 1123, QStringLiteral("Globals Parameter")) ||
-                !ChooseEntry(d, 28541, QStringLiteral("double")) || !TypeInto(d, 1022, L"#Level") ||
-                !TypeInto(d, 28543, L"10"))
-                Fault("Parameter Setting did not take the global double #Level");
+                !ChooseEntry(d, 28541, level ? QStringLiteral("double") : QStringLiteral("int")) ||
+                !TypeInto(d, 1022, level ? L"#Level" : L"#Ticks") ||
+                !TypeInto(d, 28543, level ? L"10" : L"0"))
+                Fault("Parameter Setting did not take the global " +
+                      std::string(level ? "double #Level" : "int #Ticks"));
         }
         else
         {
@@ -628,9 +661,48 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
         const CParamObj* level = j.draw->app.GetWorkSpace()->FindParamByName(L"#Level");
         if (!level || level->m_nKind != PARAM_KIND_GLOBAL || level->m_value.m_nValueType != FO_VALUE_DOUBLE)
             Fault("Parameter Setting made no global double #Level");
+        const CParamObj* ticks = j.draw->app.GetWorkSpace()->FindParamByName(L"#Ticks");
+        if (!ticks || ticks->m_nKind != PARAM_KIND_GLOBAL || ticks->m_value.m_nValueType != FO_VALUE_INT)
+            Fault("Parameter Setting made no global int #Ticks");
     }
     EXPECT_EQ(j.draw->app.GetWorkSpace()->m_nWindowWidth, kScreenWidth);
     const QString folder = j.root.root + "/User/journey/";
+
+    // The project's script, opened in the script editor: a procedure typed at its end that counts
+    // #Ticks, saved with Ctrl+S, the window closed.
+    {
+        CDocument* script = j.draw->app.OpenDocumentFile(ToCString(folder + "ScriptFiles/system.uscp"));
+        AfxPumpMessages();
+        CView* sv = script ? DrawApp::FirstView(script) : nullptr;
+        ASSERT_NE(sv, nullptr) << "the project's script did not open";
+        sv->SetFocus();
+        AfxPumpMessages();
+        QWidget* text = QApplication::focusWidget() ? QApplication::focusWidget() : sv->GetClientWidget();
+        Key(text, Qt::Key_End, Qt::ControlModifier);
+        const QString lines[] = {
+            QString(), QStringLiteral("function OnTick(text, n)"), QStringLiteral("{"),
+            QStringLiteral("app.SetGVarValue(\"#Ticks\", app.GetGVarValue(\"#Ticks\") + 1);"),
+            QStringLiteral("}")};
+        for (const QString& line : lines)
+        {
+            for (QChar c : line)
+                Key(text, 0, Qt::NoModifier, QString(c));
+            Key(text, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        }
+        AfxPumpMessages();
+        Key(text, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+        AfxPumpMessages();
+        if (script->IsModified())
+            Fault("Ctrl+S left the script changed");
+        const QByteArray bytes = ReadBytes(folder + "ScriptFiles/system.uscp");
+        const QString saved =
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2) +
+            QString::fromUtf8(bytes);
+        if (!saved.contains(QStringLiteral("GetGVarValue(\"#Ticks\")")))
+            Fault("the script file lacks the typed procedure");
+        sv->GetParentFrame()->SendMessage(WM_CLOSE);
+        AfxPumpMessages();
+    }
     auto* doc =
         dynamic_cast<CQYRDrawDoc*>(j.draw->app.OpenDocumentFile(ToCString(folder + "XdgFiles/Main.xdg")));
     ASSERT_NE(doc, nullptr) << "the new project has no screen Main";
@@ -653,6 +725,10 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
         {"Time chart of three lines", FO_COMP_TIMECHART, {790, 500}, nullptr, Check::ThreeLines},
         {"Slider writing #Level", 624, {1100, 60}, L"#Level", Check::Changes},
         {"Label showing #Level", FO_COMP_SIMPLELABEL, {1100, 130}, L"#Level", Check::Changes},
+        {"Label counting #Ticks", FO_COMP_SIMPLELABEL, {90, 900}, L"#Ticks", Check::Changes},
+        {"Pipe from its tile", 697, {420, 900}, nullptr, Check::Changes},
+        {"Moving bands from their tile", 626, {760, 900}, nullptr, Check::Changes},
+        {"Switch 2 in state RUN from 25 to 75", 612, {1100, 900}, L"Simulation.Ramp", Check::TurnsBlue},
     };
     std::vector<CFODrawShape*> shapes;
     int n = 0;
@@ -661,7 +737,8 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
         CFODrawShape* shape = Drop(j, view, d.type, d.at);
         ASSERT_NE(shape, nullptr) << d.name << ": the toolbox item did not drop";
         shapes.push_back(shape);
-        // The time chart takes its tags in its lines' dialog, not in Key Values.
+        // The time chart takes its tags in its lines' dialog, not in Key Values; the pipe and the
+        // bands move by themselves.
         if (!d.tag)
             continue;
         j.tag = d.tag;
@@ -783,6 +860,134 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
             Fault("the time chart's lines are " + text.ToUtf8());
     }
     j.custom = nullptr;
+
+    // Switch 2 given the state "RUN" in the Multiple States tool, its lit half (the group S_ON) blue;
+    // the tool says that a value range must switch to the state, and the value range 25 to 75 does,
+    // through "Add State Change...".
+    {
+        CFODrawShape* symbol = shapes[16];
+        int colours = 0;
+        j.custom = [&](CDialog& d) -> int
+        {
+            if (dynamic_cast<CStateSetDlg*>(&d))
+                Press(d, 1041);
+            else if (dynamic_cast<CSubOptionStateDlg*>(&d))
+            {
+                TypeInto(d, 1035, L"RUN");
+                Press(d, 1056); // fill
+                Press(d, 1113); // line
+                Press(d, 1111); // text
+            }
+            else if (auto* colour = dynamic_cast<CStateColorDlg*>(&d))
+            {
+                j.colour = ++colours == 3 ? RGB(255, 255, 0) : RGB(0, 0, 255);
+                if (!ChooseEntry(d, IDC_ITEM_SHAPE, QStringLiteral("S_ON")))
+                    Fault("the state's colour lists no group S_ON");
+                if (!ChooseMoreColors(colour->m_btnColor))
+                    Fault("the state's colour button shows no More Colors...");
+            }
+            else
+                Fault("an unexpected dialog in Multiple States");
+            Press(d, IDOK);
+            return IDCANCEL;
+        };
+        j.note = L"\"Add State Change...\"";
+        Command(j, view, symbol, ID_MULTI_STATES, "multiple states");
+        j.note.Empty();
+        if (symbol->GetStateString() != L"RUN$C_C,S_ON,0000FF#C_P,S_ON,0000FF#L_F,S_ON,FFFF00")
+            Fault("the symbol's states are " + symbol->GetStateString().ToUtf8());
+        j.custom = [&](CDialog& d) -> int
+        {
+            if (dynamic_cast<CValueStateMgrDlg*>(&d))
+                Press(d, 1041);
+            else if (dynamic_cast<CValueSubStateDlg*>(&d))
+            {
+                if (!Press(d, 1222))
+                    Fault("the value range has no \"Add State Change...\"");
+            }
+            else if (dynamic_cast<CStatesListDlg*>(&d))
+            {
+                if (!ChooseEntry(d, IDC_LINK_STATES, QStringLiteral("RUN")))
+                    Fault("the state change does not offer RUN");
+            }
+            else
+                Fault("an unexpected dialog in the symbol's value range");
+            Press(d, IDOK);
+            return IDCANCEL;
+        };
+        Command(j, view, symbol, ID_VALUE_ANIMATE, "symbol's value range");
+        CString ranges;
+        symbol->GetValueChangeScript(ranges);
+        if (ranges != L"25,75$L_S,RUN")
+            Fault("the symbol's value range is " + ranges.ToUtf8());
+    }
+    j.custom = nullptr;
+
+    // Screen Setting from the screen's node in the project tree: the timer procedure OnTick of
+    // system.uscp chosen through the group's button, every 200 ms.
+    {
+        CEditTreeCtrl& tree = j.Frame()->GetWorkspaceBar().GetTree();
+        HTREEITEM main = nullptr;
+        for (HTREEITEM h = tree.GetChildItem(j.Frame()->GetWorkspaceBar().GetScreensItem()); h;
+             h = tree.GetNextSiblingItem(h))
+            if (tree.GetItemText(h) == L"Main")
+                main = h;
+        CRect label;
+        auto* list = qobject_cast<QAbstractItemView*>(tree.GetWidget());
+        ASSERT_TRUE(main && list && tree.GetItemRect(main, &label, TRUE)) << "the tree shows no screen Main";
+        int dialogs = 0;
+        j.custom = [&](CDialog& d) -> int
+        {
+            if (dynamic_cast<CScreenSetDlg*>(&d))
+            {
+                ++dialogs;
+                Press(d, IDC_SCREEN_TIMER_BUTTON);
+                CString method;
+                d.GetDlgItemText(IDC_SCREEN_TIMER_METHOD, method);
+                if (method != L"Method:  OnTick")
+                    Fault("Screen Setting shows the timer procedure as " + method.ToUtf8());
+                if (!TypeInto(d, IDC_SCREEN_PERIOD, L"200"))
+                    Fault("Screen Setting's period did not take 200");
+            }
+            else if (dynamic_cast<MBScriptChooseDlg*>(&d))
+            {
+                auto* scripts = qobject_cast<QListWidget*>(Control(d, IDC_SCRIPT_LIST));
+                const auto found = scripts
+                                       ? scripts->findItems(QStringLiteral("system.uscp"), Qt::MatchExactly)
+                                       : QList<QListWidgetItem*>();
+                if (found.size() != 1)
+                    Fault("the script chooser does not list system.uscp once");
+                else
+                    ClickRow(scripts, found.front());
+            }
+            else if (dynamic_cast<CMethodChooseDlg*>(&d))
+            {
+                if (!ChooseEntry(d, IDC_METHOD_COMBO, QStringLiteral("OnTick")))
+                    Fault("the procedure chooser does not offer OnTick");
+            }
+            else
+                Fault("an unexpected dialog in Screen Setting");
+            Press(d, IDOK);
+            return IDCANCEL;
+        };
+        j.popupChoice = ID_TREE_SCREEN_SETTING;
+        j.popupHad = false;
+        QWidget* vp = list->viewport();
+        const QPoint at = QPoint(label.CenterPoint().x, label.CenterPoint().y) - vp->geometry().topLeft();
+        Click(vp, at, Qt::RightButton);
+        j.custom = nullptr;
+        if (!j.popupHad || dialogs != 1)
+            Fault("the screen's context menu in the tree did not open Screen Setting");
+        CString script, method;
+        int period = 0;
+        CFODataModel* model = view->GetEditModel();
+        model->GetPropStringValue(script, 15003);
+        model->GetPropStringValue(method, 15007);
+        model->GetPropIntValue(period, 15004);
+        if (script != L"system.uscp" || method != L"OnTick" || period != 200)
+            Fault("Screen Setting left the timer " + script.ToUtf8() + " " + method.ToUtf8() + " " +
+                  std::to_string(period));
+    }
 
     // Where each shape lies on the screen.
     std::vector<CRect> rects;
