@@ -43,19 +43,28 @@ BOOL CTankShape::DoAnimate()
     CFODrawShape* stirrer = GetStirrer();
     if (!stirrer)
         return FALSE;
-    // The generator starts from the same seed every tick, so the angle is the same each time.
-    static const unsigned seed = std::random_device{}();
-    std::minstd_rand gen(seed);
-    int k = int(gen() % 38);
-    if (k > 19)
-        k -= 38;
-    m_nStep = 10 * k;
+    // One seed a run, so the angle is the same every tick and the stirrer turns at a steady rate.
+    static const int turn = TurnOfSeed(std::random_device{}());
+    m_nStep = turn;
     // A step outside a running timer turns about where the stirrer stands.
     if (m_ptCenter == CPoint(-1, -1))
         SaveState();
     if (m_nStep != 0)
         stirrer->RotateShape(m_nStep, m_ptCenter.x, m_ptCenter.y);
     return TRUE;
+}
+
+int CTankShape::TurnOfSeed(unsigned nSeed)
+{
+    std::minstd_rand gen(nSeed);
+    for (;;)
+    {
+        int k = int(gen() % 38);
+        if (k > 19)
+            k -= 38;
+        if (k != 0 && k != 18 && k != -18)
+            return 10 * k;
+    }
 }
 
 CFODrawShape* CTankShape::GetStirrer()

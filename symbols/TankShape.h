@@ -1,7 +1,7 @@
 // CTankShape: a tank whose stirrer turns while the screen runs. Part (by name): "RR". Every 100 ms
 // the stirrer turns about the centre it had when the timer started by an angle drawn once per run
-// of the program: a multiple of 10 degrees from -180 to 190 (0 leaves it standing). A new tank has
-// five connection ports.
+// of the program: a multiple of 10 degrees from -170 to 190, never 0 or 180, at which it would stand
+// (or seem to). A new tank has five connection ports.
 #pragma once
 
 #include "symbols/AnimatedSymbolShape.h"
@@ -21,6 +21,10 @@ public:
     CFODrawShape* Copy() const override;
     // One turn (the step is its angle); FALSE (nothing turns) when the stirrer is missing.
     BOOL DoAnimate() override;
+
+    // The angle of a turn that the seed chooses: a draw that would leave the stirrer standing, or
+    // only flip it over, is drawn again from the same generator.
+    static int TurnOfSeed(unsigned nSeed);
 
     CFODrawShape* GetStirrer();
     CPoint GetSavedCenter() const { return m_ptCenter; }

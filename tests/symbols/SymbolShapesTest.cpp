@@ -23,6 +23,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 
 using namespace symbols_test;
 
@@ -269,6 +270,21 @@ TEST_F(SymbolShapes, AnimationPropertyOffKeepsTheTimerOff)
     // Taken off its window, a symbol stops its timer.
     screen.model.RemoveShape(tank);
     EXPECT_EQ(screen.canvas.GetShapeTimerCount(), 0);
+}
+
+// Whatever the run's seed, the stirrer turns: no seed chooses 0 degrees (standing) or 180 (a flip
+// that looks standing), and every other angle of the range can come.
+TEST(SymbolShapesStirrer, EverySeedTurnsTheStirrer)
+{
+    std::set<int> seen;
+    for (unsigned seed = 0; seed < 20000; ++seed)
+    {
+        const int turn = CTankShape::TurnOfSeed(seed);
+        ASSERT_EQ(turn % 10, 0) << seed;
+        ASSERT_TRUE(turn >= -170 && turn <= 190 && turn != 0 && turn != 180 && turn != -180) << turn;
+        seen.insert(turn);
+    }
+    EXPECT_EQ(seen.size(), 35u);
 }
 
 TEST_F(SymbolShapes, SwitchesToggleOnClicksAtRunTime)
