@@ -14,6 +14,7 @@
 #include "mfc/EditCtl.h"
 #include "mfc/Menu.h"
 #include "support/ColourPicker.h"
+#include "support/CopyTree.h"
 #include "support/FileDialogWork.h"
 #include "support/LeftClick.h"
 #include "support/ModalHook.h"
@@ -23,7 +24,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDirIterator>
 #include <QImage>
 #include <QMap>
 #include <QMouseEvent>
@@ -215,18 +215,6 @@ bool Exists(const QString& path)
     return QFileInfo::exists(path);
 }
 
-// A folder's files and sub-folders copied into another.
-void CopyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-    {
-        const QString file = it.next();
-        const QString target = to + "/" + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
 } // namespace
 
 TEST(ProjectFrame, MenusAndKeysReachTheProjectCommandsWhichFollowTheOpenProject)
