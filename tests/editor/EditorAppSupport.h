@@ -271,6 +271,15 @@ inline void CanvasMouse(CView* view, QEvent::Type type, CPoint pt, Qt::MouseButt
     QApplication::sendEvent(w, &e);
 }
 
+// A mouse event at a client point of a widget.
+inline void SendMouse(QWidget* w, QEvent::Type type, CPoint pt, Qt::MouseButton button,
+                      Qt::MouseButtons buttons)
+{
+    const QPointF local(pt.x, pt.y);
+    QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
 // A mouse event on a tree control at a client point of the control.
 inline void TreeMouse(CTreeCtrl& tree, QEvent::Type type, CPoint pt, Qt::MouseButton button,
                       Qt::MouseButtons buttons)

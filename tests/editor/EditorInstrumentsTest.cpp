@@ -30,13 +30,6 @@ using namespace edapp_test;
 
 namespace
 {
-void SendMouse(QWidget* w, QEvent::Type type, CPoint pt, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    const QPointF local(pt.x, pt.y);
-    QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // A double-click as the window system gives it, to the window under the client point of the view
 // (in design mode the instrument's own window, which takes no input and hands it on).
 void DoubleClick(CView* view, CPoint pt)

@@ -32,13 +32,6 @@ using namespace edapp_test;
 
 namespace
 {
-void SendMouse(QWidget* w, QEvent::Type type, CPoint pt, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    const QPointF local(pt.x, pt.y);
-    QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // The editor with the installed toolbox pages, its window 1400 by 1000, and its toolbox worked by
 // the mouse.
 struct MotionEditor : ToolBoxEditor
