@@ -31,7 +31,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
 #include <QFocusEvent>
@@ -534,17 +533,6 @@ struct OpenFileHook
                               return other ? other(r) : int(IDCANCEL);
                           }};
 };
-
-void TreeMouse(CTreeCtrl& tree, QEvent::Type type, CPoint pt, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    auto* view = qobject_cast<QAbstractItemView*>(tree.GetWidget());
-    ASSERT_NE(view, nullptr);
-    QWidget* vp = view->viewport();
-    const QPoint p = QPoint(pt.x, pt.y) - vp->geometry().topLeft();
-    QMouseEvent e(type, QPointF(p), QPointF(vp->mapToGlobal(p)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(vp, &e);
-}
 
 HTREEITEM TreeChild(CTreeCtrl& tree, HTREEITEM parent, const CString& text)
 {

@@ -12,10 +12,12 @@
 #include "editor/PlexdraftDoc.h"
 #include "editor/PlexdraftView.h"
 #include "editor/QYRDrawApp.h"
+#include "editor/ToolBoxDefaults.h"
 #include "figkit/FODrawShape.h"
 #include "figkit/FOPToolBar.h"
 #include "foundation/StdioFileEx.h"
 #include "mfc/ModalHook.h"
+#include "mfc/TreeCtrl.h"
 #include "mfc/WinApp.h"
 #include "mfc/Wnd.h"
 #include "model/WorkSpaceObj.h"
@@ -23,6 +25,9 @@
 #include "support/PumpUntil.h"
 #include "win32/Registry.h"
 
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
@@ -35,6 +40,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -211,6 +217,40 @@ inline bool WriteScreen(CQYRDrawApp& app, const QString& path, int nShapes)
     AfxPumpMessages();
     return ok;
 }
+
+// The editor on User/Plant with an empty screen Main.xdg and the installed toolbox pages, its
+// window at the given size.
+struct ToolBoxEditor
+{
+    InstallRoot root;
+    std::unique_ptr<DrawApp> draw;
+    ToolBoxEditor(int cx, int cy)
+    {
+        root.AddProject("Plant", {"Main.xdg"});
+        EXPECT_TRUE(WriteDefaultToolBoxPages(ToCString(root.root + "/Shapes/")));
+        {
+            DrawApp maker(root, {});
+            EXPECT_TRUE(maker.Start());
+            EXPECT_TRUE(WriteScreen(maker.app, Screen(), 0));
+        }
+        draw = std::make_unique<DrawApp>(root,
+                                         std::vector<std::string>{root.ProjectFile("Plant").toStdString()});
+        EXPECT_TRUE(draw->Start());
+        draw->Frame()->MoveWindow(0, 0, cx, cy);
+        AfxPumpMessages();
+    }
+    QString Screen() const { return root.ProjectFolder("Plant") + "/XdgFiles/Main.xdg"; }
+    CQYRDrawApp& App() { return draw->app; }
+    // The view of Main.xdg opened in the editor, or null.
+    CQYRDrawView* Open()
+    {
+        auto* doc = dynamic_cast<CQYRDrawDoc*>(App().OpenDocumentFile(ToCString(Screen())));
+        AfxPumpMessages();
+        return doc ? dynamic_cast<CQYRDrawView*>(DrawApp::FirstView(doc)) : nullptr;
+    }
+    void Command(UINT nID) { draw->Frame()->SendMessage(WM_COMMAND, nID, 0); }
+};
+
 // The button of a command on the main frame's toolbars, or null.
 inline QToolButton* ToolButton(CMainFrame* frame, UINT nID)
 {
@@ -229,6 +269,27 @@ inline void CanvasMouse(CView* view, QEvent::Type type, CPoint pt, Qt::MouseButt
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
+}
+
+// A mouse event at a client point of a widget.
+inline void SendMouse(QWidget* w, QEvent::Type type, CPoint pt, Qt::MouseButton button,
+                      Qt::MouseButtons buttons)
+{
+    const QPointF local(pt.x, pt.y);
+    QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A mouse event on a tree control at a client point of the control.
+inline void TreeMouse(CTreeCtrl& tree, QEvent::Type type, CPoint pt, Qt::MouseButton button,
+                      Qt::MouseButtons buttons)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(tree.GetWidget());
+    ASSERT_NE(view, nullptr);
+    QWidget* vp = view->viewport();
+    const QPoint p = QPoint(pt.x, pt.y) - vp->geometry().topLeft();
+    QMouseEvent e(type, QPointF(p), QPointF(vp->mapToGlobal(p)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(vp, &e);
 }
 
 // The left button pressed at one client point of the canvas, moved in steps and released at another.

@@ -6,7 +6,6 @@
 #include "activex/InstrumentPropPage.h"
 #include "activex/OleControlWnd.h"
 #include "editor/MyToolBoxWnd.h"
-#include "editor/ToolBoxDefaults.h"
 #include "figkit/FOAction.h"
 #include "figkit/FOPCanvasCore.h"
 #include "figkit/FOPropEditDlgs.h"
@@ -31,13 +30,6 @@ using namespace edapp_test;
 
 namespace
 {
-void SendMouse(QWidget* w, QEvent::Type type, CPoint pt, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    const QPointF local(pt.x, pt.y);
-    QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // A double-click as the window system gives it, to the window under the client point of the view
 // (in design mode the instrument's own window, which takes no input and hands it on).
 void DoubleClick(CView* view, CPoint pt)
@@ -55,35 +47,10 @@ void DoubleClick(CView* view, CPoint pt)
     AfxPumpMessages();
 }
 
-// The editor on User/Plant with an empty screen Main.xdg and the installed toolbox pages.
-struct InstrumentEditor
+// The editor with the installed toolbox pages, its window 1280 by 860.
+struct InstrumentEditor : ToolBoxEditor
 {
-    InstallRoot root;
-    std::unique_ptr<DrawApp> draw;
-    InstrumentEditor()
-    {
-        root.AddProject("Plant", {"Main.xdg"});
-        EXPECT_TRUE(WriteDefaultToolBoxPages(ToCString(root.root + "/Shapes/")));
-        {
-            DrawApp maker(root, {});
-            EXPECT_TRUE(maker.Start());
-            EXPECT_TRUE(WriteScreen(maker.app, Screen(), 0));
-        }
-        draw = std::make_unique<DrawApp>(root,
-                                         std::vector<std::string>{root.ProjectFile("Plant").toStdString()});
-        EXPECT_TRUE(draw->Start());
-        draw->Frame()->MoveWindow(0, 0, 1280, 860);
-        AfxPumpMessages();
-    }
-    QString Screen() const { return root.ProjectFolder("Plant") + "/XdgFiles/Main.xdg"; }
-    CQYRDrawApp& App() { return draw->app; }
-    CQYRDrawView* Open()
-    {
-        auto* doc = dynamic_cast<CQYRDrawDoc*>(App().OpenDocumentFile(ToCString(Screen())));
-        AfxPumpMessages();
-        return doc ? dynamic_cast<CQYRDrawView*>(DrawApp::FirstView(doc)) : nullptr;
-    }
-    void Command(UINT nID) { draw->Frame()->SendMessage(WM_COMMAND, nID, 0); }
+    InstrumentEditor() : ToolBoxEditor(1280, 860) {}
 };
 
 std::vector<CFOiControlShape*> Instruments(CFODataModel* model)

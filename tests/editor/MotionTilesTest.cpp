@@ -6,7 +6,6 @@
 #include "MotionTiles.h"
 
 #include "editor/MyToolBoxWnd.h"
-#include "editor/ToolBoxDefaults.h"
 #include "figkit/FOAction.h"
 #include "figkit/FOPCanvasCore.h"
 #include "figkit/FOPropEditDlgs.h"
@@ -33,41 +32,11 @@ using namespace edapp_test;
 
 namespace
 {
-void SendMouse(QWidget* w, QEvent::Type type, CPoint pt, Qt::MouseButton button, Qt::MouseButtons buttons)
+// The editor with the installed toolbox pages, its window 1400 by 1000, and its toolbox worked by
+// the mouse.
+struct MotionEditor : ToolBoxEditor
 {
-    const QPointF local(pt.x, pt.y);
-    QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// The editor on User/Plant with an empty screen Main.xdg and the installed toolbox pages.
-struct MotionEditor
-{
-    InstallRoot root;
-    std::unique_ptr<DrawApp> draw;
-    MotionEditor()
-    {
-        root.AddProject("Plant", {"Main.xdg"});
-        EXPECT_TRUE(WriteDefaultToolBoxPages(ToCString(root.root + "/Shapes/")));
-        {
-            DrawApp maker(root, {});
-            EXPECT_TRUE(maker.Start());
-            EXPECT_TRUE(WriteScreen(maker.app, Screen(), 0));
-        }
-        draw = std::make_unique<DrawApp>(root,
-                                         std::vector<std::string>{root.ProjectFile("Plant").toStdString()});
-        EXPECT_TRUE(draw->Start());
-        draw->Frame()->MoveWindow(0, 0, 1400, 1000);
-        AfxPumpMessages();
-    }
-    QString Screen() const { return root.ProjectFolder("Plant") + "/XdgFiles/Main.xdg"; }
-    CQYRDrawView* Open()
-    {
-        auto* doc = dynamic_cast<CQYRDrawDoc*>(draw->app.OpenDocumentFile(ToCString(Screen())));
-        AfxPumpMessages();
-        return doc ? dynamic_cast<CQYRDrawView*>(DrawApp::FirstView(doc)) : nullptr;
-    }
-    void Command(UINT nID) { draw->Frame()->SendMessage(WM_COMMAND, nID, 0); }
+    MotionEditor() : ToolBoxEditor(1400, 1000) {}
     CMyToolBoxWnd& ToolBox() { return draw->Frame()->GetToolBox(); }
 
     // Opens the toolbox page by a click on its caption; FALSE when there is no such page.

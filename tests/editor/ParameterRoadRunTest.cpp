@@ -2,6 +2,7 @@
 // player: the operator's entry into one label is the variable's value, and every label bound to it
 // shows it. The editor's half (ParameterRoadTest.cpp) saves the project where this test says.
 #include "RunningDemo.h"
+#include "support/CopyTree.h"
 #include "support/ModalHook.h"
 #include "support/TestProgramRun.h"
 
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -24,19 +24,8 @@ TEST(ParameterRoadRun, AnEntryIntoTheDefaultsVariableShowsOnEveryLabelBoundToIt)
         QStringLiteral("ParameterRoad.TheParameterSettingDefaultsMakeAGlobalThatLabelsAreBoundTo"),
         "QYR_PARAM_PROJECT", project));
 
-    RunningDemo demo(
-        [&](const InstallRoot& root)
-        {
-            QDirIterator it(project, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-            {
-                const QString file = it.next();
-                const QString target = root.root + "/User/Plant/" + QDir(project).relativeFilePath(file);
-                QDir().mkpath(QFileInfo(target).path());
-                QFile::copy(file, target);
-            }
-        },
-        {"Plant"});
+    RunningDemo demo([&](const InstallRoot& root) { CopyTree(project, root.root + "/User/Plant"); },
+                     {"Plant"});
     ASSERT_NE(demo.view, nullptr);
     CFODrawShape* entry = demo.Model()->FindCompWithName(L"Entry");
     CFODrawShape* echo = demo.Model()->FindCompWithName(L"Echo");

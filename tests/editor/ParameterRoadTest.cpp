@@ -8,6 +8,7 @@
 #include "behaviour/EventSetDlgs.h"
 #include "editor/ParamManager.h"
 #include "model/ParamObj.h"
+#include "support/CopyTree.h"
 #include "support/ModalHook.h"
 
 #include <gtest/gtest.h>
@@ -34,18 +35,6 @@ bool Press(CDialog& dlg, int nID)
     return button != nullptr;
 }
 
-// Copies a folder's files, sub-folders included.
-void CopyTree(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-    {
-        if (entry.isDir())
-            CopyTree(entry.filePath(), to + "/" + entry.fileName());
-        else
-            QFile::copy(entry.filePath(), to + "/" + entry.fileName());
-    }
-}
 } // namespace
 
 TEST(ParameterRoad, TheParameterSettingDefaultsMakeAGlobalThatLabelsAreBoundTo)

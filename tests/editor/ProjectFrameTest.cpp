@@ -14,6 +14,7 @@
 #include "mfc/EditCtl.h"
 #include "mfc/Menu.h"
 #include "support/ColourPicker.h"
+#include "support/CopyTree.h"
 #include "support/FileDialogWork.h"
 #include "support/LeftClick.h"
 #include "support/ModalHook.h"
@@ -23,7 +24,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDirIterator>
 #include <QImage>
 #include <QMap>
 #include <QMouseEvent>
@@ -122,23 +122,12 @@ struct CProjectEditor
     }
 };
 
-// A mouse event on the tree at a client point of the control.
-void Mouse(CTreeCtrl& tree, QEvent::Type type, CPoint pt, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    auto* view = qobject_cast<QAbstractItemView*>(tree.GetWidget());
-    ASSERT_NE(view, nullptr);
-    QWidget* vp = view->viewport();
-    const QPoint p = QPoint(pt.x, pt.y) - vp->geometry().topLeft();
-    QMouseEvent e(type, QPointF(p), QPointF(vp->mapToGlobal(p)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(vp, &e);
-}
-
 void DoubleClick(CTreeCtrl& tree, CPoint at)
 {
-    Mouse(tree, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    Mouse(tree, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    Mouse(tree, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
-    Mouse(tree, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    TreeMouse(tree, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    TreeMouse(tree, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    TreeMouse(tree, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    TreeMouse(tree, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 CPoint LabelCentre(CTreeCtrl& tree, HTREEITEM h)
@@ -215,18 +204,6 @@ bool Exists(const QString& path)
     return QFileInfo::exists(path);
 }
 
-// A folder's files and sub-folders copied into another.
-void CopyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-    {
-        const QString file = it.next();
-        const QString target = to + "/" + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
 } // namespace
 
 TEST(ProjectFrame, MenusAndKeysReachTheProjectCommandsWhichFollowTheOpenProject)
@@ -431,8 +408,8 @@ TEST(ProjectFrame, DeleteAsksAndRemovesFileAndItemAndTheContextMenuNeedsAProject
     // A right click on a screen selects it and offers the tree's commands; Delete (2) asks first.
     CPoint at = LabelCentre(ed.Tree(), a);
     choose = ID_TREE_DELETE;
-    Mouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    Mouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    TreeMouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    TreeMouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
     AfxPumpMessages();
     // "New Script" is not offered: the project holds one script only. A screen's node offers its
     // Screen Setting.
@@ -452,8 +429,8 @@ TEST(ProjectFrame, DeleteAsksAndRemovesFileAndItemAndTheContextMenuNeedsAProject
     // Yes deletes the file and closes its window unsaved: saving everything writes nothing back.
     answer = IDYES;
     answers.messages.clear();
-    Mouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    Mouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    TreeMouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    TreeMouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
     AfxPumpMessages();
     EXPECT_EQ(answers.messages.size(), 1u);
     EXPECT_FALSE(Exists(ed.Screens() + "A.xdg"));
@@ -515,15 +492,15 @@ TEST(ProjectFrame, RightDragCopiesOrMovesAfterItsDropMenuAndAHoveredNodeOpens)
     auto drag = [&](const CString& from, const CString& to, int moves)
     {
         const CPoint start = LabelCentre(tree, ed.Item(from));
-        Mouse(tree, QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
+        TreeMouse(tree, QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
         const CPoint end = LabelCentre(tree, ed.Item(to));
         for (int i = 0; i < moves; ++i)
-            Mouse(tree, QEvent::MouseMove, CPoint(end.x, end.y - 2), Qt::NoButton, Qt::RightButton);
+            TreeMouse(tree, QEvent::MouseMove, CPoint(end.x, end.y - 2), Qt::NoButton, Qt::RightButton);
     };
     auto release = [&](const CString& at)
     {
         const CPoint end = LabelCentre(tree, ed.Item(at));
-        Mouse(tree, QEvent::MouseButtonRelease, CPoint(end.x, end.y - 2), Qt::RightButton, Qt::NoButton);
+        TreeMouse(tree, QEvent::MouseButtonRelease, CPoint(end.x, end.y - 2), Qt::RightButton, Qt::NoButton);
         AfxPumpMessages();
     };
 
@@ -571,14 +548,14 @@ TEST(ProjectFrame, RightDragCopiesOrMovesAfterItsDropMenuAndAHoveredNodeOpens)
     drag(L"Project Setting", L"Screens", 14);
     EXPECT_FALSE(tree.GetItemState(ed.Bar().GetScreensItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
     for (int i = 0; i < 2; ++i)
-        Mouse(tree, QEvent::MouseMove, LabelCentre(tree, ed.Bar().GetScreensItem()), Qt::NoButton,
-              Qt::RightButton);
+        TreeMouse(tree, QEvent::MouseMove, LabelCentre(tree, ed.Bar().GetScreensItem()), Qt::NoButton,
+                  Qt::RightButton);
     EXPECT_TRUE(tree.GetItemState(ed.Bar().GetScreensItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
     // Escape ends the drag.
     MSG esc = {tree.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
     EXPECT_TRUE(tree.PreTranslateMessage(&esc));
     EXPECT_EQ(tree.GetDragData(), nullptr);
-    Mouse(tree, QEvent::MouseButtonRelease, CPoint(5, 5), Qt::RightButton, Qt::NoButton);
+    TreeMouse(tree, QEvent::MouseButtonRelease, CPoint(5, 5), Qt::RightButton, Qt::NoButton);
 }
 
 TEST(ProjectFrame, ANewProjectSavesTheOpenScreensFirstAndOpensTheNewOne)
@@ -931,8 +908,8 @@ TEST(ProjectFrame, RunBuildAndTemplateStopWhenTheProjectCannotBeSavedFirstAndACa
         {"Save As Template",
          [&]
          {
-             Mouse(ed.Tree(), QEvent::MouseButtonPress, root, Qt::RightButton, Qt::RightButton);
-             Mouse(ed.Tree(), QEvent::MouseButtonRelease, root, Qt::RightButton, Qt::NoButton);
+             TreeMouse(ed.Tree(), QEvent::MouseButtonPress, root, Qt::RightButton, Qt::RightButton);
+             TreeMouse(ed.Tree(), QEvent::MouseButtonRelease, root, Qt::RightButton, Qt::NoButton);
          }},
     };
     // A folder where the file should be cannot be written over, whoever runs the test.
@@ -1102,10 +1079,10 @@ TEST(ProjectFrame, ADoubleClickOnANodeRunsItsCommand)
     {
         seen.clear();
         const CPoint at = LabelCentre(ed.Tree(), ed.Item(c.node));
-        Mouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        Mouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-        Mouse(ed.Tree(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
-        Mouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        TreeMouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        TreeMouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        TreeMouse(ed.Tree(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        TreeMouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
         AfxPumpMessages();
         EXPECT_EQ(seen, c.request.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.request})
             << CString(c.node).ToUtf8();
@@ -1119,8 +1096,8 @@ TEST(ProjectFrame, ADoubleClickOnANodeRunsItsCommand)
     AfxPumpMessages();
     answers.other = [&](const AfxModalRequest& r) -> int
     { return r.kind == AfxModalKind::PopupMenu ? int(ID_TREE_EXPLORE) : int(IDOK); };
-    Mouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    Mouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    TreeMouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    TreeMouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
     AfxPumpMessages();
     ASSERT_EQ(answers.messages.size(), 2u);
     for (const CString& text : answers.messages)
@@ -1166,8 +1143,8 @@ TEST(ProjectFrame, TheParametersNodeAndTheTreesMenuReachTheParameterManagerAndSa
     {
         opened.clear();
         choose = id;
-        Mouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-        Mouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+        TreeMouse(ed.Tree(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        TreeMouse(ed.Tree(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
         AfxPumpMessages();
         EXPECT_NE(std::find(menu.begin(), menu.end(), id), menu.end()) << id;
         ASSERT_EQ(opened.size(), 1u) << id;

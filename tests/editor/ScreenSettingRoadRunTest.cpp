@@ -2,11 +2,11 @@
 // makes the project through the editor's windows): the start procedure when the screen opens, the
 // timer procedure once a step at the period set, the close procedure when the player closes.
 #include "RunningDemo.h"
+#include "support/CopyTree.h"
 #include "support/TestProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -21,19 +21,8 @@ TEST(ScreenSettingRoadRun, TheScreensStartTimerAndCloseProceduresRunAtThePeriodS
         QStringLiteral("ScreenSettingRoad.TheTreeAndTheToolbarOpenScreenSettingWhoseProceduresAreSaved"),
         "QYR_SCREENSET_PROJECT", project));
 
-    RunningDemo demo(
-        [&](const InstallRoot& root)
-        {
-            QDirIterator it(project, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-            {
-                const QString file = it.next();
-                const QString target = root.root + "/User/Plant/" + QDir(project).relativeFilePath(file);
-                QDir().mkpath(QFileInfo(target).path());
-                QFile::copy(file, target);
-            }
-        },
-        {"Plant"});
+    RunningDemo demo([&](const InstallRoot& root) { CopyTree(project, root.root + "/User/Plant"); },
+                     {"Plant"});
     ASSERT_NE(demo.view, nullptr);
     EXPECT_EQ(demo.player.app.m_strCurrentScreen, CString(L"Main.xdg"));
 

@@ -10,13 +10,13 @@
 #include "editor/ProjectDialogs.h"
 #include "mfc/Menu.h"
 #include "model/ParamObj.h"
+#include "support/CopyTree.h"
 #include "support/LeftClick.h"
 #include "support/ModalHook.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -68,18 +68,6 @@ CString Text(CDialog& dlg, int nID)
     CString text;
     dlg.GetDlgItemText(nID, text);
     return text;
-}
-
-// A mouse event on the tree at a client point of the control.
-void TreeMouse(CTreeCtrl& tree, QEvent::Type type, CPoint pt, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    auto* view = qobject_cast<QAbstractItemView*>(tree.GetWidget());
-    ASSERT_NE(view, nullptr);
-    QWidget* vp = view->viewport();
-    const QPoint p = QPoint(pt.x, pt.y) - vp->geometry().topLeft();
-    QMouseEvent e(type, QPointF(p), QPointF(vp->mapToGlobal(p)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(vp, &e);
 }
 
 std::vector<UINT> MenuIds(HMENU hMenu)
@@ -192,18 +180,6 @@ ScreenProps Props(CFODataModel* model)
     return p;
 }
 
-// Copies a folder's files, sub-folders included.
-void CopyTree(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-    {
-        if (entry.isDir())
-            CopyTree(entry.filePath(), to + "/" + entry.fileName());
-        else
-            QFile::copy(entry.filePath(), to + "/" + entry.fileName());
-    }
-}
 } // namespace
 
 TEST(ScreenSettingRoad, TheTreeAndTheToolbarOpenScreenSettingWhoseProceduresAreSaved)
