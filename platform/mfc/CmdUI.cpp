@@ -86,7 +86,8 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
     if (bDisableIfNoHndler && !m_bEnableChanged)
     {
         // Enabled exactly while the route has a handler: a button disabled while no document was
-        // open comes back once one is.
+        // open comes back once one is. An Enable override must set m_bEnableChanged, or the state
+        // its handler chose is taken back here.
         AFX_CMDHANDLERINFO info = {nullptr, nullptr};
         Enable(pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info));
     }
