@@ -258,7 +258,9 @@ TEST(EditorEdits, TheStandardToolbarFollowsTheActiveScreenAndItsSaveButtonSaves)
         for (int w : want)
         {
             if (QToolButton* b = button(ids[i]); b && w >= 0)
+            {
                 EXPECT_EQ(b->isEnabled(), w == 1) << names[i];
+            }
             ++i;
         }
     };
