@@ -950,9 +950,14 @@ void CMDIFrameWnd::OnMDIChildDestroyed(HWND hWndChild)
     if (!m_hWnd)
         return;
     if (bWasActive && !m_mdiOrder.empty())
+    {
         MDIActivate(CWnd::FromHandlePermanent(m_mdiOrder.front()));
-    else
-        UpdateMenuForActive();
+        return;
+    }
+    UpdateMenuForActive();
+    // The last child gone, the title names no document any more.
+    if (m_mdiOrder.empty())
+        OnUpdateFrameTitle(TRUE);
 }
 
 void CMDIFrameWnd::UpdateMenuForActive()

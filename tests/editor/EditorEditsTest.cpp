@@ -230,6 +230,7 @@ TEST(EditorEdits, ACanvasChangeMarksTheScreenAndItsTitleAndEveryWayOfClosingItAs
 // The Standard toolbar's buttons of the active screen follow it at every idle update, as the
 // running editor has them: greyed before a screen is open (the first update finds none), usable as
 // the screen's state allows, greyed again once it closes; Save clicked after a move writes the file.
+// The frame's title names the screen while it is open, and not after.
 TEST(EditorEdits, TheStandardToolbarFollowsTheActiveScreenAndItsSaveButtonSaves)
 {
     Editor ed;
@@ -272,6 +273,7 @@ TEST(EditorEdits, TheStandardToolbarFollowsTheActiveScreenAndItsSaveButtonSaves)
     ASSERT_NE(view, nullptr);
     view->ClearSelection();
     expect("opened", {1, 0, 0, 0, 0, -1});
+    EXPECT_NE(TitleOf(ed.Frame()).Find(doc->GetTitle()), -1);
 
     const CRect moved = Editor::MoveFirstShape(view);
     ASSERT_TRUE(doc->IsModified());
@@ -296,6 +298,7 @@ TEST(EditorEdits, TheStandardToolbarFollowsTheActiveScreenAndItsSaveButtonSaves)
     AfxPumpMessages();
     ASSERT_FALSE(ed.IsOpen(doc));
     expect("closed", {0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(TitleOf(ed.Frame()).Find(L"Main"), -1) << "the frame's title names no closed screen";
 }
 
 TEST(EditorEdits, TheScreensStoredSettingsMarkItModified)
