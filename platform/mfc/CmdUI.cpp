@@ -85,9 +85,11 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
     const BOOL bResult = pTarget->OnCmdMsg(m_nID, int(CN_UPDATE_COMMAND_UI), this, nullptr);
     if (bDisableIfNoHndler && !m_bEnableChanged)
     {
+        // Enabled exactly while the route has a handler: a button disabled while no document was
+        // open comes back once one is. An Enable override must set m_bEnableChanged, or the state
+        // its handler chose is taken back here.
         AFX_CMDHANDLERINFO info = {nullptr, nullptr};
-        if (!pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info))
-            Enable(FALSE);
+        Enable(pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info));
     }
     return bResult;
 }

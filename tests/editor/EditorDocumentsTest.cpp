@@ -75,7 +75,11 @@ std::vector<std::string> Rows(CFODataModel* model)
 struct EnableRecorder : CCmdUI
 {
     BOOL bEnabled = TRUE;
-    void Enable(BOOL bOn) override { bEnabled = bOn; }
+    void Enable(BOOL bOn) override
+    {
+        m_bEnableChanged = TRUE;
+        bEnabled = bOn;
+    }
 };
 
 struct CheckRecorder : CCmdUI

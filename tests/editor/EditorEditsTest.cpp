@@ -243,6 +243,80 @@ TEST(EditorEdits, ACanvasChangeMarksTheScreenAndItsTitleAndEveryWayOfClosingItAs
     EXPECT_EQ(TitleOf(ed.Frame()).Find(L'*'), -1) << TitleOf(ed.Frame()).ToUtf8();
 }
 
+// The Standard toolbar's buttons of the active screen follow it at every idle update, as the
+// running editor has them: greyed before a screen is open (the first update finds none), usable as
+// the screen's state allows, greyed again once it closes; Save clicked after a move writes the file.
+// The frame's title names the screen while it is open, and not after.
+TEST(EditorEdits, TheStandardToolbarFollowsTheActiveScreenAndItsSaveButtonSaves)
+{
+    Editor ed;
+    MessageLog log;
+    const UINT ids[] = {ID_FILE_SAVE, ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
+    const char* names[] = {"Save", "Undo", "Redo", "Cut", "Copy", "Paste"};
+    auto button = [&](UINT nID)
+    {
+        QToolButton* b = ToolButton(ed.Frame(), nID);
+        EXPECT_NE(b, nullptr) << nID;
+        return b;
+    };
+    // The left part of a button: Undo and Redo have their history arrow on the right.
+    auto click = [&](UINT nID)
+    {
+        QToolButton* b = button(nID);
+        LeftClick(b, QPointF(7, b->height() / 2.0));
+        AfxPumpMessages();
+    };
+    // Expected states in the order of ids; -1 is not checked (the clipboard is shared).
+    auto expect = [&](const char* stage, std::initializer_list<int> want)
+    {
+        SCOPED_TRACE(stage);
+        ed.App().OnIdle(0);
+        size_t i = 0;
+        for (int w : want)
+        {
+            if (QToolButton* b = button(ids[i]); b && w >= 0)
+            {
+                EXPECT_EQ(b->isEnabled(), w == 1) << names[i];
+            }
+            ++i;
+        }
+    };
+
+    expect("no screen", {0, 0, 0, 0, 0, 0});
+    CQYRDrawDoc* doc = ed.OpenScreen();
+    ASSERT_NE(doc, nullptr);
+    CQYRDrawView* view = Editor::ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    view->ClearSelection();
+    expect("opened", {1, 0, 0, 0, 0, -1});
+    EXPECT_NE(TitleOf(ed.Frame()).Find(doc->GetTitle()), -1);
+
+    const CRect moved = Editor::MoveFirstShape(view);
+    ASSERT_TRUE(doc->IsModified());
+    expect("moved", {1, 1, 0, 1, 1, -1});
+    const QByteArray before = ReadBytes(ed.Screen());
+    click(ID_FILE_SAVE);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_NE(ReadBytes(ed.Screen()), before);
+    EXPECT_TRUE(log.texts.empty());
+
+    click(ID_EDIT_COPY);
+    expect("copied", {1, 1, 0, 1, 1, 1});
+    click(ID_EDIT_UNDO);
+    EXPECT_NE(view->GetCurrentModel()->GetShapes()->GetObject(0)->GetSnapRect(), moved);
+    expect("undone", {1, 0, 1, -1, -1, 1});
+    click(ID_EDIT_REDO);
+    EXPECT_EQ(view->GetCurrentModel()->GetShapes()->GetObject(0)->GetSnapRect(), moved);
+    expect("redone", {1, 1, 0, -1, -1, 1});
+
+    log.answer = [](const AfxModalRequest& r) { return r.kind == AfxModalKind::MessageBox ? int(IDNO) : 0; };
+    ed.Frame()->SendMessage(WM_COMMAND, kWindowClose, 0);
+    AfxPumpMessages();
+    ASSERT_FALSE(ed.IsOpen(doc));
+    expect("closed", {0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(TitleOf(ed.Frame()).Find(L"Main"), -1) << "the frame's title names no closed screen";
+}
+
 TEST(EditorEdits, TheScreensStoredSettingsMarkItModified)
 {
     Editor ed;

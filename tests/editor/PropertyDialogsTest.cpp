@@ -44,7 +44,11 @@ BOOL CommandEnabled(CWnd* view, UINT nID)
     struct CProbeUI : CCmdUI
     {
         BOOL enabled = TRUE;
-        void Enable(BOOL bOn) override { enabled = bOn; }
+        void Enable(BOOL bOn) override
+        {
+            m_bEnableChanged = TRUE;
+            enabled = bOn;
+        }
     } probe;
     probe.m_nID = nID;
     probe.DoUpdate(view, TRUE);

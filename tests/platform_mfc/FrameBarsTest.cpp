@@ -14,11 +14,14 @@
 #include "mfc/View.h"
 #include "mfc/WinApp.h"
 #include "mfc/WindowsDialog.h"
+#include "support/LeftClick.h"
+#include "support/ModalHook.h"
 
 #include <QAction>
 #include <QMdiArea>
 #include <QMainWindow>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace wndtest;
 
@@ -32,6 +35,7 @@ const UINT IDR_EDIT_POPUP = 741;
 const UINT IDS_EDIT_NAME = 742;
 const UINT IDR_SHEETDOC = 711;
 const UINT ID_CUSTOMIZE = 126;
+const UINT IDR_DOC_BAR = 745;
 
 class CBarsFrame : public CMDIFrameWndEx
 {
@@ -167,6 +171,45 @@ TEST_F(FrameBarsTest, AToolbarOfAMenuSendsItsCommandsFollowsTheirUpdatesAndEndsW
     ASSERT_TRUE(bar.ClickButton(0));
     customize->trigger();
     EXPECT_TRUE(PumpUntil([&] { return m_frame->m_nRuns == 1 && m_frame->m_nCustomize == 1; }));
+}
+
+// A button whose command only a document handles follows the active document at every idle
+// update: greyed while none is open (as at start-up), usable once one is, greyed again after it
+// closes. A click while usable reaches the document (Save of an untitled one asks for a name).
+TEST_F(FrameBarsTest, AButtonOfADocumentCommandIsUsableExactlyWhileADocumentIsActive)
+{
+    CMFCToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(m_frame));
+    ASSERT_TRUE(bar.LoadToolBar(IDR_DOC_BAR));
+    auto* qbar = qobject_cast<QToolBar*>(bar.GetWidget());
+    ASSERT_NE(qbar, nullptr);
+    auto* save = qobject_cast<QToolButton*>(qbar->widgetForAction(qbar->actions().at(0)));
+    ASSERT_NE(save, nullptr);
+    int asked = 0;
+    CModalHookScope hook(
+        [&](const AfxModalRequest& r)
+        {
+            asked += r.kind == AfxModalKind::FileDialog;
+            return int(IDCANCEL);
+        });
+
+    m_app.OnIdle(0);
+    EXPECT_FALSE(save->isEnabled()) << "no document";
+    LeftClick(save);
+    AfxPumpMessages();
+    EXPECT_EQ(asked, 0);
+
+    CPaneDoc* doc = OpenSplitDocument();
+    ASSERT_NE(doc, nullptr);
+    m_app.OnIdle(0);
+    EXPECT_TRUE(save->isEnabled()) << "a document is active";
+    LeftClick(save);
+    EXPECT_TRUE(PumpUntil([&] { return asked == 1; }));
+
+    doc->OnCloseDocument();
+    AfxPumpMessages();
+    m_app.OnIdle(0);
+    EXPECT_FALSE(save->isEnabled()) << "the document closed";
 }
 
 TEST_F(FrameBarsTest, UserToolbarsTakeTheirIdRangeThroughTheCustomiseDialog)
