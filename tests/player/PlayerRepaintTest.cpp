@@ -420,9 +420,11 @@ TEST(PlayerRepaint, ShapesWhoseQualityIsNotGoodBlinkVisiblyInTheirBlinkColours)
     for (size_t i = 0; i < shapes.size(); ++i)
     {
         EXPECT_GE(colours[i].size(), 2u) << "type " << shapes[i]->GetType() << " alternates";
-        // The blinking ellipse's own timer may turn its colour back in the same tick, so one tick
-        // of its may look like the last; across the ticks it still blinks.
-        const int blinked = shapes[i]->GetType() == 605 ? mostChanged[i] : changedPixels[i];
+        // The blinking ellipse's own timer may turn its colour back in the same tick, and moving
+        // bands that step one band while their two colours change places look as they did, so one
+        // tick of theirs may look like the last; across the ticks they still blink.
+        const UINT type = shapes[i]->GetType();
+        const int blinked = type == 605 || type == 626 ? mostChanged[i] : changedPixels[i];
         EXPECT_GE(blinked, 5) << "type " << shapes[i]->GetType() << ": % of its pixels that blink";
     }
 }
