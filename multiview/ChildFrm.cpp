@@ -1,9 +1,6 @@
 #include "multiview/ChildFrm.h"
 
 #include "multiview/Resource.h"
-#include "player/ExtDataModel.h"
-#include "player/PlexrunView.h"
-
 #include "mfc/Messages.h"
 
 #include <algorithm>
@@ -12,7 +9,6 @@ IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWndEx)
 
 BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWndEx)
 ON_COMMAND(ID_WINDOW_SPLIT, &CChildFrame::OnWindowSplit)
-ON_MESSAGE(WM_CHILD_FIT_SCREEN, &CChildFrame::OnFitScreen)
 END_MESSAGE_MAP()
 
 CChildFrame::CChildFrame() = default;
@@ -45,30 +41,12 @@ void CChildFrame::OnWindowSplit()
 
 void CChildFrame::ActivateFrame(int nCmdShow)
 {
+    // In the frame's tabs every child opens filling its tab. The tabs do that for a child that opens
+    // after a maximised one; the first opens while the main frame is still hidden, with none before.
+    if (nCmdShow == -1 && !IsWindowVisible())
+        if (auto* frame = dynamic_cast<CMDIFrameWndEx*>(GetMDIFrame()); frame && frame->AreMDITabs())
+            nCmdShow = SW_SHOWMAXIMIZED;
     CMDIChildWndEx::ActivateFrame(nCmdShow);
-    // The first child opens while the main frame is still being made: it takes its size once the
-    // frame has its own.
-    if (!m_bFitted)
-    {
-        m_bFitted = TRUE;
-        PostMessage(WM_CHILD_FIT_SCREEN);
-    }
-}
-
-LRESULT CChildFrame::OnFitScreen(WPARAM, LPARAM)
-{
-    auto* view = dynamic_cast<CPlexrunView*>(GetActiveView());
-    const CExtDataModel* model = view ? view->GetCurrentModel() : nullptr;
-    CWnd* client = GetParent();
-    if (!model || !client || IsZoomed() || IsIconic())
-        return 0;
-    CRect outer, inner;
-    GetWindowRect(&outer);
-    GetClientRect(&inner);
-    const CSize canvas = model->GetCanvasSize();
-    // The frame's own edges and caption come on top of the screen's size.
-    PlaceInside(canvas.cx + outer.Width() - inner.Width(), canvas.cy + outer.Height() - inner.Height());
-    return 0;
 }
 
 void CChildFrame::KeepInside()

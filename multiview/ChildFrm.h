@@ -19,8 +19,6 @@ public:
     void RecalcLayout(BOOL bNotify = TRUE) override;
     void ActivateFrame(int nCmdShow = -1) override;
     afx_msg void OnWindowSplit();
-    // Sizes the frame so that its screen shows whole, within the MDI client area.
-    afx_msg LRESULT OnFitScreen(WPARAM wParam, LPARAM lParam);
     // A frame that sticks out of the MDI client area (which shrank) is moved and, when still too
     // large, shrunk back inside, so that its scroll bars stay in reach. A maximized or minimized
     // frame is left alone.
@@ -30,6 +28,5 @@ protected:
     // Places the frame at its place but within the MDI client area, at most cx by cy.
     void PlaceInside(int cx, int cy);
     CSplitterWndEx m_wndSplitter;
-    BOOL m_bFitted = FALSE;
     DECLARE_MESSAGE_MAP()
 };
