@@ -396,8 +396,8 @@ LRESULT CMainFrame::OnShowEvent(WPARAM wParam, LPARAM)
     if (pData && m_wndCaptionBar.GetSafeHwnd())
     {
         m_wndCaptionBar.SetText(pData->GetFormatMessage(), CMFCCaptionBar::ALIGN_LEFT);
-        // An event replaces the word that the server was lost.
-        m_bAlarmLostShown = FALSE;
+        // An event replaces the word about the server.
+        m_nAlarmStateShown = 0;
     }
     delete pData;
     return 0;
@@ -405,18 +405,19 @@ LRESULT CMainFrame::OnShowEvent(WPARAM wParam, LPARAM)
 
 void CMainFrame::ShowAlarmServerState()
 {
-    const BOOL lost = m_pAlarmDoc && m_pAlarmDoc->IsFailed();
-    if (lost == m_bAlarmLostShown || !m_wndCaptionBar.GetSafeHwnd())
+    const BOOL failed = m_pAlarmDoc && m_pAlarmDoc->IsFailed();
+    if (m_pAlarmDoc && !failed)
+        m_bAlarmServerReached = TRUE;
+    const UINT state = !failed                 ? 0
+                       : m_bAlarmServerReached ? IDS_ALARM_SERVER_LOST
+                                               : IDS_ALARM_SERVER_UNREACHED;
+    if (state == m_nAlarmStateShown || !m_wndCaptionBar.GetSafeHwnd())
         return;
-    m_bAlarmLostShown = lost;
-    if (lost)
-    {
-        // While no alarm can arrive the last one must not look current.
-        m_strBeforeAlarmLost = m_wndCaptionBar.GetText();
-        m_wndCaptionBar.SetText(LoadText(IDS_ALARM_SERVER_LOST), CMFCCaptionBar::ALIGN_LEFT);
-    }
-    else
-        m_wndCaptionBar.SetText(m_strBeforeAlarmLost, CMFCCaptionBar::ALIGN_LEFT);
+    // While no alarm can arrive the last one must not look current.
+    if (m_nAlarmStateShown == 0)
+        m_strBeforeAlarmState = m_wndCaptionBar.GetText();
+    m_nAlarmStateShown = state;
+    m_wndCaptionBar.SetText(state ? LoadText(state) : m_strBeforeAlarmState, CMFCCaptionBar::ALIGN_LEFT);
 }
 
 LRESULT CMainFrame::OnReserved(WPARAM, LPARAM)

@@ -81,8 +81,9 @@ protected:
     void SetDockingWindowIcons(BOOL bHiColorIcons);
     // Detaches, closes and deletes the alarm document.
     void CloseAlarmDocument();
-    // The caption bar says so while the alarm document is in its failed state; a connection made
-    // again brings back what it showed before.
+    // The caption bar says so while the alarm document is in its failed state: that the server was
+    // never reached, or that it was lost after a connection. A connection made brings back what it
+    // showed before.
     void ShowAlarmServerState();
 
     CMFCMenuBar m_wndMenuBar;
@@ -94,9 +95,11 @@ protected:
     COutputWnd m_wndOutput;
     CMessageBar m_wndCaptionBar;
     CAlarmDoc* m_pAlarmDoc = nullptr;
-    // Whether the caption bar says that the alarm server is lost, and what it showed before.
-    BOOL m_bAlarmLostShown = FALSE;
-    CString m_strBeforeAlarmLost;
+    // The text about the alarm server that the caption bar shows (0 when none), and what it showed
+    // before; whether a connection to the server was ever made.
+    UINT m_nAlarmStateShown = 0;
+    CString m_strBeforeAlarmState;
+    BOOL m_bAlarmServerReached = FALSE;
     CFrameFullScreen m_fullScreen;
 
     DECLARE_MESSAGE_MAP()

@@ -42,6 +42,7 @@
 #define IDS_CAPTION_IMAGE_TIP 234
 #define IDS_CAPTION_IMAGE_TEXT 235
 #define IDS_ALARM_SERVER_LOST 236
+#define IDS_ALARM_SERVER_UNREACHED 237
 #define IDS_EXPLORER 305
 #define IDS_EDIT_MENU 306
 
@@ -49,8 +50,6 @@
 #define WM_SHOW_EVENT (WM_USER + 50)
 #define WM_VIEWER_RESERVED (WM_USER + 51)
 #define WM_FILEVIEW_CONTEXT (WM_USER + 123)
-// Posted by a new child frame to itself: size it to its screen once the main frame is laid out.
-#define WM_CHILD_FIT_SCREEN (WM_USER + 124)
 // Posted by the main frame to itself when its client area may have changed: the children that
 // stick out are brought back inside.
 #define WM_KEEP_CHILDREN_INSIDE (WM_USER + 125)
