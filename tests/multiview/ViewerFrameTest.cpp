@@ -51,6 +51,18 @@ using namespace viewer_test;
 
 namespace
 {
+// The language the operator chose in the language dialog, as the registry keeps it.
+void ChooseLanguage(DWORD language)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brindlecote\\Corvane\\Locale", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"LanguageId", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&language),
+                   sizeof(language));
+    RegCloseKey(key);
+}
+
 // The viewer on the demo project against the stand-in servers.
 struct RunningViewer
 {
@@ -325,13 +337,7 @@ TEST(ViewerFrame, ARightClickOnAScreenShowsThePanesMenuInEveryLanguage)
         SCOPED_TRACE(language);
         CTestDir dir;
         CFreshRegistry registry(dir);
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brindlecote\\Corvane\\Locale", 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(key, L"LanguageId", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&language),
-                       sizeof(language));
-        RegCloseKey(key);
+        ChooseLanguage(language);
         RunningViewer run;
         ASSERT_NE(run.frame, nullptr);
         ASSERT_EQ(run.viewer.app.GetLangId(), language);
@@ -544,7 +550,9 @@ TEST(ViewerFrame, AChildSplitsIntoFourViewsOfItsScreenAndUnsplittingKeepsTheRest
     EXPECT_TRUE(PumpUntil([&] { return run.Counter() >= counter + 2; }, 6000));
 }
 
-TEST(ViewerFrame, ChildrenOpenAtTheirScreensSizeAndCascadeKeepsThemLarge)
+// The first child, opened at start-up, fills its tab as every later one does: no frame of its own,
+// nothing of its screen cut off at the tab's edge.
+TEST(ViewerFrame, TheFirstChildFillsItsTabAsLaterOnesDoAndCascadeKeepsThemLarge)
 {
     RunningViewer run;
     ASSERT_NE(run.frame, nullptr);
@@ -552,31 +560,25 @@ TEST(ViewerFrame, ChildrenOpenAtTheirScreensSizeAndCascadeKeepsThemLarge)
     AfxPumpMessages();
     ASSERT_EQ(run.Children().size(), 1u);
     CChildFrame* first = run.Children().front();
-    CQYRViewView* view = RunningViewer::ViewOf(first);
-    ASSERT_NE(view, nullptr);
-    // Fitted once the frame has its size: the child's client holds the whole screen (the
-    // splitter's bars aside).
-    first->SendMessage(WM_CHILD_FIT_SCREEN);
-    const CSize canvas = view->GetCurrentModel()->GetCanvasSize();
-    CRect client;
-    first->GetClientRect(&client);
-    CRect outer, area;
-    first->GetWindowRect(&outer);
+    CRect area;
     ::GetClientRect(run.frame->m_hWndMDIClient, &area);
-    const CSize edges(outer.Width() - client.Width(), outer.Height() - client.Height());
-    EXPECT_EQ(outer.Width(), std::min(canvas.cx + edges.cx, area.Width()));
-    EXPECT_EQ(outer.Height(), std::min(canvas.cy + edges.cy, area.Height()));
-    // A screen smaller than the client area is shown whole, at its own size.
-    view->GetCurrentModel()->SetCanvasSize(CSize(300, 200));
-    first->SendMessage(WM_CHILD_FIT_SCREEN);
-    first->GetClientRect(&client);
-    EXPECT_EQ(client.Size(), CSize(300, 200));
-
-    // A second screen, then Window > Cascade: each one caption below the other, neither shrunk to
-    // its caption.
+    const auto fillsItsTab = [&](CChildFrame* child)
+    {
+        CRect client;
+        child->GetClientRect(&client);
+        // The tabs take their row at the top of the client area.
+        return child->IsZoomed() && client.Width() == area.Width() && client.Height() > area.Height() - 60 &&
+               client.Height() <= area.Height();
+    };
+    EXPECT_TRUE(PumpUntil([&] { return fillsItsTab(first); })) << "the first child";
     ASSERT_EQ(run.Open(L"Details"), 0);
     ASSERT_EQ(run.Children().size(), 2u);
-    AfxPumpMessages();
+    EXPECT_TRUE(PumpUntil([&] { return fillsItsTab(run.ChildOf(L"Details.xdg")); })) << "a later child";
+    const QImage tabs = run.frame->GetWidget()->grab().toImage();
+    ASSERT_FALSE(tabs.isNull());
+    EXPECT_TRUE(tabs.save(QStringLiteral(QYR_MVIEW_FIRST_CHILD_PNG)));
+
+    // Window > Cascade: each one caption below the other, neither shrunk to its caption.
     run.frame->SendMessage(WM_COMMAND, ID_WINDOW_CASCADE, 0);
     AfxPumpMessages();
     std::vector<CRect> places;
@@ -701,7 +703,6 @@ TEST(ViewerFrame, ALargeScreenScrollsToItsFarCornerInAChildAndItsSplitViews)
     ASSERT_EQ(view->GetCurrentScreen(), CString(L"Large.xdg"));
     TakeOffMakersMark(view->GetCurrentModel());
     child->MDIRestore();
-    child->SendMessage(WM_CHILD_FIT_SCREEN);
     AfxPumpMessages();
     EXPECT_EQ(view->GetTotalSize(), kLargeScreenSize);
     ExpectLargeScreenShown(*view, "start");
@@ -741,7 +742,7 @@ TEST(ViewerFrame, ALargeScreenScrollsToItsFarCornerInAChildAndItsSplitViews)
     splitter.DeleteRow(1);
     splitter.DeleteColumn(1);
 
-    // Fitted below the tabs, and kept inside the client area when the frame shrinks.
+    // Restored below the tabs, and kept inside the client area when the frame shrinks.
     const auto expectInside = [&](const char* when)
     {
         CRect outer, area;
@@ -754,7 +755,7 @@ TEST(ViewerFrame, ALargeScreenScrollsToItsFarCornerInAChildAndItsSplitViews)
             << when << ": " << outer.left << "," << outer.top << "," << outer.right << "," << outer.bottom
             << " in " << area.left << "," << area.top << "," << area.right << "," << area.bottom;
     };
-    expectInside("fitted");
+    expectInside("restored");
     run.frame->MoveWindow(0, 0, 800, 560);
     AfxPumpMessages();
     expectInside("shrunk");
@@ -902,6 +903,51 @@ TEST(ViewerFrame, ConditionsSentOnConnectShowAndALostAlarmServerIsSaidUntilItIsB
     EXPECT_FALSE(run.frame->GetAlarmDoc()->IsFailed());
     OpcStandIn::FireEvent(L"Plant.Area2.Pump1", L"Pump1 tripped after restart", 4, 500);
     EXPECT_TRUE(PumpUntil([&] { return caption.GetText().Find(L"Pump1 tripped after restart") > 0; }));
+}
+
+// An alarm server that is not there when the viewer starts is said to be out of reach, not lost, in
+// the viewer's own language (Korean, as its other texts) whatever language the operator chose; once
+// reached and then stopped, it is said to be lost.
+TEST(ViewerFrame, AnAlarmServerNeverReachedIsSaidSoAndOnceReachedItsLossIsSaid)
+{
+    const CString unreached(L"알람 서버에 연결할 수 없습니다: 응답할 때까지 알람과 이벤트가 오지 않습니다.");
+    const CString lost(L"알람 서버 연결이 끊겼습니다: 다시 응답할 때까지 알람과 이벤트가 오지 않습니다.");
+    for (const DWORD language : {DWORD(1033), DWORD(0x0407)})
+    {
+        SCOPED_TRACE(language);
+        CTestDir dir;
+        CFreshRegistry registry(dir);
+        ChooseLanguage(language);
+        RunningViewer run({}, [] { OpcStandIn::StopEventServer(); });
+        ASSERT_NE(run.frame, nullptr);
+        ASSERT_EQ(run.viewer.app.GetLangId(), language);
+        CMessageBar& caption = run.frame->GetCaptionBar();
+        EXPECT_EQ(caption.GetText(), unreached);
+        // Still out of reach a few beats of the frame's timer later: never called lost.
+        int beats = 0;
+        PumpUntil(
+            [&]
+            {
+                beats += caption.GetText() == unreached;
+                return false;
+            },
+            1500);
+        EXPECT_GT(beats, 0);
+        EXPECT_EQ(caption.GetText(), unreached);
+
+        // Reached: the caption shows what it showed before, then events; stopped: lost.
+        OpcStandIn::StartEventServer();
+        CString sample;
+        ASSERT_TRUE(sample.LoadString(IDS_CAPTION_TEXT));
+        EXPECT_TRUE(PumpUntil([&] { return caption.GetText() == sample; }, 5000))
+            << caption.GetText().ToUtf8();
+        OpcStandIn::StopEventServer();
+        EXPECT_TRUE(PumpUntil([&] { return caption.GetText() == lost; }, 5000)) << caption.GetText().ToUtf8();
+        OpcStandIn::StartEventServer();
+        OpcStandIn::FireEvent(L"Plant.Area2.Pump1", L"Pump1 tripped after return", 4, 500);
+        EXPECT_TRUE(
+            PumpUntil([&] { return caption.GetText().Find(L"Pump1 tripped after return") > 0; }, 5000));
+    }
 }
 
 // The viewer's View > Full Screen fills the screen and is left again by the command, whose check
