@@ -923,17 +923,18 @@ TEST(ViewerFrame, AnAlarmServerNeverReachedIsSaidSoAndOnceReachedItsLossIsSaid)
         ASSERT_EQ(run.viewer.app.GetLangId(), language);
         CMessageBar& caption = run.frame->GetCaptionBar();
         EXPECT_EQ(caption.GetText(), unreached);
-        // Still out of reach a few beats of the frame's timer later: never called lost.
-        int beats = 0;
-        PumpUntil(
-            [&]
-            {
-                beats += caption.GetText() == unreached;
-                return false;
-            },
-            1500);
-        EXPECT_GT(beats, 0);
+        // Still out of reach after the connection was tried again on several beats of the frame's
+        // 500 ms timer (the child's view ticks every 250 ms): never called lost.
+        ASSERT_FALSE(run.Children().empty());
+        CQYRViewView* view = RunningViewer::ViewOf(run.Children().front());
+        ASSERT_NE(view, nullptr);
+        const int ticks = view->GetTickCount() + 8;
+        ASSERT_TRUE(
+            PumpUntil([&] { return view->GetTickCount() >= ticks || caption.GetText() != unreached; }));
         EXPECT_EQ(caption.GetText(), unreached);
+        const QImage image = run.frame->GetWidget()->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(QStringLiteral(QYR_MVIEW_ALARM_UNREACHED_PNG)));
 
         // Reached: the caption shows what it showed before, then events; stopped: lost.
         OpcStandIn::StartEventServer();
