@@ -108,6 +108,9 @@ public:
     // shape named and the script does not have (said once per procedure).
     BOOL m_bScriptRejected = FALSE;
     std::vector<CString> m_missingProceduresTold;
+    // Whether a rejected project script was said: once for the process, however often the engine
+    // is made again.
+    BOOL m_bScriptRejectionTold = FALSE;
 
 protected:
     void SetProjectFolder(const CString& strFolder);

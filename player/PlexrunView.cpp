@@ -26,14 +26,18 @@
 #include "player/PlexrunApp.h"
 #include "player/PlexrunDoc.h"
 #include "player/RunCanvas.h"
+#include "script/ScriptControl.h"
 #include "symbols/LinkOpener.h"
 #include "win32/Files.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -54,6 +58,34 @@ const LONG kProcedureTimeLimit = 10000;
 LONG g_procedureTimeLimit = kProcedureTimeLimit;
 // Script error boxes open now (a box's own message loop goes on running timers and events).
 int g_scriptErrorBoxes = 0;
+// Counts the script engines let go: a box posted for one engine's script is not shown after it
+// went (the view, or the program, closed meanwhile).
+unsigned g_scriptEngineEpoch = 0;
+
+// The number of the error the engine holds, before its text is read (which clears it).
+HRESULT PendingScriptError(CScriptObject* pScript)
+{
+    IScriptControl* control = pScript ? pScript->GetControl() : nullptr;
+    IScriptError* error = nullptr;
+    LONG number = 0;
+    if (control && SUCCEEDED(control->get_Error(&error)) && error)
+    {
+        error->get_Number(&number);
+        error->Release();
+    }
+    return HRESULT(number);
+}
+
+// "10 s", "0.4 s".
+CString SecondsText(LONG lMilliseconds)
+{
+    CString text;
+    if (lMilliseconds % 1000 == 0)
+        text.Format(L"%ld s", long(lMilliseconds / 1000));
+    else
+        text.Format(L"%g s", double(lMilliseconds) / 1000.0);
+    return text;
+}
 
 // The point at a distance along a polyline of at least two points.
 CPoint PointOnPath(const CPoint* points, int count, double distance)
@@ -333,6 +365,7 @@ void CPlexrunView::ReleaseScriptEngine()
         app->m_pScriptCaller = nullptr;
     if (--app->m_nScriptViews > 0)
         return;
+    ++g_scriptEngineEpoch;
     delete app->m_pScriptObject;
     app->m_pScriptObject = nullptr;
     app->m_bProjectScriptLoaded = FALSE;
@@ -418,7 +451,15 @@ void CPlexrunView::CreateScriptEngine(CExtDataModel* pModel)
             if (!m_bScriptLoaded)
             {
                 app->m_bScriptRejected = TRUE;
-                ReportScriptError(script->GetErrorString());
+                CString text = script->GetErrorString();
+                if (!app->m_bScriptRejectionTold)
+                {
+                    app->m_bScriptRejectionTold = TRUE;
+                    text += L"\nNo procedure of the project will run until the script is corrected.";
+                    ReportScriptError(text, ScriptBox::Posted);
+                }
+                else
+                    XVKLOG_ERROR(L"%s", text.GetString());
             }
         }
         app->m_bProjectScriptLoaded = m_bScriptLoaded;
@@ -518,6 +559,9 @@ CPlexrunView::CScreenSettings CPlexrunView::ReadScreenSettings() const
 void CPlexrunView::ArmTimerProcedure(const CScreenSettings& settings)
 {
     m_strTimerProc = settings.strTimerProc;
+    // Each showing of a screen gives its timer procedure a fresh start.
+    m_nTimerProcFailures = 0;
+    m_bTimerProcStopped = FALSE;
     KillTimer(RUN_TIMER_PROCEDURE);
     if (!m_strTimerProc.IsEmpty())
         SetTimer(RUN_TIMER_PROCEDURE, UINT(settings.nPeriod));
@@ -527,7 +571,7 @@ void CPlexrunView::StartScreen(BOOL bRunStart)
 {
     const CScreenSettings settings = ReadScreenSettings();
     if (bRunStart && m_bScriptLoaded && !settings.strStartProc.IsEmpty())
-        RunScriptProcedure(settings.strStartProc, CString(), 0);
+        RunScriptProcedure(settings.strStartProc, CString(), 0, ScriptBox::Posted);
     ArmTimerProcedure(settings);
     ShowFirstValues();
     ArmViewTimers();
@@ -565,9 +609,38 @@ void CPlexrunView::SetProcedureTimeLimit(LONG lMilliseconds)
     g_procedureTimeLimit = lMilliseconds;
 }
 
-void CPlexrunView::ReportScriptError(const CString& strText)
+void CPlexrunView::ReportScriptError(const CString& strText, ScriptBox box)
 {
     XVKLOG_ERROR(L"%s", strText.GetString());
+    if (box == ScriptBox::Posted)
+    {
+        const unsigned epoch = g_scriptEngineEpoch;
+        CPlexrunApp* app = AfxGetPlexrunApp();
+        // Until the main window shows (a script loaded or a screen started before it), the box
+        // waits for it, a while at most; and it waits for an open box to be closed, so that each
+        // is read in turn.
+        auto show = std::make_shared<std::function<void(int)>>();
+        *show = [strText, epoch, app, weak = std::weak_ptr<std::function<void(int)>>(show)](int nTries)
+        {
+            if (epoch != g_scriptEngineEpoch || app != AfxGetPlexrunApp())
+                return;
+            CWnd* main = AfxGetMainWnd();
+            const bool noWindow = !main || !main->GetSafeHwnd() || !main->IsWindowVisible();
+            if ((noWindow && nTries < 100) || g_scriptErrorBoxes > 0)
+            {
+                if (auto again = weak.lock())
+                    QTimer::singleShot(100, QCoreApplication::instance(),
+                                       [again, nTries] { (*again)(nTries + 1); });
+                return;
+            }
+            ++g_scriptErrorBoxes;
+            AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
+            --g_scriptErrorBoxes;
+        };
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [show] { (*show)(0); }, Qt::QueuedConnection);
+        return;
+    }
     if (g_scriptErrorBoxes > 0)
         return;
     ++g_scriptErrorBoxes;
@@ -575,7 +648,7 @@ void CPlexrunView::ReportScriptError(const CString& strText)
     --g_scriptErrorBoxes;
 }
 
-void CPlexrunView::ReportMissingProcedure(const CString& strName)
+void CPlexrunView::ReportMissingProcedure(const CString& strName, ScriptBox box)
 {
     CPlexrunApp* app = AfxGetPlexrunApp();
     if (!app)
@@ -587,28 +660,29 @@ void CPlexrunView::ReportMissingProcedure(const CString& strName)
     CString text;
     text.Format(L"Error: procedure \"%s\" not found in the project script \"system.uscp\"",
                 strName.GetString());
-    ReportScriptError(text);
+    ReportScriptError(text, box);
 }
 
-void CPlexrunView::RunScriptProcedure(const CString& strName, const CString& strText, int nValue)
+CPlexrunView::ScriptOutcome CPlexrunView::RunScriptProcedure(const CString& strName, const CString& strText,
+                                                             int nValue, ScriptBox box, CString* pError)
 {
     CPlexrunApp* app = AfxGetPlexrunApp();
     if (!app || !app->m_pScriptObject)
-        return;
+        return ScriptOutcome::NotRun;
     CScriptObject* script = app->m_pScriptObject;
     if (!m_bScriptLoaded || script->GetScriptFunction(strName).IsEmpty())
     {
         // A script that holds nothing has none of the procedures; a rejected one was said when it
         // was loaded. A popup that did not make the engine runs nothing of it, silently.
         if (!app->m_bScriptRejected && (m_bOwnsScript || m_pDocument))
-            ReportMissingProcedure(strName);
-        return;
+            ReportMissingProcedure(strName, box);
+        return ScriptOutcome::NotRun;
     }
     const CScriptCallScope call(this);
     SAFEARRAYBOUND bound = {2, 0};
     SAFEARRAY* args = SafeArrayCreate(VT_VARIANT, 1, &bound);
     if (!args)
-        return;
+        return ScriptOutcome::NotRun;
     LONG index = 0;
     _variant_t text(strText.GetString());
     SafeArrayPutElement(args, &index, &text);
@@ -626,10 +700,55 @@ void CPlexrunView::RunScriptProcedure(const CString& strName, const CString& str
     {
         ok = FALSE;
     }
+    ScriptOutcome outcome = ScriptOutcome::Ran;
     if (!ok)
-        ReportScriptError(script->GetErrorString());
+    {
+        const HRESULT hr = PendingScriptError(script);
+        outcome = hr == SCRIPT_E_TIMEOUT || hr == SCRIPT_E_OUTOFMEMORY ? ScriptOutcome::Stopped
+                                                                       : ScriptOutcome::Failed;
+        const CString error = script->GetErrorString();
+        if (pError)
+            *pError = error;
+        else
+            ReportScriptError(error, box);
+    }
     VariantClear(&result);
     SafeArrayDestroy(args);
+    return outcome;
+}
+
+void CPlexrunView::RunTimerProcedure()
+{
+    CString error;
+    const CString proc = m_strTimerProc;
+    const ScriptOutcome outcome = RunScriptProcedure(proc, CString(), 0, ScriptBox::Posted, &error);
+    if (outcome != ScriptOutcome::Failed && outcome != ScriptOutcome::Stopped)
+        return;
+    ++m_nTimerProcFailures;
+    if (outcome == ScriptOutcome::Stopped)
+    {
+        // It held the station once; it does not again until its screen is shown again.
+        m_bTimerProcStopped = TRUE;
+        KillTimer(RUN_TIMER_PROCEDURE);
+        CString why;
+        if (error.Find(L"Error: Out of memory") == 0)
+            why.Format(L"\nThe timer procedure \"%s\" was stopped for the memory it took and will not run "
+                       L"again until the screen is shown again.",
+                       proc.GetString());
+        else
+            why.Format(L"\nThe timer procedure \"%s\" was stopped after %s and will not run again until the "
+                       L"screen is shown again.",
+                       proc.GetString(), SecondsText(g_procedureTimeLimit).GetString());
+        error += why;
+    }
+    if (m_nTimerProcFailures == 1)
+    {
+        ReportScriptError(error, ScriptBox::Posted);
+        return;
+    }
+    // Said once per showing of the screen: the rest goes to the log, counted.
+    XVKLOG_ERROR(L"%s (failure %d of the timer procedure \"%s\" since its screen was shown)",
+                 error.GetString(), m_nTimerProcFailures, proc.GetString());
 }
 
 void CPlexrunView::OnTimer(UINT_PTR nIDEvent)
@@ -641,9 +760,9 @@ void CPlexrunView::OnTimer(UINT_PTR nIDEvent)
         return;
     case RUN_TIMER_PROCEDURE:
         // Split panes of one screen: the leading one runs it.
-        if (!m_strTimerProc.IsEmpty() && IsLeadingViewOfModel())
+        if (!m_strTimerProc.IsEmpty() && !m_bTimerProcStopped && IsLeadingViewOfModel())
         {
-            RunScriptProcedure(m_strTimerProc, CString(), 0);
+            RunTimerProcedure();
             ++m_nTimerStep;
         }
         return;

@@ -74,10 +74,30 @@ public:
     virtual void DoEventDragSlider(CFODrawShape* pShape, double dValue);
     virtual void DoCurrentValueChange(CFODrawShape* pShape, double dValue);
 
+    // How a procedure call ended.
+    enum class ScriptOutcome
+    {
+        Ran,
+        Failed,
+        // Stopped by the time limit or for the memory it took.
+        Stopped,
+        // Not run: no project script, or none of that name.
+        NotRun,
+    };
+    // Where a failure's box goes: right away (an operator's click, a closing view), or once the
+    // handler that runs the procedure has returned (start and timer procedures), so that the box
+    // holds none of the view's timers.
+    enum class ScriptBox
+    {
+        Now,
+        Posted,
+    };
     // Runs one procedure of the project script with the two arguments; a failure (the time limit
     // included) shows the engine's error text, and a procedure the script does not have is said
-    // once. Nothing runs before the project script was loaded by this view.
-    void RunScriptProcedure(const CString& strName, const CString& strText, int nValue);
+    // once. Nothing runs before the project script was loaded by this view. With pError a failure's
+    // text is handed back there instead of being shown or logged.
+    ScriptOutcome RunScriptProcedure(const CString& strName, const CString& strText, int nValue,
+                                     ScriptBox box = ScriptBox::Now, CString* pError = nullptr);
     // Milliseconds a procedure call (and the loading of the project script) may run before the
     // engine stops it, for script engines made from now on: 10 s; not above 0 for no limit.
     static LONG GetProcedureTimeLimit();
@@ -110,6 +130,10 @@ public:
     const CString& GetScriptText() const { return m_strScriptText; }
     const CString& GetTimerProcedure() const { return m_strTimerProc; }
     int GetTimerStep() const { return m_nTimerStep; }
+    // Failures of the timer procedure since its screen was last shown; whether the time limit
+    // stopped it for the rest of that showing.
+    int GetTimerProcedureFailures() const { return m_nTimerProcFailures; }
+    BOOL IsTimerProcedureStopped() const { return m_bTimerProcStopped; }
     BOOL IsScriptLoaded() const { return m_bScriptLoaded; }
 
     void OnInitialUpdate() override;
@@ -201,14 +225,20 @@ protected:
     void StepShapes();
     void AnimateDriver(CFODrawShape* pDriver, double dValue);
     // Shows a script's error text in the information box and logs it; while one such box is open,
-    // a further error is only logged, so that a failing timer procedure does not stack boxes.
-    static void ReportScriptError(const CString& strText);
+    // a further error is only logged, so that a failing timer procedure does not stack boxes. A
+    // posted box shows once the main window is up and the caller's handler has returned.
+    static void ReportScriptError(const CString& strText, ScriptBox box = ScriptBox::Now);
     // Says once per procedure that the project script does not have it.
-    static void ReportMissingProcedure(const CString& strName);
+    static void ReportMissingProcedure(const CString& strName, ScriptBox box);
+    // Runs the timer procedure for one tick: its first failure since the screen was shown is
+    // boxed, later ones are logged with their count; one the time limit stopped runs no more.
+    void RunTimerProcedure();
 
     CString m_strScriptText;
     CString m_strTimerProc;
     int m_nTimerStep = 0;
+    int m_nTimerProcFailures = 0;
+    BOOL m_bTimerProcStopped = FALSE;
     BOOL m_bScriptLoaded = FALSE;
     // Owned; a child window filling the view.
     CRunCanvas* m_pCanvas = nullptr;

@@ -50,10 +50,10 @@ void XDVView::OnInitialUpdate()
     const CScreenSettings settings = ReadScreenSettings();
     const CString& startProc = settings.strStartProc;
     if (!app->ReadScriptFile(settings.strProp15001).IsEmpty() && !startProc.IsEmpty())
-        RunScriptProcedure(startProc, CString(), 0);
+        RunScriptProcedure(startProc, CString(), 0, ScriptBox::Posted);
     m_strScriptText = app->ReadScriptFile(settings.strProp15003);
     if (!m_strScriptText.IsEmpty() && !startProc.IsEmpty())
-        RunScriptProcedure(startProc, CString(), 0);
+        RunScriptProcedure(startProc, CString(), 0, ScriptBox::Posted);
     ArmTimerProcedure(settings);
 
     ShowFirstValues();

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -58,6 +59,16 @@ inline void WriteScreen(const QString& path, int count, const std::function<CStr
         shape->Release();
     }
     model.SaveDocument(ToCString(path));
+}
+
+// The project script "system.uscp" beside the screens folder: UTF-16 text with its mark.
+template <size_t N> void WriteProjectScript(const QString& screens, const char16_t (&text)[N])
+{
+    const QString scripts = QDir::cleanPath(screens + "../ScriptFiles");
+    QDir().mkpath(scripts);
+    QFile file(scripts + "/system.uscp");
+    if (file.open(QIODevice::WriteOnly))
+        file.write(reinterpret_cast<const char*>(text), qint64(sizeof(text) - sizeof(char16_t)));
 }
 
 inline CString BulkTag(int i)

@@ -44,11 +44,7 @@ void FillProject(const QString& screens)
     const QDir from(demo.path() + "/Demo/demo/XdgFiles");
     for (const QString& name : from.entryList({"*.xdg"}, QDir::Files))
         QFile::copy(from.filePath(name), screens + name);
-    const QString scripts = QDir::cleanPath(screens + "../ScriptFiles");
-    QDir().mkpath(scripts);
-    QFile file(scripts + "/system.uscp");
-    if (file.open(QIODevice::WriteOnly))
-        file.write(reinterpret_cast<const char*>(kScript), sizeof(kScript) - sizeof(char16_t));
+    WriteProjectScript(screens, kScript);
 }
 
 BenchPlayer& ThePlayer()

@@ -16,7 +16,9 @@
 // Errors: a failing AddCode, ExecuteStatement, Eval or Run returns the error's number (a failure
 // HRESULT) and leaves the error in the Error object until the next of those calls or Clear:
 // Description (the engine's message), Text (the source line), Line (from 1 within the code that
-// AddCode or ExecuteStatement was given; 0 when unknown), Column and Source.
+// AddCode or ExecuteStatement was given; 0 when unknown), Column and Source. A value thrown out of a
+// procedure that Run called without a place of its own (a string, a number, an object) is placed,
+// like a time-out, at the line that declares the procedure.
 //
 // Timeout: milliseconds a single call may run before it is interrupted (default 10000), reading its
 // result and its error included; the error is then "Script timed out". A procedure that Run stopped is

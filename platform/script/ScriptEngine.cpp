@@ -477,27 +477,35 @@ QString CScriptEngine::StoppedText() const
     return m_stoppedForMemory ? QStringLiteral("Out of memory") : QStringLiteral("Script timed out");
 }
 
-HRESULT CScriptEngine::SetTimeoutError(const QString& procedure)
+LONG CScriptEngine::Declaration(const QString& procedure, QString* pText) const
 {
-    // A stopped procedure is named by the line that declares it (the last code that declares it
-    // counts, as it does for the call), or by its name alone.
-    QString text = procedure;
+    // The last code that declares it counts, as it does for the call.
+    *pText = procedure;
     LONG line = 0;
     for (qsizetype b = 0; !procedure.isEmpty() && b < m_blocks.size(); ++b)
     {
         const QString& block = m_blocks[b];
         if (const int at = ScriptSource::DeclarationLine(block, procedure); at > 0)
         {
-            text = ScriptSource::LineAt(block, at).trimmed();
+            *pText = ScriptSource::LineAt(block, at).trimmed();
             line = at;
         }
     }
+    return line;
+}
+
+HRESULT CScriptEngine::SetTimeoutError(const QString& procedure)
+{
+    // A stopped procedure is named by the line that declares it, or by its name alone.
+    QString text;
+    const LONG line = Declaration(procedure, &text);
     const HRESULT hr = m_stoppedForMemory ? SCRIPT_E_OUTOFMEMORY : SCRIPT_E_TIMEOUT;
     m_error->Set(hr, QStringLiteral("Script control"), StoppedText(), text, line, 0);
     return hr;
 }
 
-HRESULT CScriptEngine::SetScriptError(const QJSValue& exception, int block, int stackLine, int stackColumn)
+HRESULT CScriptEngine::SetScriptError(const QJSValue& exception, int block, int stackLine, int stackColumn,
+                                      const QString& procedure)
 {
     QString name;
     QString message;
@@ -572,8 +580,15 @@ HRESULT CScriptEngine::SetScriptError(const QJSValue& exception, int block, int 
     }
     const QString source = name == QLatin1String("SyntaxError") ? QStringLiteral("JScript compilation error")
                                                                 : QStringLiteral("JScript runtime error");
-    const QString text =
+    QString text =
         block >= 0 && block < m_blocks.size() ? ScriptSource::LineAt(m_blocks[block], int(line)) : QString();
+    // A thrown value that carries no place (a string, a number, an object): the engine does not
+    // say where it was thrown, so the procedure that let it out is named by its declaring line.
+    if (line == 0 && !procedure.isEmpty())
+    {
+        line = Declaration(procedure, &text);
+        column = 0;
+    }
     m_error->Set(hr, source, message, text, line, column);
     return hr;
 }
@@ -699,7 +714,7 @@ HRESULT CScriptEngine::RunUnderTimeout(const QString& name, SAFEARRAY* pArgs, VA
 
     QJSValue value = it->second.call(args);
     if (m_engine->hasError())
-        return SetScriptError(m_engine->catchError(), -1, 0, 0);
+        return SetScriptError(m_engine->catchError(), -1, 0, 0, name);
     return pResult ? ResultToVariant(value, pResult) : S_OK;
 }
 

@@ -131,8 +131,13 @@ private:
     bool CallHelper(const QJSManagedValue& fn, const QJSValueList& args, QJSValue* pResult);
     void SetConversionError(const QJSValue& error);
     QJSValue TakeConversionError();
-    // The error of an exception value, or of a time-out.
-    HRESULT SetScriptError(const QJSValue& exception, int block, int stackLine, int stackColumn);
+    // The error of an exception value, or of a time-out. A value without a place is placed at the
+    // declaration of the procedure given, if any.
+    HRESULT SetScriptError(const QJSValue& exception, int block, int stackLine, int stackColumn,
+                           const QString& procedure = QString());
+    // The line (from 1) of the added code that declares the procedure, with that line's text in
+    // pText; 0 and the name alone when no code declares it.
+    LONG Declaration(const QString& procedure, QString* pText) const;
     // "Script timed out", or "Out of memory" for a call stopped for the memory it took.
     QString StoppedText() const;
     // The time-out's error (or the memory's); with a procedure, one that names it (a call of the

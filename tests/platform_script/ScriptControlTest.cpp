@@ -265,7 +265,10 @@ TEST_F(ScriptControlTest, ErrorsCarryNumberDescriptionTextAndLine)
                   L"function h() {\n  app.Boom();\n}\n"
                   L"function k() { return null.x; }\n"
                   L"function down(n) { return down(n + 1) + 1; }\n"
-                  L"function deep() { down(0); }"),
+                  L"function deep() { down(0); }\n"
+                  L"function m() {\n  inner();\n}\n"
+                  L"function inner() { throw 7; }\n"
+                  L"function o() { throw { code: 4 }; }"),
               S_OK);
     ASSERT_EQ(m_sc->AddObject(_bstr_t(L"app"), m_app.GetIDispatch(FALSE), VARIANT_FALSE), S_OK);
 
@@ -281,7 +284,12 @@ TEST_F(ScriptControlTest, ErrorsCarryNumberDescriptionTextAndLine)
     const Case cases[] = {
         {L"function ok() {}\nvar x = ;\n", nullptr, SCRIPT_E_SYNTAX, nullptr, L"var x = ;", 2},
         {nullptr, L"f", SCRIPT_E_UNDEFINED, L"missing is not defined", L"  return missing + a;", 3},
-        {nullptr, L"g", SCRIPT_E_THROWN, L"custom", L"", 0},
+        // A thrown value without a place of its own is placed at the procedure that let it out.
+        {nullptr, L"g", SCRIPT_E_THROWN, L"custom", L"function g() { throw 'custom'; }", 5},
+        {nullptr, L"m", SCRIPT_E_THROWN, L"7", L"function m() {", 12},
+        {nullptr, L"o", SCRIPT_E_THROWN, L"[object Object]", L"function o() { throw { code: 4 }; }", 16},
+        // Thrown by code as it is added: where it was thrown.
+        {L"var y = 1;\nthrow 'at load';\n", nullptr, SCRIPT_E_THROWN, L"at load", L"throw 'at load';", 2},
         {nullptr, L"h", E_FAIL, L"host is unhappy", L"  app.Boom();", 7},
         {nullptr, L"k", SCRIPT_E_OBJECTEXPECTED, nullptr, L"function k() { return null.x; }", 9},
         // A stack that ran out names the function that recursed.
@@ -318,7 +326,8 @@ TEST_F(ScriptControlTest, ErrorsCarryNumberDescriptionTextAndLine)
         EXPECT_EQ(number, 0);
     }
     // The procedures of a block with a syntax error are not there.
-    EXPECT_EQ(ProcedureNames(), (std::vector<std::wstring>{L"f", L"g", L"h", L"k", L"down", L"deep"}));
+    EXPECT_EQ(ProcedureNames(),
+              (std::vector<std::wstring>{L"f", L"g", L"h", L"k", L"down", L"deep", L"m", L"inner", L"o"}));
 }
 
 TEST_F(ScriptControlTest, NamedObjectsWithAndWithoutGlobalMembers)

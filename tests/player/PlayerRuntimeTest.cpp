@@ -736,8 +736,10 @@ TEST(PlayerRuntime, AFailingTimerProcedureShowsItsErrorAndStillCountsSteps)
                 << messages.texts[0].ToUtf8();
             continue;
         }
-        ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= 2; }, 6000));
-        ASSERT_GE(messages.texts.size(), 2u);
+        // Said once for the showing of its screen; the later failures still count their steps.
+        ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= 3; }, 8000));
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_GE(demo.view->GetTimerProcedureFailures(), 3);
         EXPECT_EQ(messages.texts[0].Find(L"Error: "), 0) << messages.texts[0].ToUtf8();
         EXPECT_GE(messages.texts[0].Find(L"valve stuck"), 0) << messages.texts[0].ToUtf8();
     }

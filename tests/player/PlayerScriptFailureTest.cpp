@@ -3,6 +3,7 @@
 // lacks is named once, and bad scripts of every kind leave the station responsive.
 #include "PlayerTestSupport.h"
 #include "RunningDemo.h"
+#include "ScriptFailureCases.h"
 #include "support/LeftClick.h"
 #include "support/ModalHook.h"
 
@@ -29,31 +30,11 @@ const char* const kStartAndTimer =
     "function OnStart(text, n) { app.SetGVarValue('#Started', 1); }\n"
     "function OnTimer(text, n) { app.SetGVarValue('#Counter', app.GetGVarValue('#Counter') + 1); }\n";
 
-// Script files are UTF-16 with their mark.
-QByteArray Utf16(const QString& text)
-{
-    return QByteArray("\xFF\xFE", 2) +
-           QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-}
-
 // The demo project with this "system.uscp" (its bytes as they stand).
 std::function<void(const InstallRoot&)> WithScript(const QByteArray& bytes)
 {
-    return [bytes](const InstallRoot& root)
-    {
-        QFile file(root.root + "/Demo/demo/ScriptFiles/system.uscp");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    };
+    return [bytes](const InstallRoot& root) { WriteScript(root, bytes); };
 }
-
-// The time limit of procedure calls for the engines made while it is in scope.
-struct ProcedureTimeLimit
-{
-    LONG previous = CPlexrunView::GetProcedureTimeLimit();
-    explicit ProcedureTimeLimit(LONG ms) { CPlexrunView::SetProcedureTimeLimit(ms); }
-    ~ProcedureTimeLimit() { CPlexrunView::SetProcedureTimeLimit(previous); }
-};
 
 LONG EngineTimeout(RunningDemo& demo)
 {
@@ -163,7 +144,8 @@ TEST(PlayerScriptFailure, BadScriptsLeaveTheStationResponsiveAndSayWhatHappened)
          L"line 3",
          true, 60000},
         {"throw of a non-Error", Utf16(procs + "function OnReset(t, n) { throw 'valve 7 stuck'; }\n"),
-         nullptr, L"Error: valve 7 stuck", true},
+         nullptr, L"Error: valve 7 stuck, function OnReset(t, n) { throw 'valve 7 stuck'; }; in line 3",
+         true},
         {"syntax error on the last line", Utf16(procs + "function OnReset(t, n) {}\nfunction broken( {"),
          L"; in line 4", nullptr, false},
         {"empty", QByteArray(), nullptr, L"Error: procedure \"OnReset\" not found", false},
@@ -179,9 +161,14 @@ TEST(PlayerScriptFailure, BadScriptsLeaveTheStationResponsiveAndSayWhatHappened)
         ASSERT_NE(demo.view, nullptr);
         if (c.loadSays)
         {
-            ASSERT_EQ(messages.texts.size(), 1u);
+            // Said once the main window is up.
+            ASSERT_TRUE(PumpUntil([&] { return !messages.texts.empty(); }, 10000));
             EXPECT_GE(messages.texts[0].Find(c.loadSays), 0) << messages.texts[0].ToUtf8();
             EXPECT_EQ(messages.texts[0].Find(L"Error: "), 0) << messages.texts[0].ToUtf8();
+            EXPECT_GE(messages.texts[0].Find(
+                          L"\nNo procedure of the project will run until the script is corrected."),
+                      0)
+                << messages.texts[0].ToUtf8();
         }
         else
             EXPECT_EQ(messages.texts.size(), 0u);
@@ -231,45 +218,199 @@ TEST(PlayerScriptFailure, AMissingProcedureIsNamedOncePerProcedure)
                   L"Error: procedure \"OnAlsoGone\" not found in the project script \"system.uscp\""}));
 }
 
-// A box's own message loop goes on running the timers: while the box of a failing click is open, a
-// timer procedure that fails on every tick stacks no box on it (its errors are logged), and shows
-// its error again once the box is closed.
-TEST(PlayerScriptFailure, AFailingTimerProcedureStacksNoBoxOnAnOpenOne)
+namespace
 {
+bool LoggedPart(const wchar_t* part)
+{
+    const std::vector<std::wstring> lines = Logvane_GetCapturedLines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [part](const std::wstring& line) { return line.find(part) != std::wstring::npos; });
+}
+
+// Goes to the Trends screen and back: the main screen is shown again.
+void ShowMainAgain(const RunningDemo& demo)
+{
+    MouseClick(demo, demo.ByEvent(5, L"Trends.xdg"));
+    ASSERT_EQ(demo.view->GetCurrentScreen(), CString(L"Trends.xdg"));
+    MouseClick(demo, demo.ByEvent(5, L"Main.xdg"));
+    ASSERT_EQ(demo.view->GetCurrentScreen(), CString(L"Main.xdg"));
+}
+} // namespace
+
+// A timer procedure that throws on every tick: its box comes once per showing of its screen, the
+// clock label and the refresh go on while it is open, and the later failures are logged, counted.
+TEST(PlayerScriptFailure, ATimerProcedureThatThrowsEveryTickIsBoxedOncePerShowingWithTheClockRunningBehind)
+{
+    Logvane_ClearCaptured();
     const RunningDemo* running = nullptr;
-    int open = 0;
-    int most = 0;
-    std::vector<CString> shown;
-    size_t loggedWhileOpen = 0;
-    const CModalHookScope hook(
-        [&](const AfxModalRequest& r)
-        {
-            most = std::max(most, ++open);
-            shown.push_back(r.strText);
-            // The operator leaves the click's box open over two failing ticks.
-            if (r.strText.Find(L"reset refused") >= 0 && running)
-            {
-                const size_t logged = Logvane_GetCapturedLines().size();
-                const int steps = running->view->GetTimerStep();
-                PumpUntil([&] { return running->view->GetTimerStep() >= steps + 2; }, 10000);
-                loggedWhileOpen = Logvane_GetCapturedLines().size() - logged;
-            }
-            --open;
-            return IDOK;
-        });
+    BoxWatch boxes;
+    boxes.behind = [&](const CString&)
+    {
+        CFODrawShape* second = running ? running->ByKey3(L"$Second") : nullptr;
+        if (!second)
+            return false;
+        const double shown = second->GetCurrentValue();
+        const int ticks = running->view->GetTickCount();
+        return PumpUntil(
+            [&] { return second->GetCurrentValue() != shown && running->view->GetTickCount() >= ticks + 2; },
+            10000);
+    };
     RunningDemo demo(WithScript(Utf16("function OnStart(text, n) {}\n"
                                       "function OnTimer(text, n) { throw new Error('valve stuck'); }\n"
-                                      "function OnReset(text, n) { throw new Error('reset refused'); }\n")));
+                                      "function OnReset(text, n) { throw new Error('reset refused'); }\n"
+                                      "function OnTrendsStart(text, n) {}\n")));
     running = &demo;
     ASSERT_NE(demo.view, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 10000));
-    MouseClick(demo, demo.ByEvent(18, L"reset"));
-    ASSERT_GE(shown.size(), 2u);
-    EXPECT_GE(shown.back().Find(L"reset refused"), 0) << shown.back().ToUtf8();
-    EXPECT_EQ(most, 1);
-    EXPECT_GE(loggedWhileOpen, 2u) << "the timer's errors while the box was open are logged";
-    const size_t before = shown.size();
-    EXPECT_TRUE(PumpUntil([&] { return shown.size() > before; }, 10000))
-        << "shown again after the box closed";
-    EXPECT_GE(shown.back().Find(L"valve stuck"), 0) << shown.back().ToUtf8();
+    ASSERT_TRUE(PumpUntil([&] { return boxes.Count(L"valve stuck") == 1; }, 10000));
+    EXPECT_EQ(boxes.texts[0],
+              CString(L"Error: valve stuck, function OnTimer(text, n) { throw new Error('valve "
+                      L"stuck'); }; in line 2"));
+    EXPECT_TRUE(boxes.clockRan[0]) << "the clock label changed while the box was open";
+
+    // Ten more ticks of the timer procedure (its period is 1 s): each fails, none is boxed.
+    const int steps = demo.view->GetTimerStep();
+    ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= steps + 10; }, 30000));
+    EXPECT_EQ(boxes.texts.size(), 1u) << Joined(boxes.texts);
+    EXPECT_GE(demo.view->GetTimerProcedureFailures(), 11);
+    EXPECT_TRUE(LoggedPart(L"(failure 5 of the timer procedure \"OnTimer\" since its screen was shown)"));
+
+    // The operator's clicks are said each time.
+    CFODrawShape* reset = demo.ByEvent(18, L"reset");
+    MouseClick(demo, reset);
+    MouseClick(demo, reset);
+    EXPECT_EQ(boxes.Count(L"reset refused"), 2);
+
+    // Shown again, the screen's timer procedure is said again, once.
+    ShowMainAgain(demo);
+    ASSERT_TRUE(PumpUntil([&] { return boxes.Count(L"valve stuck") == 2; }, 10000));
+    EXPECT_EQ(boxes.texts.size(), 4u) << Joined(boxes.texts);
+    EXPECT_TRUE(boxes.AllBehindRan());
+}
+
+// A timer procedure that never returns is stopped once, says that it will not run again, and the
+// next ticks leave the station free: a click is answered at once. Shown again, it runs again.
+TEST(PlayerScriptFailure, ATimerProcedureStoppedByTheLimitRunsNoMoreWhileItsScreenShows)
+{
+    const ProcedureTimeLimit limit(400);
+    const RunningDemo* running = nullptr;
+    BoxWatch boxes;
+    boxes.behind = [&](const CString&)
+    {
+        const int ticks = running ? running->view->GetTickCount() : 0;
+        return running && PumpUntil([&] { return running->view->GetTickCount() >= ticks + 2; }, 10000);
+    };
+    RunningDemo demo(WithScript(Utf16("function OnStart(text, n) {}\n"
+                                      "function OnTimer(text, n) { while (true) {} }\n"
+                                      "var clicks = 0;\n"
+                                      "function OnReset(text, n) { app.SetGVarValue('#Screen', ++clicks); }\n"
+                                      "function OnTrendsStart(text, n) {}\n")));
+    running = &demo;
+    ASSERT_NE(demo.view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return boxes.texts.size() == 1; }, 10000));
+    EXPECT_EQ(boxes.texts[0],
+              CString(L"Error: Script timed out, function OnTimer(text, n) { while (true) {} }; in line 2\n"
+                      L"The timer procedure \"OnTimer\" was stopped after 0.4 s and will not run again until "
+                      L"the screen is shown again."));
+    EXPECT_TRUE(demo.view->IsTimerProcedureStopped());
+
+    // Five seconds of its ticks: the procedure does not run, and each click is answered at once.
+    const int steps = demo.view->GetTimerStep();
+    CFODrawShape* reset = demo.ByEvent(18, L"reset");
+    for (int k = 1; k <= 5; ++k)
+    {
+        const int ticks = demo.view->GetTickCount();
+        ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTickCount() >= ticks + 4; }, 10000));
+        MouseClick(demo, reset);
+        EXPECT_TRUE(PumpUntil([&] { return demo.Global(L"#Screen") == double(k); }, 2000)) << k;
+    }
+    EXPECT_EQ(demo.view->GetTimerStep(), steps) << "the stopped procedure ran no more";
+    EXPECT_EQ(boxes.texts.size(), 1u) << Joined(boxes.texts);
+
+    ShowMainAgain(demo);
+    ASSERT_TRUE(PumpUntil([&] { return boxes.texts.size() == 2; }, 10000));
+    EXPECT_EQ(boxes.texts[1], boxes.texts[0]);
+    EXPECT_TRUE(boxes.AllBehindRan());
+}
+
+// Bad procedures as the start, timer, click and close procedure of the shown screen: each role's
+// failure is said once (a click's at every click), the refresh goes on behind every box, and a
+// script the engine rejects is said once, over the main window, and runs nothing.
+TEST(PlayerScriptFailure, BadProceduresInEveryRoleAreSaidOnceWithTheStationRunningBehind)
+{
+    for (const BadProcedure& bad : BadProcedures())
+    {
+        SCOPED_TRACE(bad.name);
+        const ProcedureTimeLimit limit(300);
+        const RunningDemo* running = nullptr;
+        bool closing = false;
+        BoxWatch boxes;
+        boxes.behind = [&](const CString&)
+        {
+            // The closing view has no clock left to watch.
+            if (closing)
+                return true;
+            const int ticks = running ? running->view->GetTickCount() : 0;
+            return running && PumpUntil([&] { return running->view->GetTickCount() >= ticks + 2; }, 10000);
+        };
+        const QString script = Declare(bad, "OnStart") + Declare(bad, "OnTimer") + Declare(bad, "OnReset") +
+                               Declare(bad, "OnClose");
+        RunningDemo demo(
+            [&](const InstallRoot& root)
+            {
+                WriteScript(root, Utf16(script));
+                WriteMainScreenAs(root, "Main", {"OnStart", "OnTimer", 200, "OnClose", "OnReset"});
+            });
+        running = &demo;
+        ASSERT_NE(demo.view, nullptr);
+        ASSERT_TRUE(
+            PumpUntil([&] { return boxes.Count(L"OnStart") == 1 && boxes.Count(L"OnTimer") == 1; }, 20000))
+            << Joined(boxes.texts);
+        // Two seconds of refresh: the timer procedure's later failures are not boxed.
+        const int ticks = demo.view->GetTickCount();
+        ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTickCount() >= ticks + 8; }, 20000));
+        if (bad.stopped)
+            EXPECT_TRUE(demo.view->IsTimerProcedureStopped());
+        else
+            EXPECT_GE(demo.view->GetTimerProcedureFailures(), 3);
+        CFODrawShape* reset = demo.ByEvent(18, L"reset");
+        MouseClick(demo, reset);
+        MouseClick(demo, reset);
+
+        closing = true;
+        demo.player.app.m_pMainWnd->SendMessage(WM_CLOSE);
+        EXPECT_TRUE(PumpUntil([&] { return demo.player.app.m_pMainWnd == nullptr; }, 10000));
+        EXPECT_EQ(boxes.Count(L"OnStart"), 1) << Joined(boxes.texts);
+        EXPECT_EQ(boxes.Count(L"OnTimer"), 1) << Joined(boxes.texts);
+        EXPECT_EQ(boxes.Count(L"OnReset"), 2) << Joined(boxes.texts);
+        EXPECT_EQ(boxes.Count(L"OnClose"), 1) << Joined(boxes.texts);
+        EXPECT_EQ(boxes.texts.size(), 5u) << Joined(boxes.texts);
+        EXPECT_TRUE(boxes.AllBehindRan()) << Joined(boxes.texts);
+        for (const CString& text : boxes.texts)
+            EXPECT_EQ(text.Find(L"; in line 0"), -1) << "every error has its place: " << text.ToUtf8();
+    }
+    for (const auto& [name, script] : RejectedScripts())
+    {
+        SCOPED_TRACE(name);
+        const RunningDemo* running = nullptr;
+        bool windowUp = false;
+        BoxWatch boxes;
+        boxes.behind = [&](const CString&)
+        {
+            CWnd* main = AfxGetMainWnd();
+            windowUp = main && main->IsWindowVisible();
+            const int ticks = running ? running->view->GetTickCount() : 0;
+            return running && PumpUntil([&] { return running->view->GetTickCount() >= ticks + 2; }, 10000);
+        };
+        RunningDemo demo(WithScript(Utf16(script)));
+        running = &demo;
+        ASSERT_NE(demo.view, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.texts.empty(); }, 10000));
+        EXPECT_TRUE(windowUp) << "the box shows over the main window";
+        EXPECT_GE(boxes.texts[0].Find(L"No procedure of the project will run until the script is corrected."),
+                  0);
+        const int steps = demo.view->GetTimerStep();
+        ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= steps + 2; }, 10000));
+        EXPECT_EQ(boxes.texts.size(), 1u) << Joined(boxes.texts);
+        EXPECT_TRUE(boxes.AllBehindRan());
+    }
 }
