@@ -467,12 +467,16 @@ TEST(EditorDocuments, TheMethodBarWidensByItsEdgeAndADoubleClickLeavesTheKeysToT
     const int edge = sides->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, sides);
     const CPoint from(dock->geometry().right() + 1 + edge / 2, 60), to(from.x + 250, 70);
     SendMouse(sides, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    // The frame follows the mouse once it has handled its events, as under a person's hand.
     for (int step = 1; step <= 5; ++step)
+    {
         SendMouse(sides, QEvent::MouseMove,
                   CPoint(from.x + (to.x - from.x) * step / 5, from.y + (to.y - from.y) * step / 5),
                   Qt::NoButton, Qt::LeftButton);
-    SendMouse(sides, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        AfxPumpMessages();
+    }
     EXPECT_TRUE(PumpUntil([&] { return widthOf(bar) == CChildFrame::BarWidth() + 250; })) << widthOf(bar);
+    SendMouse(sides, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(PumpUntil([&] { return methods.GetColumnWidth(0) >= widest; })) << "a line is still cut";
     CRect barRect, viewRect;
     bar.GetWindowRect(&barRect);
