@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QObject>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -25,6 +26,8 @@ constexpr int kShapeImage = 6;
 constexpr int kMethodColumnWidth = 600;
 // The library's bar creation value that the editor's bars pass.
 constexpr DWORD kBarExStyle = 0x3C8;
+// The header and about two rows.
+constexpr int kMinListSize = 80;
 
 // Clicks and double clicks on the list become the notifications the bar handles.
 class CListClickFilter : public QObject
@@ -136,6 +139,15 @@ BOOL CListBarBase::CreateBar(CWnd* pParentWnd, LPCWSTR lpszCaption, DWORD dwStyl
                           IDC_LISTBAR_LIST))
         return FALSE;
     m_wndList.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    // The list fills the bar whatever size the dock gives it; docked at another side or floated,
+    // the bar keeps room for the header and some rows.
+    if (QWidget* area = GetClientWidget())
+    {
+        auto* layout = new QVBoxLayout(area);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_wndList.GetWidget());
+        m_wndList.GetWidget()->setMinimumSize(kMinListSize, kMinListSize);
+    }
     if (m_images.Create(kListBitmap, 20, 0, RGB(255, 255, 255)))
         m_wndList.SetImageList(&m_images, LVSIL_SMALL);
     SetListLook();

@@ -784,7 +784,7 @@ TEST(EditorDocuments, TheListBarsDockOnAnySideFloatAndComeBackFromTheViewMenu)
         CView* view = DrawApp::FirstView(doc);
         ASSERT_NE(view, nullptr);
         CFrameWnd* child = view->GetParentFrame();
-        CControlBar* bar = nullptr;
+        CListBarBase* bar = nullptr;
         if (auto* code = dynamic_cast<CCodeChildFrame*>(child))
         {
             bar = &code->GetMethodListBar();
@@ -815,6 +815,8 @@ TEST(EditorDocuments, TheListBarsDockOnAnySideFloatAndComeBackFromTheViewMenu)
             return !both.IntersectRect(&barRect, &viewRect) && viewRect.Width() > 100 &&
                    viewRect.Height() > 100;
         };
+        // Some rows of the list show wherever the bar goes.
+        const auto rowsShow = [&] { return bar->GetList().GetWidget()->height() >= 60; };
         EXPECT_TRUE(separate());
 
         const int w = sides->width(), h = sides->height();
@@ -838,12 +840,14 @@ TEST(EditorDocuments, TheListBarsDockOnAnySideFloatAndComeBackFromTheViewMenu)
             EXPECT_TRUE(PumpUntil([&] { return SideOf(dock) == side; }))
                 << int(side) << " " << int(SideOf(dock));
             EXPECT_TRUE(PumpUntil(separate));
+            EXPECT_TRUE(PumpUntil(rowsShow)) << bar->GetList().GetWidget()->height();
         }
 
         // Out over the view: it floats, and the view takes the whole window.
         DragTitle(dock, QPoint(w / 2, h / 2));
         EXPECT_TRUE(PumpUntil([&] { return dock->isFloating() && dock->isVisible(); }));
         EXPECT_TRUE(dock->isWindow());
+        EXPECT_TRUE(PumpUntil(rowsShow)) << bar->GetList().GetWidget()->height();
         EXPECT_TRUE(PumpUntil([&] { return view->GetWidget()->width() >= w - 10; }))
             << view->GetWidget()->width();
         EXPECT_TRUE(KeyValuesBarChecked(frame));
