@@ -12,6 +12,8 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QObject>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -28,6 +30,8 @@ constexpr int kMethodColumnWidth = 600;
 constexpr DWORD kBarExStyle = 0x3C8;
 // The header and about two rows.
 constexpr int kMinListSize = 80;
+// How far across a list bar opens at a side.
+constexpr int kBarExtent = 150;
 
 // Clicks and double clicks on the list become the notifications the bar handles.
 class CListClickFilter : public QObject
@@ -131,7 +135,8 @@ IMPLEMENT_DYNAMIC(CListBarBase, CFOPControlBar)
 
 BOOL CListBarBase::CreateBar(CWnd* pParentWnd, LPCWSTR lpszCaption, DWORD dwStyle, UINT nID)
 {
-    if (!CFOPControlBar::Create(lpszCaption, pParentWnd, dwStyle, kBarExStyle, nID, CSize(150, 150)))
+    if (!CFOPControlBar::Create(lpszCaption, pParentWnd, dwStyle, kBarExStyle, nID,
+                                CSize(kBarExtent, kBarExtent)))
         return FALSE;
     CRect client;
     GetClientRect(&client);
@@ -148,6 +153,25 @@ BOOL CListBarBase::CreateBar(CWnd* pParentWnd, LPCWSTR lpszCaption, DWORD dwStyl
         layout->addWidget(m_wndList.GetWidget());
         m_wndList.GetWidget()->setMinimumSize(kMinListSize, kMinListSize);
     }
+    // Docked at another side, the bar opens as far across as at first, once the side is laid out.
+    if (auto* dock = qobject_cast<QDockWidget*>(GetWidget()))
+        QObject::connect(
+            dock, &QDockWidget::dockLocationChanged, dock,
+            [dock](Qt::DockWidgetArea area)
+            {
+                QMetaObject::invokeMethod(
+                    dock,
+                    [dock, area]
+                    {
+                        auto* sides = qobject_cast<QMainWindow*>(dock->parentWidget());
+                        if (!sides || dock->isFloating() || sides->dockWidgetArea(dock) != area)
+                            return;
+                        const bool across = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+                        if ((across ? dock->width() : dock->height()) < kBarExtent)
+                            sides->resizeDocks({dock}, {kBarExtent}, across ? Qt::Horizontal : Qt::Vertical);
+                    },
+                    Qt::QueuedConnection);
+            });
     if (m_images.Create(kListBitmap, 20, 0, RGB(255, 255, 255)))
         m_wndList.SetImageList(&m_images, LVSIL_SMALL);
     SetListLook();

@@ -841,6 +841,11 @@ TEST(EditorDocuments, TheListBarsDockOnAnySideFloatAndComeBackFromTheViewMenu)
                 << int(side) << " " << int(SideOf(dock));
             EXPECT_TRUE(PumpUntil(separate));
             EXPECT_TRUE(PumpUntil(rowsShow)) << bar->GetList().GetWidget()->height();
+            // As far across as it opened.
+            const bool across = side == Qt::LeftDockWidgetArea || side == Qt::RightDockWidgetArea;
+            EXPECT_TRUE(PumpUntil(
+                [&] { return (across ? dock->width() : dock->height()) >= CChildFrame::BarWidth(); }))
+                << dock->width() << "x" << dock->height();
         }
 
         // Out over the view: it floats, and the view takes the whole window.
