@@ -2,59 +2,26 @@
 
 #include "mfc/CmdUI.h"
 
-#include <QWidget>
-
-#include <algorithm>
-
 namespace
 {
 constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE;
-constexpr DWORD kBarStyle = WS_CHILD | WS_VISIBLE | 0x1414;
+constexpr DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_LEFT | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC;
 const wchar_t* const kBarCaption = L"Toolbox Window";
+// A list bar's share of its side when another bar docks there too.
+constexpr float kBarProportion = 0.2f;
 
-CWnd* PaneOf(CFrameWnd* pFrame)
+// "Key Values Bar" shows the frame's list bar when it is hidden, also when its own close box hid it
+// while it floated, and hides it otherwise; the menu item is checked while the bar shows.
+void ToggleListBar(CFOPMDIChildWnd* pFrame, CControlBar& bar)
 {
-    std::vector<CWnd*> children;
-    pFrame->GetChildWindows(children);
-    for (CWnd* c : children)
-        if (c->GetDlgCtrlID() == AFX_IDW_PANE_FIRST)
-            return c;
-    return nullptr;
+    pFrame->ShowControlBar(&bar, !bar.IsWindowVisible(), FALSE);
 }
 
-// Not hidden: the frame itself may not be shown yet while it is laid out.
-bool Shown(CWnd* pWnd)
+void CheckListBar(CCmdUI* pCmdUI, const CControlBar& bar)
 {
-    QWidget* w = pWnd && pWnd->GetSafeHwnd() ? pWnd->GetWidget() : nullptr;
-    return w && !w->isHidden();
+    pCmdUI->SetCheck(bar.GetSafeHwnd() && bar.IsWindowVisible());
 }
 } // namespace
-
-void LayoutChildFrame(CFrameWnd* pFrame, CWnd* pLeft, CWnd* pRight, CWnd* pTop, int nBarWidth, int nTopHeight)
-{
-    QWidget* client = pFrame->GetClientWidget();
-    if (!client)
-        return;
-    CRect rc(0, 0, client->width(), client->height());
-    if (Shown(pTop))
-    {
-        pTop->MoveWindow(0, 0, rc.Width(), nTopHeight);
-        rc.top += nTopHeight;
-    }
-    const int width = std::min(nBarWidth, std::max(0, rc.Width() / 2));
-    if (Shown(pLeft))
-    {
-        pLeft->MoveWindow(rc.left, rc.top, width, rc.Height());
-        rc.left += width;
-    }
-    if (Shown(pRight))
-    {
-        pRight->MoveWindow(rc.right - width, rc.top, width, rc.Height());
-        rc.right -= width;
-    }
-    if (CWnd* pane = PaneOf(pFrame))
-        pane->MoveWindow(rc.left, rc.top, std::max(0, rc.Width()), std::max(0, rc.Height()));
-}
 
 // --- CChildFrame -----------------------------------------------------------------------------------
 
@@ -87,33 +54,30 @@ int CChildFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     if (!m_wndListBar.CreateBar(this, kBarCaption, kBarStyle, IDC_LIST_BAR))
         return -1;
-    m_wndListBar.SetGripEdge(CListBarBase::GRIP_LEFT);
-    m_wndListBar.SetBarWidth(BarWidth());
-    RecalcLayout();
+    m_wndListBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBarEx(&m_wndListBar, AFX_IDW_DOCKBAR_RIGHT, kBarProportion, BarWidth());
     return 0;
-}
-
-void CChildFrame::RecalcLayout(BOOL)
-{
-    LayoutChildFrame(this, nullptr, &m_wndListBar, nullptr, m_wndListBar.GetBarWidth(), 0);
 }
 
 void CChildFrame::OnViewKeyValuesBar()
 {
-    m_wndListBar.ShowWindow(m_wndListBar.IsWindowVisible() ? SW_HIDE : SW_SHOW);
-    RecalcLayout();
+    ToggleListBar(this, m_wndListBar);
 }
 
 void CChildFrame::OnUpdateViewKeyValuesBar(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetCheck(m_wndListBar.GetSafeHwnd() && m_wndListBar.IsWindowVisible());
+    CheckListBar(pCmdUI, m_wndListBar);
 }
 
 // --- CCodeChildFrame -------------------------------------------------------------------------------
 
 IMPLEMENT_DYNCREATE(CCodeChildFrame, CFOPMDIChildWnd)
 
+// The method list bar, once closed by its own close box, comes back by the same menu item.
 BEGIN_MESSAGE_MAP(CCodeChildFrame, CFOPMDIChildWnd)
+ON_COMMAND(ID_VIEW_KEY_VALUES_BAR, &CCodeChildFrame::OnViewKeyValuesBar)
+ON_UPDATE_COMMAND_UI(ID_VIEW_KEY_VALUES_BAR, &CCodeChildFrame::OnUpdateViewKeyValuesBar)
 END_MESSAGE_MAP()
 
 CCodeChildFrame::CCodeChildFrame() = default;
@@ -138,19 +102,24 @@ int CCodeChildFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     if (!m_wndMethodBar.CreateBar(this, kBarCaption, kBarStyle, IDC_LIST_BAR))
         return -1;
-    m_wndMethodBar.SetGripEdge(CListBarBase::GRIP_RIGHT);
-    m_wndMethodBar.SetBarWidth(CChildFrame::BarWidth());
     if (!m_wndToolBar.CreateEx(this, 0xC0, WS_CHILD | WS_VISIBLE | 0x2814, AFX_IDW_TOOLBAR) ||
         !m_wndToolBar.LoadToolBar(IDR_SCRIPT_TOOLBAR))
         return -1;
     m_wndToolBar.SetWindowText(L"Draw");
-    RecalcLayout();
+    m_wndMethodBar.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBarEx(&m_wndMethodBar, AFX_IDW_DOCKBAR_LEFT, kBarProportion, CChildFrame::BarWidth());
+    DockControlBar(&m_wndToolBar, AFX_IDW_DOCKBAR_TOP);
     return 0;
 }
 
-void CCodeChildFrame::RecalcLayout(BOOL)
+void CCodeChildFrame::OnViewKeyValuesBar()
 {
-    QWidget* bar = m_wndToolBar.GetSafeHwnd() ? m_wndToolBar.GetWidget() : nullptr;
-    LayoutChildFrame(this, &m_wndMethodBar, nullptr, &m_wndToolBar, m_wndMethodBar.GetBarWidth(),
-                     bar ? bar->sizeHint().height() : 0);
+    ToggleListBar(this, m_wndMethodBar);
+}
+
+void CCodeChildFrame::OnUpdateViewKeyValuesBar(CCmdUI* pCmdUI)
+{
+    CheckListBar(pCmdUI, m_wndMethodBar);
 }

@@ -1,6 +1,8 @@
-// The editor's MDI child frames. A screen's CChildFrame shows its design view beside the shape
-// list bar (right edge); a script's CCodeChildFrame shows the script view under the "Draw"
-// template toolbar, beside the method list bar (left edge). Both always open maximized.
+// The editor's MDI child frames. A screen's CChildFrame shows its design view with the shape list
+// bar docked at its right side; a script's CCodeChildFrame shows the script view with the method
+// list bar docked at its left side and the "Draw" template toolbar at its top. The bars dock on any
+// side of their frame or float; "Key Values Bar" in the View menu shows and hides the list bar.
+// Both frames always open maximized.
 #pragma once
 
 #include "editor/ListBars.h"
@@ -21,9 +23,8 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void ActivateFrame(int nCmdShow = -1) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void RecalcLayout(BOOL bNotify = TRUE) override;
     CExtListBar& GetShapeListBar() { return m_wndListBar; }
-    // The width a list bar starts with; the engineer drags its grip to change it.
+    // How far across a list bar opens at its side.
     static int BarWidth() { return 150; }
 
     afx_msg void OnViewKeyValuesBar();
@@ -44,17 +45,14 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void ActivateFrame(int nCmdShow = -1) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void RecalcLayout(BOOL bNotify = TRUE) override;
     CMethodListBar& GetMethodListBar() { return m_wndMethodBar; }
     CFOPToolBar& GetToolBar() { return m_wndToolBar; }
+
+    afx_msg void OnViewKeyValuesBar();
+    afx_msg void OnUpdateViewKeyValuesBar(CCmdUI* pCmdUI);
 
 protected:
     CMethodListBar m_wndMethodBar;
     CFOPToolBar m_wndToolBar;
     DECLARE_MESSAGE_MAP()
 };
-
-// The child frame's view fills what its bars leave: a left and a right bar of the given width and
-// a top bar of its height, each only while visible.
-void LayoutChildFrame(CFrameWnd* pFrame, CWnd* pLeft, CWnd* pRight, CWnd* pTop, int nBarWidth,
-                      int nTopHeight);

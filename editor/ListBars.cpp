@@ -12,7 +12,10 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QObject>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,6 +26,12 @@ constexpr UINT kListBitmap = 65;
 constexpr int kMethodImage = 5;
 constexpr int kShapeImage = 6;
 constexpr int kMethodColumnWidth = 600;
+// The library's bar creation value that the editor's bars pass.
+constexpr DWORD kBarExStyle = 0x3C8;
+// The header and about two rows.
+constexpr int kMinListSize = 80;
+// How far across a list bar opens at a side.
+constexpr int kBarExtent = 150;
 
 // Clicks and double clicks on the list become the notifications the bar handles.
 class CListClickFilter : public QObject
@@ -122,19 +131,47 @@ void CBarListCtrl::SelectRow(int nRow)
 
 // --- CListBarBase ----------------------------------------------------------------------------------
 
-IMPLEMENT_DYNAMIC(CListBarBase, CControlBar)
+IMPLEMENT_DYNAMIC(CListBarBase, CFOPControlBar)
 
 BOOL CListBarBase::CreateBar(CWnd* pParentWnd, LPCWSTR lpszCaption, DWORD dwStyle, UINT nID)
 {
-    if (!CWnd::Create(nullptr, lpszCaption, dwStyle | WS_CHILD, CRect(0, 0, 150, 200), pParentWnd, nID))
+    if (!CFOPControlBar::Create(lpszCaption, pParentWnd, dwStyle, kBarExStyle, nID,
+                                CSize(kBarExtent, kBarExtent)))
         return FALSE;
-    if (!m_wndList.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL,
-                          CRect(0, 0, 150, 200), this, IDC_LISTBAR_LIST))
+    CRect client;
+    GetClientRect(&client);
+    if (!m_wndList.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL, client, this,
+                          IDC_LISTBAR_LIST))
         return FALSE;
     m_wndList.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    // The list keeps its own arrow when the grip beside it shows the sizing cursor.
-    if (QWidget* w = m_wndList.GetWidget())
-        w->setCursor(Qt::ArrowCursor);
+    // The list fills the bar whatever size the dock gives it; docked at another side or floated,
+    // the bar keeps room for the header and some rows.
+    if (QWidget* area = GetClientWidget())
+    {
+        auto* layout = new QVBoxLayout(area);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_wndList.GetWidget());
+        m_wndList.GetWidget()->setMinimumSize(kMinListSize, kMinListSize);
+    }
+    // Docked at another side, the bar opens as far across as at first, once the side is laid out.
+    if (auto* dock = qobject_cast<QDockWidget*>(GetWidget()))
+        QObject::connect(
+            dock, &QDockWidget::dockLocationChanged, dock,
+            [dock](Qt::DockWidgetArea area)
+            {
+                QMetaObject::invokeMethod(
+                    dock,
+                    [dock, area]
+                    {
+                        auto* sides = qobject_cast<QMainWindow*>(dock->parentWidget());
+                        if (!sides || dock->isFloating() || sides->dockWidgetArea(dock) != area)
+                            return;
+                        const bool across = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+                        if ((across ? dock->width() : dock->height()) < kBarExtent)
+                            sides->resizeDocks({dock}, {kBarExtent}, across ? Qt::Horizontal : Qt::Vertical);
+                    },
+                    Qt::QueuedConnection);
+            });
     if (m_images.Create(kListBitmap, 20, 0, RGB(255, 255, 255)))
         m_wndList.SetImageList(&m_images, LVSIL_SMALL);
     SetListLook();
@@ -161,96 +198,9 @@ void CListBarBase::SetListLook()
 
 void CListBarBase::OnSize(UINT nType, int cx, int cy)
 {
-    CControlBar::OnSize(nType, cx, cy);
-    if (!m_wndList.GetSafeHwnd())
-        return;
-    // The list leaves the grip free.
-    const int grip = m_eGrip == GRIP_NONE ? 0 : std::min(int(GRIP_WIDTH), cx);
-    m_wndList.MoveWindow(m_eGrip == GRIP_LEFT ? grip : 0, 0, cx - grip, cy);
-}
-
-CRect CListBarBase::GetGripRect() const
-{
-    if (m_eGrip == GRIP_NONE || !GetSafeHwnd())
-        return CRect();
-    CRect client;
-    GetClientRect(&client);
-    if (m_eGrip == GRIP_LEFT)
-        client.right = std::min(client.right, client.left + int(GRIP_WIDTH));
-    else
-        client.left = std::max(client.left, client.right - int(GRIP_WIDTH));
-    return client;
-}
-
-void CListBarBase::SetBarWidth(int nWidth)
-{
-    nWidth = std::max(int(MIN_BAR_WIDTH), nWidth);
-    if (nWidth == m_nBarWidth)
-        return;
-    m_nBarWidth = nWidth;
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->RecalcLayout();
-}
-
-BOOL CListBarBase::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
-{
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    ScreenToClient(&pt);
-    if (m_bDragging || GetGripRect().PtInRect(pt))
-    {
-        ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
-        return TRUE;
-    }
-    return CControlBar::OnSetCursor(pWnd, nHitTest, message);
-}
-
-void CListBarBase::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    if (!GetGripRect().PtInRect(point))
-    {
-        CControlBar::OnLButtonDown(nFlags, point);
-        return;
-    }
-    CPoint screen = point;
-    ClientToScreen(&screen);
-    m_bDragging = true;
-    m_nDragStartX = screen.x;
-    m_nDragStartWidth = m_nBarWidth;
-    SetCapture();
-}
-
-void CListBarBase::OnMouseMove(UINT nFlags, CPoint point)
-{
-    if (!m_bDragging)
-    {
-        CControlBar::OnMouseMove(nFlags, point);
-        return;
-    }
-    // Screen coordinates: a bar on the right moves its left edge as it grows.
-    CPoint screen = point;
-    ClientToScreen(&screen);
-    const int moved = screen.x - m_nDragStartX;
-    int width = m_nDragStartWidth + (m_eGrip == GRIP_RIGHT ? moved : -moved);
-    // The frame gives a bar at most half of its width.
-    if (CWnd* parent = GetParent())
-    {
-        CRect client;
-        parent->GetClientRect(&client);
-        width = std::min(width, std::max(int(MIN_BAR_WIDTH), client.Width() / 2));
-    }
-    SetBarWidth(width);
-}
-
-void CListBarBase::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    if (!m_bDragging)
-    {
-        CControlBar::OnLButtonUp(nFlags, point);
-        return;
-    }
-    m_bDragging = false;
-    ::ReleaseCapture();
+    CFOPControlBar::OnSize(nType, cx, cy);
+    if (m_wndList.GetSafeHwnd())
+        m_wndList.MoveWindow(0, 0, cx, cy);
 }
 
 // --- CExtListBar -----------------------------------------------------------------------------------

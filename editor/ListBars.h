@@ -9,6 +9,7 @@
 
 #include "figkit/FODataModelObserver.h"
 #include "figkit/FODrawShape.h"
+#include "figkit/FOPControlBar.h"
 #include "figkit/FOShapePtr.h"
 #include "mfc/Controls.h"
 #include "mfc/Dc.h"
@@ -52,49 +53,18 @@ private:
     std::unique_ptr<QObject> m_pFilter;
 };
 
-// A bar beside a document's view. The engineer widens or narrows it by dragging the grip along its
-// edge towards the view; the frame lays the bar out at the width it asks for.
-class CListBarBase : public CControlBar
+// A docking bar of a document's child frame, holding a list that fills it. The engineer drags it by
+// its title to another side of the frame or out as a floating window, and widens it at its edge.
+class CListBarBase : public CFOPControlBar
 {
     DECLARE_DYNAMIC(CListBarBase)
 public:
-    enum
-    {
-        GRIP_WIDTH = 5,
-        MIN_BAR_WIDTH = 40,
-    };
-    enum GripEdge
-    {
-        GRIP_NONE,
-        GRIP_LEFT,
-        GRIP_RIGHT,
-    };
     // The bar's window with the caption, and its list filling it.
     virtual BOOL CreateBar(CWnd* pParentWnd, LPCWSTR lpszCaption, DWORD dwStyle, UINT nID);
-    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
     void OnSize(UINT nType, int cx, int cy) override;
     CBarListCtrl& GetList() { return m_wndList; }
 
-    // The edge that faces the view (right for a bar at the frame's left edge).
-    void SetGripEdge(GripEdge edge) { m_eGrip = edge; }
-    // The grip in client coordinates; empty without one.
-    CRect GetGripRect() const;
-    int GetBarWidth() const { return m_nBarWidth; }
-    void SetBarWidth(int nWidth);
-
-    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-
 protected:
-    GripEdge m_eGrip = GRIP_NONE;
-    int m_nBarWidth = 150;
-    // While the grip is dragged: where the press was (screen x) and the width then.
-    bool m_bDragging = false;
-    int m_nDragStartX = 0;
-    int m_nDragStartWidth = 0;
-
     // The columns of the bar's list.
     virtual void AddColumns() = 0;
     // The bars' common look: colours of columns and cells, row and header heights, font size.

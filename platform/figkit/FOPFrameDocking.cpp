@@ -1,9 +1,11 @@
-// The docking layout of the library's MDI frame: toolbars in rows along the sides, docking bars at
-// the sides with their size, menu images and full screen.
+// The docking layout of the library's frames: toolbars in rows along the MDI frame's sides, docking
+// bars at the sides with their size, the bars of an MDI child at its own sides, menu images and full
+// screen.
 #include "figkit/FOPToolBar.h"
 #include "figkit/FrameWnds.h"
 
 #include "mfc/CommandActions.h"
+#include "mfc/WndPrivate.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -59,7 +61,29 @@ UINT FirstDockBar(DWORD dwAlign)
 
 QMainWindow* MainOf(const CWnd* pFrame)
 {
-    return pFrame ? qobject_cast<QMainWindow*>(pFrame->GetWidget()) : nullptr;
+    return AfxBarHostOf(pFrame);
+}
+
+// A docking bar at a side of the frame, nSize pixels across; FALSE when pBar is no docking bar.
+// Docking does not show a hidden bar.
+BOOL DockPaneEx(const CWnd* pFrame, CControlBar* pBar, UINT nDockBarID, float fProportion, int nSize)
+{
+    auto* pane = dynamic_cast<CDockablePane*>(pBar);
+    QMainWindow* main = MainOf(pFrame);
+    auto* dock = pane && pane->m_hWnd ? qobject_cast<QDockWidget*>(pane->GetWidget()) : nullptr;
+    if (!main || !dock)
+        return FALSE;
+    const DWORD align = AlignmentOf(nDockBarID ? nDockBarID : AFX_IDW_DOCKBAR_LEFT);
+    const bool hidden = dock->isHidden();
+    pane->DockToSide(align);
+    dock->setHidden(hidden);
+    dock->setProperty("qyr.proportion", double(std::clamp(fProportion, 0.05f, 1.0f)));
+    if (nSize > 0)
+    {
+        const bool across = align & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+        main->resizeDocks({dock}, {nSize}, across ? Qt::Horizontal : Qt::Vertical);
+    }
+    return TRUE;
 }
 } // namespace
 
@@ -180,27 +204,8 @@ void CFOPMDIFrameWnd::DockControlBarLeftOf(CControlBar* pBar, CControlBar* pLeft
 
 void CFOPMDIFrameWnd::DockControlBarEx(CControlBar* pBar, UINT nDockBarID, float fProportion, int nSize)
 {
-    auto* pane = dynamic_cast<CDockablePane*>(pBar);
-    QMainWindow* main = MainOf(this);
-    if (!pane || !main || !pane->m_hWnd)
-    {
+    if (!DockPaneEx(this, pBar, nDockBarID, fProportion, nSize))
         DockControlBar(pBar, nDockBarID);
-        return;
-    }
-    const DWORD align = AlignmentOf(nDockBarID ? nDockBarID : AFX_IDW_DOCKBAR_LEFT);
-    auto* dock = qobject_cast<QDockWidget*>(pane->GetWidget());
-    if (!dock)
-        return;
-    // Docking does not show a hidden bar.
-    const bool hidden = dock->isHidden();
-    pane->DockToSide(align);
-    dock->setHidden(hidden);
-    dock->setProperty("qyr.proportion", double(std::clamp(fProportion, 0.05f, 1.0f)));
-    if (nSize > 0)
-    {
-        const bool across = align & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
-        main->resizeDocks({dock}, {nSize}, across ? Qt::Horizontal : Qt::Vertical);
-    }
 }
 
 void CFOPMDIFrameWnd::DockControlBarBottomOf(CControlBar* pBar, CControlBar* pTopOf)
@@ -265,4 +270,46 @@ std::vector<std::vector<CControlBar*>> CFOPMDIFrameWnd::GetToolBarRows(UINT nDoc
             result.push_back(bars);
     }
     return result;
+}
+
+// --- CFOPMDIChildWnd -------------------------------------------------------------------------------
+
+void CFOPMDIChildWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID)
+{
+    if (!pBar || !pBar->m_hWnd)
+        return;
+    auto* pane = dynamic_cast<CDockablePane*>(pBar);
+    auto* toolBar = dynamic_cast<CFOPToolBar*>(pBar);
+    if (nDockBarID == 0)
+    {
+        const DWORD allowed = pane      ? pane->GetEnabledAlignment()
+                              : toolBar ? toolBar->GetEnabledAlignment()
+                                        : 0;
+        nDockBarID = FirstDockBar((allowed ? allowed : CBRS_ALIGN_ANY) &
+                                  (m_dwDockStyle ? m_dwDockStyle : CBRS_ALIGN_ANY));
+    }
+    if (pane)
+    {
+        pane->DockToSide(AlignmentOf(nDockBarID));
+        return;
+    }
+    QMainWindow* main = MainOf(this);
+    auto* bar = toolBar ? qobject_cast<QToolBar*>(toolBar->GetWidget()) : nullptr;
+    if (!main || !bar)
+        return;
+    const bool hidden = bar->isHidden();
+    main->addToolBar(ToolAreaOf(nDockBarID), bar);
+    bar->setHidden(hidden);
+}
+
+void CFOPMDIChildWnd::DockControlBarEx(CControlBar* pBar, UINT nDockBarID, float fProportion, int nSize)
+{
+    if (!DockPaneEx(this, pBar, nDockBarID, fProportion, nSize))
+        DockControlBar(pBar, nDockBarID);
+}
+
+void CFOPMDIChildWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL)
+{
+    if (pBar && pBar->m_hWnd)
+        pBar->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
 }

@@ -378,7 +378,7 @@ CFOPToolBar::~CFOPToolBar()
 QWidget* CFOPToolBar::CreateWidget(const CREATESTRUCT& cs, QWidget* pParentWidget)
 {
     CWnd* pParent = CWnd::FromHandle(cs.hwndParent);
-    auto* main = pParent ? qobject_cast<QMainWindow*>(pParent->GetWidget()) : nullptr;
+    QMainWindow* main = AfxBarHostOf(pParent);
     auto* bar = new CWndHost<QToolBar>(main ? static_cast<QWidget*>(main) : pParentWidget);
     bar->setObjectName(QStringLiteral("QyrToolBar"));
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);

@@ -82,11 +82,23 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The library's MDI child docks bars of its own along its sides, as the MDI frame does: the engineer
+// drags them to another side of the child or out as a floating window and back.
 class CFOPMDIChildWnd : public CMDIChildWnd
 {
     DECLARE_DYNCREATE(CFOPMDIChildWnd)
 public:
     CFOPMDIChildWnd() = default;
+
+    // The sides bars may dock on at all (CBRS_ALIGN_ ...).
+    void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY; }
+    DWORD GetDockingAlignment() const { return m_dwDockStyle; }
+    // A bar at a side (AFX_IDW_DOCKBAR_ ...; 0: the first side it allows).
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0);
+    // A docking bar at a side, nSize pixels across; fProportion: its share of the side when others
+    // share it.
+    void DockControlBarEx(CControlBar* pBar, UINT nDockBarID, float fProportion, int nSize);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
@@ -98,5 +110,8 @@ public:
     afx_msg void OnHelpFinder();
 
 protected:
+    BOOL HostsControlBars() const override { return TRUE; }
+
+    DWORD m_dwDockStyle = 0;
     DECLARE_MESSAGE_MAP()
 };

@@ -62,7 +62,7 @@ CDockablePane::~CDockablePane() = default;
 QWidget* CDockablePane::CreateWidget(const CREATESTRUCT& cs, QWidget* pParentWidget)
 {
     CWnd* pParent = CWnd::FromHandle(cs.hwndParent);
-    auto* main = pParent ? qobject_cast<QMainWindow*>(pParent->GetWidget()) : nullptr;
+    QMainWindow* main = AfxBarHostOf(pParent);
     auto* dock = new CWndHost<QDockWidget>(main ? static_cast<QWidget*>(main) : pParentWidget);
     dock->setObjectName(QStringLiteral("QyrDockablePane"));
     auto* client = new CWndClientArea(dock);
@@ -191,3 +191,8 @@ void CDockablePane::SetIcon(HICON hIcon, BOOL bBigIcon)
 }
 
 void CDockablePane::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
+
+void CDockablePane::OnClose()
+{
+    ShowWindow(SW_HIDE);
+}

@@ -60,6 +60,8 @@ public:
     HICON GetIcon(BOOL bBigIcon) const { return bBigIcon ? m_hIconBig : m_hIconSmall; }
 
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    // The close box, docked or floating, hides the pane; its frame shows it again.
+    void OnClose() override;
     QWidget* CreateWidget(const CREATESTRUCT& cs, QWidget* pParentWidget) override;
     QWidget* GetClientWidget() const override;
 

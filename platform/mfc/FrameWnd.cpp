@@ -996,7 +996,17 @@ QWidget* CMDIChildWnd::CreateWidget(const CREATESTRUCT& cs, QWidget*)
     if (!area)
         return nullptr;
     auto* sub = new CWndHost<QMdiSubWindow>();
-    sub->setWidget(new CWndClientArea(sub));
+    if (HostsControlBars())
+    {
+        auto* main = new QMainWindow(sub);
+        main->setWindowFlags(Qt::Widget);
+        auto* client = new CWndClientArea(main);
+        client->setAutoFillBackground(false);
+        main->setCentralWidget(client);
+        sub->setWidget(main);
+    }
+    else
+        sub->setWidget(new CWndClientArea(sub));
     area->addSubWindow(sub);
     return sub;
 }
@@ -1004,7 +1014,19 @@ QWidget* CMDIChildWnd::CreateWidget(const CREATESTRUCT& cs, QWidget*)
 QWidget* CMDIChildWnd::GetClientWidget() const
 {
     auto* sub = qobject_cast<QMdiSubWindow*>(GetWidget());
-    return sub ? sub->widget() : GetWidget();
+    if (!sub)
+        return GetWidget();
+    auto* main = qobject_cast<QMainWindow*>(sub->widget());
+    return main ? main->centralWidget() : sub->widget();
+}
+
+QMainWindow* AfxBarHostOf(const CWnd* pFrame)
+{
+    QWidget* w = pFrame && pFrame->GetSafeHwnd() ? pFrame->GetWidget() : nullptr;
+    if (auto* main = qobject_cast<QMainWindow*>(w))
+        return main;
+    auto* sub = qobject_cast<QMdiSubWindow*>(w);
+    return sub ? qobject_cast<QMainWindow*>(sub->widget()) : nullptr;
 }
 
 CMenu* CMDIChildWnd::GetMenu() const

@@ -224,6 +224,9 @@ public:
 protected:
     void OnWidgetCreated(const CREATESTRUCT& cs) override;
     void PostNcDestroy() override;
+    // A child that docks control bars of its own holds its client area in a main window of its
+    // own, whose sides take the bars.
+    virtual BOOL HostsControlBars() const { return FALSE; }
 
     HWND m_hWndMDIFrame = nullptr;
     HWND m_hWndOwn = nullptr;

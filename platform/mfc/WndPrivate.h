@@ -11,6 +11,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QMainWindow;
 
 // Every call from Qt into the message system runs inside one of these. While any runs, a widget
 // whose window is destroyed is deleted later (Qt may still be inside one of its functions); the
@@ -75,6 +76,9 @@ HWND AfxWindowAtOrAbove(const QWidget* pWidget);
 std::vector<HWND> AfxAllWindows();
 // Whether the caller runs on the thread of the window (true for a handle that is no window).
 bool AfxOnWindowThread(HWND hWnd);
+// The main window that docks a frame's bars: the frame's own, or the one inside an MDI child that
+// docks bars (FrameWnd.cpp); null for any other window.
+QMainWindow* AfxBarHostOf(const CWnd* pFrame);
 
 // Moves a top-level window, as little as it takes, so that it lies on the screen that shows most of
 // it (its top-left corner first when it is larger than the screen).

@@ -54,42 +54,6 @@ using namespace edapp_test;
 
 namespace
 {
-QString Plain(QString text)
-{
-    return text.remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
-}
-
-// A menu of the menu bar, opened as a person opens it (its items updated first), searched for the
-// command; the path of menu texts to it.
-QAction* FindInMenu(QMenu* menu, UINT nID, const QString& path, QString& found)
-{
-    Q_EMIT menu->aboutToShow();
-    for (QAction* a : menu->actions())
-    {
-        if (a->menu())
-        {
-            if (QAction* sub = FindInMenu(a->menu(), nID, path + " > " + Plain(a->text()), found))
-                return sub;
-        }
-        else if (!a->isSeparator() && a->data().toUInt() == nID)
-        {
-            found = path + " > " + Plain(a->text());
-            return a;
-        }
-    }
-    return nullptr;
-}
-
-QAction* FindOnMenuBar(CFrameWnd* frame, UINT nID, QString& found)
-{
-    auto* main = qobject_cast<QMainWindow*>(frame->GetWidget());
-    for (QAction* top : main ? main->menuBar()->actions() : QList<QAction*>())
-        if (top->menu())
-            if (QAction* a = FindInMenu(top->menu(), nID, Plain(top->text()), found))
-                return a;
-    return nullptr;
-}
-
 // The button of the command on a shown toolbar of the frame, its state as the update handlers left
 // it.
 QAction* FindOnToolBars(CQYRDrawApp& app, CFrameWnd* frame, UINT nID, QString& found)

@@ -32,6 +32,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -250,6 +253,43 @@ struct ToolBoxEditor
     }
     void Command(UINT nID) { draw->Frame()->SendMessage(WM_COMMAND, nID, 0); }
 };
+
+// A menu text without its mnemonic and accelerator.
+inline QString Plain(QString text)
+{
+    return text.remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+}
+
+// A menu of the menu bar, opened as a person opens it (its items updated first), searched for the
+// command; the path of menu texts to it.
+inline QAction* FindInMenu(QMenu* menu, UINT nID, const QString& path, QString& found)
+{
+    Q_EMIT menu->aboutToShow();
+    for (QAction* a : menu->actions())
+    {
+        if (a->menu())
+        {
+            if (QAction* sub = FindInMenu(a->menu(), nID, path + " > " + Plain(a->text()), found))
+                return sub;
+        }
+        else if (!a->isSeparator() && a->data().toUInt() == nID)
+        {
+            found = path + " > " + Plain(a->text());
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+inline QAction* FindOnMenuBar(CFrameWnd* frame, UINT nID, QString& found)
+{
+    auto* main = qobject_cast<QMainWindow*>(frame->GetWidget());
+    for (QAction* top : main ? main->menuBar()->actions() : QList<QAction*>())
+        if (top->menu())
+            if (QAction* a = FindInMenu(top->menu(), nID, Plain(top->text()), found))
+                return a;
+    return nullptr;
+}
 
 // The button of a command on the main frame's toolbars, or null.
 inline QToolButton* ToolButton(CMainFrame* frame, UINT nID)

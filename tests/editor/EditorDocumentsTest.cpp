@@ -18,6 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QPointer>
+#include <QAbstractButton>
+#include <QStyle>
 #include <algorithm>
 #include <QImage>
 #include <QDir>
@@ -87,6 +92,67 @@ struct CheckRecorder : CCmdUI
     int nCheck = -1;
     void SetCheck(int n) override { nCheck = n; }
 };
+
+// The dock of a list bar, and the side of its child frame it is docked on (none while it floats).
+QDockWidget* DockOf(CControlBar& bar)
+{
+    return qobject_cast<QDockWidget*>(bar.GetWidget());
+}
+
+QMainWindow* SidesOf(QDockWidget* dock)
+{
+    return dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+}
+
+Qt::DockWidgetArea SideOf(QDockWidget* dock)
+{
+    QMainWindow* sides = SidesOf(dock);
+    return !sides || dock->isFloating() || dock->isHidden() ? Qt::NoDockWidgetArea
+                                                            : sides->dockWidgetArea(dock);
+}
+
+void SendDockMouse(QDockWidget* dock, QEvent::Type type, QPoint global, Qt::MouseButton button,
+                   Qt::MouseButtons buttons)
+{
+    const QPointF local = dock->mapFromGlobal(QPointF(global));
+    QMouseEvent e(type, local, QPointF(global), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(dock, &e);
+}
+
+// A person's drag of a docked bar by its title: pressed on the caption above its list, moved in
+// steps to a point of the child frame (in the frame's own coordinates) and let go there.
+void DragTitle(QDockWidget* dock, QPoint to)
+{
+    const QRect inside = dock->widget()->geometry();
+    const QPoint from = dock->mapToGlobal(QPoint(inside.center().x(), std::max(2, inside.top() / 2)));
+    const QPoint end = SidesOf(dock)->mapToGlobal(to);
+    SendDockMouse(dock, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 12; ++step)
+        SendDockMouse(dock, QEvent::MouseMove, from + (end - from) * step / 12, Qt::NoButton, Qt::LeftButton);
+    SendDockMouse(dock, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+}
+
+// Chooses "Key Values Bar" in the View menu; whether the menu showed it checked before.
+bool ChooseKeyValuesBar(CFrameWnd* frame)
+{
+    QString where;
+    QAction* item = FindOnMenuBar(frame, ID_VIEW_KEY_VALUES_BAR, where);
+    EXPECT_NE(item, nullptr);
+    if (!item)
+        return false;
+    EXPECT_TRUE(item->isEnabled()) << where.toStdString();
+    const bool checked = item->isChecked();
+    item->trigger();
+    AfxPumpMessages();
+    return checked;
+}
+
+bool KeyValuesBarChecked(CFrameWnd* frame)
+{
+    QString where;
+    QAction* item = FindOnMenuBar(frame, ID_VIEW_KEY_VALUES_BAR, where);
+    return item && item->isChecked();
+}
 
 struct ProjectEditor
 {
@@ -364,10 +430,10 @@ TEST(EditorDocuments, FilesThatDoNotLoadGetAMessageAndNothingElse)
     }
 }
 
-// The method bar starts narrow; the engineer drags its grip towards the script to read whole
-// lines. A double-clicked method goes into the text and the keys go back to the text: Ctrl+Z takes
-// the method away again.
-TEST(EditorDocuments, TheMethodBarWidensByItsGripAndADoubleClickLeavesTheKeysToTheText)
+// The method bar starts narrow; the engineer drags its edge towards the script to read whole lines.
+// A double-clicked method goes into the text and the keys go back to the text: Ctrl+Z takes the
+// method away again.
+TEST(EditorDocuments, TheMethodBarWidensByItsEdgeAndADoubleClickLeavesTheKeysToTheText)
 {
     ProjectEditor ed;
     MessageLog log;
@@ -394,31 +460,28 @@ TEST(EditorDocuments, TheMethodBarWidensByItsGripAndADoubleClickLeavesTheKeysToT
     ASSERT_EQ(widthOf(bar), CChildFrame::BarWidth());
     EXPECT_GT(widest, methods.GetColumnWidth(0)) << "the lines fit already";
 
-    // Press on the grip, drag 250 pixels towards the script, let go.
-    const CRect grip = bar.GetGripRect();
-    ASSERT_FALSE(grip.IsRectEmpty());
-    QWidget* w = bar.GetWidget();
-    const QPointF from(grip.CenterPoint().x, 60), to(from.x() + 250, 70);
-    QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
+    // Press on the edge between the bar and the script, drag 250 pixels towards the script, let go.
+    QDockWidget* dock = DockOf(bar);
+    QMainWindow* sides = SidesOf(dock);
+    ASSERT_NE(sides, nullptr);
+    const int edge = sides->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, sides);
+    const CPoint from(dock->geometry().right() + 1 + edge / 2, 60), to(from.x + 250, 70);
+    SendMouse(sides, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    // The frame follows the mouse once it has handled its events, as under a person's hand.
     for (int step = 1; step <= 5; ++step)
     {
-        const QPointF at = from + (to - from) * step / 5;
-        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(w, &move);
+        SendMouse(sides, QEvent::MouseMove,
+                  CPoint(from.x + (to.x - from.x) * step / 5, from.y + (to.y - from.y) * step / 5),
+                  Qt::NoButton, Qt::LeftButton);
+        AfxPumpMessages();
     }
-    QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-    AfxPumpMessages();
-    EXPECT_EQ(widthOf(bar), CChildFrame::BarWidth() + 250);
+    EXPECT_TRUE(PumpUntil([&] { return widthOf(bar) == CChildFrame::BarWidth() + 250; })) << widthOf(bar);
+    SendMouse(sides, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(PumpUntil([&] { return methods.GetColumnWidth(0) >= widest; })) << "a line is still cut";
     CRect barRect, viewRect;
     bar.GetWindowRect(&barRect);
     view->GetWindowRect(&viewRect);
     EXPECT_GE(viewRect.left, barRect.right);
-    EXPECT_GE(methods.GetColumnWidth(0), widest) << "a line is still cut";
     EXPECT_TRUE(ed.draw->Frame()->GetWidget()->grab().toImage().save(
         QDir::current().absoluteFilePath("method-bar-widened.png")));
 
@@ -692,4 +755,171 @@ TEST(EditorDocuments, TheShapeListFollowsShapesDrawnRenamedDeletedAndUndone)
     }
     EXPECT_EQ(bar.GetList().GetItemText(before, 0), CString(L"Pump1"));
     doc->SetModifiedFlag(FALSE);
+}
+
+// The list bars are docking bars of their window: the engineer drags each by its title to another
+// side or out over the view, where it floats; its own close box hides it, and "Key Values Bar" in
+// the View menu shows it again, its check following the bar; a double click on its title docks it
+// again. The view always fills what the bar leaves.
+TEST(EditorDocuments, TheListBarsDockOnAnySideFloatAndComeBackFromTheViewMenu)
+{
+    ProjectEditor ed;
+    MessageLog log;
+    CFrameWnd* frame = ed.draw->Frame();
+    const struct
+    {
+        const char* name;
+        bool script;
+        Qt::DockWidgetArea opens;
+        std::vector<Qt::DockWidgetArea> moves;
+    } cases[] = {
+        {"shape list", false, Qt::RightDockWidgetArea, {Qt::LeftDockWidgetArea, Qt::BottomDockWidgetArea}},
+        {"method list", true, Qt::LeftDockWidgetArea, {Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CDocument* doc = ed.App().OpenDocumentFile(ToCString(c.script ? ed.Script() : ed.Screen()));
+        ASSERT_NE(doc, nullptr);
+        CView* view = DrawApp::FirstView(doc);
+        ASSERT_NE(view, nullptr);
+        CFrameWnd* child = view->GetParentFrame();
+        CListBarBase* bar = nullptr;
+        if (auto* code = dynamic_cast<CCodeChildFrame*>(child))
+        {
+            bar = &code->GetMethodListBar();
+            // The template toolbar opens at the top and may go to any side too.
+            auto* tools = qobject_cast<QToolBar*>(code->GetToolBar().GetWidget());
+            ASSERT_NE(tools, nullptr);
+            EXPECT_EQ(tools->windowTitle(), QStringLiteral("Draw"));
+            EXPECT_EQ(SidesOf(DockOf(*bar))->toolBarArea(tools), Qt::TopToolBarArea);
+            EXPECT_TRUE(tools->isMovable());
+            EXPECT_EQ(tools->allowedAreas(), Qt::AllToolBarAreas);
+        }
+        else if (auto* screen = dynamic_cast<CChildFrame*>(child))
+            bar = &screen->GetShapeListBar();
+        ASSERT_NE(bar, nullptr);
+        AfxPumpMessages();
+        QDockWidget* dock = DockOf(*bar);
+        QMainWindow* sides = SidesOf(dock);
+        ASSERT_NE(sides, nullptr);
+        EXPECT_EQ(dock->windowTitle(), QStringLiteral("Toolbox Window"));
+        EXPECT_EQ(SideOf(dock), c.opens);
+        EXPECT_EQ(dock->width(), CChildFrame::BarWidth());
+        EXPECT_TRUE(KeyValuesBarChecked(frame));
+        const auto separate = [&]
+        {
+            CRect barRect, viewRect, both;
+            bar->GetWindowRect(&barRect);
+            view->GetWindowRect(&viewRect);
+            return !both.IntersectRect(&barRect, &viewRect) && viewRect.Width() > 100 &&
+                   viewRect.Height() > 100;
+        };
+        // Some rows of the list show wherever the bar goes.
+        const auto rowsShow = [&] { return bar->GetList().GetWidget()->height() >= 60; };
+        EXPECT_TRUE(separate());
+
+        const int w = sides->width(), h = sides->height();
+        const auto dropAt = [&](Qt::DockWidgetArea side)
+        {
+            switch (side)
+            {
+            case Qt::LeftDockWidgetArea:
+                return QPoint(6, h / 2);
+            case Qt::RightDockWidgetArea:
+                return QPoint(w - 6, h / 2);
+            case Qt::TopDockWidgetArea:
+                return QPoint(w / 2, 6);
+            default:
+                return QPoint(w / 2, h - 6);
+            }
+        };
+        for (Qt::DockWidgetArea side : c.moves)
+        {
+            DragTitle(dock, dropAt(side));
+            EXPECT_TRUE(PumpUntil([&] { return SideOf(dock) == side; }))
+                << int(side) << " " << int(SideOf(dock));
+            EXPECT_TRUE(PumpUntil(separate));
+            EXPECT_TRUE(PumpUntil(rowsShow)) << bar->GetList().GetWidget()->height();
+            // As far across as it opened.
+            const bool across = side == Qt::LeftDockWidgetArea || side == Qt::RightDockWidgetArea;
+            EXPECT_TRUE(PumpUntil(
+                [&] { return (across ? dock->width() : dock->height()) >= CChildFrame::BarWidth(); }))
+                << dock->width() << "x" << dock->height();
+        }
+
+        // Out over the view: it floats, and the view takes the whole window.
+        DragTitle(dock, QPoint(w / 2, h / 2));
+        EXPECT_TRUE(PumpUntil([&] { return dock->isFloating() && dock->isVisible(); }));
+        EXPECT_TRUE(dock->isWindow());
+        EXPECT_TRUE(PumpUntil(rowsShow)) << bar->GetList().GetWidget()->height();
+        EXPECT_TRUE(PumpUntil([&] { return view->GetWidget()->width() >= w - 10; }))
+            << view->GetWidget()->width();
+        EXPECT_TRUE(KeyValuesBarChecked(frame));
+        EXPECT_TRUE(frame->GetWidget()->grab().toImage().save(QDir::current().absoluteFilePath(
+            QStringLiteral("%1-floating.png").arg(c.name).replace(' ', '-'))));
+
+        // Its own close box hides it; the View menu shows it again, floating where it was.
+        const QRect floatRect = dock->geometry();
+        auto* closeBox = dock->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+        if (closeBox && closeBox->isVisible())
+            LeftClick(closeBox);
+        else
+            dock->close(); // the close box the window system draws for it
+        EXPECT_TRUE(PumpUntil([&] { return !dock->isVisible(); }));
+        EXPECT_FALSE(KeyValuesBarChecked(frame));
+        EXPECT_FALSE(ChooseKeyValuesBar(frame));
+        EXPECT_TRUE(PumpUntil([&] { return dock->isVisible(); }));
+        EXPECT_TRUE(dock->isFloating());
+        EXPECT_EQ(dock->geometry(), floatRect);
+        // The menu item toggles it: hidden, then shown again.
+        EXPECT_TRUE(ChooseKeyValuesBar(frame));
+        EXPECT_FALSE(bar->IsWindowVisible());
+        EXPECT_FALSE(ChooseKeyValuesBar(frame));
+        EXPECT_TRUE(bar->IsWindowVisible());
+
+        // A double click on its title docks it again at the side it left.
+        const QPoint title = dock->mapToGlobal(QPoint(dock->width() / 2, -8));
+        QMouseEvent dbl(QEvent::NonClientAreaMouseButtonDblClick, dock->mapFromGlobal(QPointF(title)),
+                        QPointF(title), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dock, &dbl);
+        EXPECT_TRUE(PumpUntil([&] { return SideOf(dock) == c.moves.back(); })) << int(SideOf(dock));
+        EXPECT_TRUE(PumpUntil(separate));
+        doc->SetModifiedFlag(FALSE);
+    }
+    EXPECT_TRUE(log.texts.empty());
+}
+
+// A screen window closed while its bar floats takes the bar with it: no window is left behind, and
+// the screen opened again has its bar at its side.
+TEST(EditorDocuments, AScreenClosedWhileItsBarFloatsTakesTheBarAlong)
+{
+    ProjectEditor ed;
+    MessageLog log;
+    CDocument* doc = ed.App().OpenDocumentFile(ToCString(ed.Screen()));
+    ASSERT_NE(doc, nullptr);
+    auto* child = dynamic_cast<CChildFrame*>(DrawApp::FirstView(doc)->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    AfxPumpMessages();
+    QPointer<QDockWidget> dock = DockOf(child->GetShapeListBar());
+    QMainWindow* sides = SidesOf(dock);
+    DragTitle(dock, QPoint(sides->width() / 2, sides->height() / 2));
+    ASSERT_TRUE(PumpUntil([&] { return dock->isFloating() && dock->isVisible(); }));
+
+    QString where;
+    QAction* close = FindOnMenuBar(ed.draw->Frame(), 32847, where);
+    ASSERT_NE(close, nullptr);
+    close->trigger();
+    EXPECT_TRUE(PumpUntil([&] { return dock.isNull(); }));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->windowTitle() == QStringLiteral("Toolbox Window"));
+    EXPECT_TRUE(DrawApp::Docs(ed.App().m_pScreenTemplate).empty());
+
+    CDocument* again = ed.App().OpenDocumentFile(ToCString(ed.Screen()));
+    ASSERT_NE(again, nullptr);
+    auto* reopened = dynamic_cast<CChildFrame*>(DrawApp::FirstView(again)->GetParentFrame());
+    ASSERT_NE(reopened, nullptr);
+    AfxPumpMessages();
+    EXPECT_EQ(SideOf(DockOf(reopened->GetShapeListBar())), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(log.texts.empty());
 }
