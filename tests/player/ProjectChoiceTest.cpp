@@ -180,11 +180,12 @@ TEST(ProjectChoice, MissingOrUnreadableProjectFileEndsStartUp)
         MessageLog messages;
         PlayerApp player(root, {"Broken"});
         EXPECT_FALSE(player.Start());
-        ASSERT_FALSE(messages.texts.empty());
-        // The project is held lower-cased; the message spells it as on disk.
-        const CString expected =
-            L"Cannot open project file (" + ToCString(root.root + "/User/Broken/Broken.dcp") + L")!";
-        EXPECT_EQ(messages.texts.back(), expected);
+        // One box; the project is held lower-cased, the message spells it as on disk.
+        ASSERT_EQ(messages.texts.size(), 1u);
+        const CString expected = L"Cannot open project file (" +
+                                 ToCString(root.root + "/User/Broken/Broken.dcp") +
+                                 L")!\nUnexpected file format.";
+        EXPECT_EQ(messages.texts[0], expected);
         EXPECT_EQ(player.app.m_pMainWnd, nullptr);
     }
 }
