@@ -288,7 +288,8 @@ void CWorkSpaceObj::Serialize(CArchive& ar)
 
     int version = 0;
     ar >> version;
-    if (version < 0 || version > PROJECT_FILE_VERSION)
+    // Version 0 was never written: four zero bytes are what a power cut leaves, not a project.
+    if (version < 1 || version > PROJECT_FILE_VERSION)
         AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
     // What older versions do not store takes the values of a new workspace, whatever this one held.
     ResetWindowSettings();
@@ -323,7 +324,26 @@ void CWorkSpaceObj::Serialize(CArchive& ar)
         m_listParam.AddTail(param);
     }
     m_bIndexValid = FALSE;
+    RefuseWhatIsNoProject(ar, version);
     CreateParamSTags();
+}
+
+void CWorkSpaceObj::RefuseWhatIsNoProject(CArchive& ar, int version) const
+{
+    // A file that parses may still be zeros or a project with its tail overwritten: the records
+    // end where the file ends, texts typed by a person hold no NUL, and the sizes were given.
+    BOOL bad = ar.GetRemainingLength() != 0;
+    for (const CString* text :
+         {&m_strS6, &m_strProjectName, &m_strMainScreen, &m_strS3, &m_strS4, &m_strS5, &m_strAuthor,
+          &m_strDepartment, &m_strEMail, &m_strURL, &m_strCompany, &m_strNotice})
+        bad |= text->Find(L'\0') >= 0;
+    for (POSITION pos = m_listFiles.GetHeadPosition(); pos;)
+        bad |= m_listFiles.GetNext(pos).Find(L'\0') >= 0;
+    bad |= m_nCanvasWidth < 1 || m_nCanvasHeight < 1;
+    if (version > 1)
+        bad |= m_nWindowWidth < 1 || m_nWindowHeight < 1;
+    if (bad)
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
 }
 
 CFile* CWorkSpaceObj::GetFile(LPCWSTR path, UINT flags, CFileException* error)
@@ -343,6 +363,11 @@ void CWorkSpaceObj::ReportSaveLoadException(LPCWSTR path, CException* e, BOOL sa
 
 BOOL CWorkSpaceObj::OpenDocument(LPCWSTR path)
 {
+    return LoadDocument(path, nullptr);
+}
+
+BOOL CWorkSpaceObj::LoadDocument(LPCWSTR path, CString* pReason)
+{
     // Loading replaces what the workspace holds.
     ResetContents();
     CException* error = nullptr;
@@ -352,7 +377,10 @@ BOOL CWorkSpaceObj::OpenDocument(LPCWSTR path)
         // Whatever was read before the fault goes; the workspace stays usable.
         ResetContents();
         CreateParamSTags();
-        ReportSaveLoadException(path, error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        if (pReason)
+            *pReason = AfxSaveLoadExceptionText(path, error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        else
+            ReportSaveLoadException(path, error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         error->Delete();
         return FALSE;
     }

@@ -21,7 +21,7 @@ class CWorkSpaceObj : public CObject
 public:
     enum
     {
-        // Written by Serialize; files of versions 0 to this one load.
+        // Written by Serialize; files of versions 1 to this one load.
         PROJECT_FILE_VERSION = 4,
     };
 
@@ -61,6 +61,9 @@ public:
     // Loading replaces the workspace's variables and script files. On failure the workspace is left
     // empty (with its system variables) and the error is reported.
     virtual BOOL OpenDocument(LPCWSTR path);
+    // As OpenDocument; with pReason the failure is not shown but its text handed back, for a caller
+    // that tells it in a message of its own.
+    BOOL LoadDocument(LPCWSTR path, CString* pReason);
     virtual BOOL SaveDocument(LPCWSTR path);
     virtual void CloseDocument() {}
     virtual void ReleaseFile(CFile* file, BOOL abort);
@@ -113,6 +116,8 @@ private:
     void ResetSettings();
     // The runtime window settings (those older project files lack) back to their defaults.
     void ResetWindowSettings();
+    // Throws an archive exception when what was just loaded cannot be a project.
+    void RefuseWhatIsNoProject(CArchive& ar, int version) const;
     // Empty lists and default settings: what a failed load leaves.
     void ResetContents();
     ParamIndex* IndexOf(int kind);

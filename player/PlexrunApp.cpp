@@ -250,9 +250,13 @@ BOOL CPlexrunApp::LoadProject()
             return FALSE;
         }
         CWorkSpaceObj* ws = GetWorkSpace();
-        if (!ws || !ws->OpenDocument(path))
+        // One box that names the file and why it is no project; nothing is written to it.
+        CString reason;
+        if (!ws || !ws->LoadDocument(path, &reason))
         {
             msg.Format(L"Cannot open project file (%s)!", static_cast<LPCWSTR>(shown));
+            if (!reason.IsEmpty())
+                msg += L"\n" + reason;
             AfxMessageBox(msg, MB_OK);
             return FALSE;
         }

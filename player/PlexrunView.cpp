@@ -511,11 +511,10 @@ void CPlexrunView::ShowFirstScreen(CPlexrunDoc* pDoc)
         {
             CPlexrunApp* app = AfxGetPlexrunApp();
             app->m_strCurrentScreen = m_strCurrentScreen;
-            // A main screen that is there and cannot be read leaves the station empty: the
-            // operator is told why, as a switch to it would. A missing one is no screen yet.
-            const CString path = app->GetScreensFolder() + m_strCurrentScreen;
-            if (!shown && CPlexrunApp::FileExists(path))
-                CanShowScreenFile(path);
+            // A main screen that is missing or cannot be read leaves the station empty: the
+            // operator is told why, once, as a switch to it would.
+            if (!shown)
+                CanShowScreenFile(app->GetScreensFolder() + m_strCurrentScreen);
         }
     }
     pDoc->m_bScreenInitialised = TRUE;
@@ -991,19 +990,12 @@ BOOL CPlexrunView::CanShowScreenFile(const CString& strGivenPath, CString* pReas
 {
     // The project's folder is held lower-cased; what a person reads is spelled as on disk.
     const CString strPath(Win32ResolvePath(strGivenPath.str()));
+    // The open names the cause (missing, a link loop, a folder, a pipe) and never waits on a pipe;
+    // a file of no bytes is a file cut short, not a screen.
     CException* error = nullptr;
-    CFileStatus status;
-    if (!CFile::GetStatus(strPath, status))
-        error = new CFileException(CFileException::fileNotFound, ENOENT, strPath);
-    else if (status.m_size == 0)
-        // A switch to a file of no bytes is a file cut short, not a screen.
-        error = new CArchiveException(CArchiveException::endOfFile, strPath);
-    else
-    {
-        CExtDataModel scratch;
-        AfxLoadArchiveFile(
-            strPath, [&scratch](CArchive& ar) { scratch.Serialize(ar); }, 0, &error);
-    }
+    CExtDataModel scratch;
+    AfxLoadArchiveFile(
+        strPath, [&scratch](CArchive& ar) { scratch.Serialize(ar); }, 0, &error);
     if (!error)
         return TRUE;
     const CString reason = error->ReportError();

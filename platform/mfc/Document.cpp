@@ -60,30 +60,29 @@ CString SaveAsName(const CDocument* pDoc, CString& ext)
 }
 } // namespace
 
-void AfxReportSaveLoadException(LPCWSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
+CString AfxSaveLoadExceptionText(LPCWSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
 {
     (void)bSaving;
-    CString text;
     if (auto* ae = DYNAMIC_DOWNCAST(CArchiveException, e))
     {
         const int cause = ae->m_cause;
         if (cause == CArchiveException::endOfFile || cause == CArchiveException::badIndex ||
             cause == CArchiveException::badClass || cause == CArchiveException::badSchema)
-            text = PromptText(AFX_IDP_FAILED_INVALID_FORMAT);
-        else
-            text = PromptText(nIDPDefault);
+            return PromptText(AFX_IDP_FAILED_INVALID_FORMAT);
+        return PromptText(nIDPDefault);
     }
-    else if (auto* fe = DYNAMIC_DOWNCAST(CFileException, e))
+    if (auto* fe = DYNAMIC_DOWNCAST(CFileException, e))
     {
         if (fe->m_strFileName.IsEmpty())
             fe->m_strFileName = lpszPathName;
-        text = fe->ReportError();
+        return fe->ReportError();
     }
-    else
-    {
-        text = PromptText(nIDPDefault);
-    }
-    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    return PromptText(nIDPDefault);
+}
+
+void AfxReportSaveLoadException(LPCWSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
+{
+    AfxMessageBox(AfxSaveLoadExceptionText(lpszPathName, e, bSaving, nIDPDefault), MB_ICONEXCLAMATION);
 }
 
 // --- CDocument -------------------------------------------------------------------------------------

@@ -124,3 +124,5 @@ protected:
 // prompt, a file error with its own text (naming lpszPathName when it names nothing), anything else
 // with nIDPDefault. For models and files that are not documents too.
 void AfxReportSaveLoadException(LPCWSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault);
+// The text that AfxReportSaveLoadException shows, for a caller that tells it in its own message.
+CString AfxSaveLoadExceptionText(LPCWSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault);

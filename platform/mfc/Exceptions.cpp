@@ -109,6 +109,11 @@ void CFileException::ThrowOsError(LONG lOsError, LPCWSTR lpszFileName)
 
 CString CFileException::GetMessageText() const
 {
+    // Causes that the older texts would hide: a link loop is no missing path, a folder no lock.
+    if (m_lOsError == ELOOP)
+        return WithName(L"%s cannot be opened: too many levels of symbolic links.", m_strFileName);
+    if (m_lOsError == EISDIR)
+        return WithName(L"%s is a folder, not a file.", m_strFileName);
     switch (m_cause)
     {
     case none:
@@ -139,6 +144,8 @@ CString CFileException::GetMessageText() const
         return WithName(L"The disk is full while writing %s.", m_strFileName);
     case endOfFile:
         return WithName(L"An attempt was made to read past the end of %s.", m_strFileName);
+    case notRegularFile:
+        return WithName(L"%s is not a regular file (a pipe, socket or device).", m_strFileName);
     default:
         return WithName(L"An unexpected error occurred while accessing %s.", m_strFileName);
     }

@@ -54,7 +54,9 @@ public:
         sharingViolation,
         lockViolation,
         diskFull,
-        endOfFile
+        endOfFile,
+        // Our own: a pipe, socket or device where a file was to be read or written.
+        notRegularFile
     };
 
     explicit CFileException(int cause = none, LONG lOsError = -1, LPCWSTR lpszArchiveName = nullptr)

@@ -130,19 +130,21 @@ CFile::~CFile()
 
 int CFile::OpenDescriptor(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException* pError, CString& fullPath)
 {
-    auto fail = [&](int err)
+    auto failAs = [&](int cause, int err)
     {
         if (pError)
         {
-            pError->m_cause = CFileException::ErrnoToException(err);
+            pError->m_cause = cause;
             pError->m_lOsError = err;
             pError->m_strFileName = lpszFileName;
         }
         return -1;
     };
+    auto fail = [&](int err) { return failAs(CFileException::ErrnoToException(err), err); };
     if (!lpszFileName || !*lpszFileName)
         return fail(ENOENT);
-    int oflags = O_CLOEXEC;
+    // A pipe in a file's place must not hold the program in open() waiting for a writer.
+    int oflags = O_CLOEXEC | O_NONBLOCK;
     switch (nOpenFlags & 3)
     {
     case modeRead:
@@ -169,13 +171,15 @@ int CFile::OpenDescriptor(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException*
         fd = ::open(path.c_str(), oflags, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return fail(errno);
+        return errno == ENXIO ? failAs(CFileException::notRegularFile, ENXIO) : fail(errno);
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))
     {
         ::close(fd);
-        return fail(EISDIR);
+        // Pipes, sockets and devices are streams that may never end: no file of ours is one.
+        return S_ISDIR(st.st_mode) ? fail(EISDIR) : failAs(CFileException::notRegularFile, 0);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fullPath = CString::FromUtf8(AbsolutePath(path));
     if (pError)
         pError->m_cause = CFileException::none;

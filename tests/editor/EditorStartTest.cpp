@@ -221,8 +221,18 @@ TEST(EditorProject, AFailedOpenLeavesNoProjectSoNothingOverwritesTheOldOne)
     ASSERT_TRUE(draw.app.IsProjectLoaded());
     const QByteArray goodBytes = ReadBytes(root.ProjectFile("Good"));
 
-    EXPECT_FALSE(draw.app.OpenProject(ToCString(root.ProjectFolder("Bad") + "/bad.dcp"), FALSE));
-    EXPECT_TRUE(log.Saw(L"Error with opening this project!"));
+    // Noise, and zeros as a power cut leaves them (the whole file, or after its first 8 bytes): each
+    // is refused with the editor's message, and the refused file is left as it was.
+    const QByteArray badFiles[] = {QByteArray(64, '\x7f'), QByteArray(goodBytes.size(), '\0'),
+                                   goodBytes.left(8) + QByteArray(goodBytes.size() - 8, '\0')};
+    for (const QByteArray& bad : badFiles)
+    {
+        WriteBytes(root.ProjectFolder("Bad") + "/bad.dcp", bad);
+        log.texts.clear();
+        EXPECT_FALSE(draw.app.OpenProject(ToCString(root.ProjectFolder("Bad") + "/bad.dcp"), FALSE));
+        EXPECT_TRUE(log.Saw(L"Error with opening this project!"));
+        EXPECT_EQ(ReadBytes(root.ProjectFolder("Bad") + "/bad.dcp"), bad);
+    }
     EXPECT_FALSE(draw.app.IsProjectLoaded());
     EXPECT_TRUE(draw.app.GetProjectFilePath().IsEmpty());
     EXPECT_EQ(draw.Frame()->GetWorkspaceBar().GetScreensItem(), nullptr);

@@ -96,6 +96,27 @@ std::vector<BYTE> OldProject(int version)
 }
 } // namespace
 
+namespace
+{
+// A version-4 project of empty texts, no variables and every number 1, with the main screen given.
+QByteArray SmallProject(const CString& mainScreen)
+{
+    const auto bytes = StoreBytes(
+        [&](CArchive& ar)
+        {
+            ar << int(4) << CString() << CString() << mainScreen;
+            ar << int(0) << CString() << CString() << CString() << DWORD(0) << DWORD(0);
+            for (int i = 0; i < 6; ++i)
+                ar << CString();
+            ar.WriteCount(0);
+            for (int i = 0; i < 14; ++i)
+                ar << int(1);
+            ar.WriteCount(0);
+        });
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+}
+} // namespace
+
 class WorkSpace : public ::testing::Test
 {
 protected:
@@ -303,6 +324,18 @@ TEST_F(WorkSpace, BadFilesGiveFalseAndAnEmptyUsableWorkspace)
     QByteArray newer = bytes;
     newer[0] = 5;
     inputs.push_back(newer);
+    QByteArray never = bytes;
+    never[0] = 0;
+    inputs.push_back(never);
+    // Zeros where the project should be: the whole file, after its first text's header, and a
+    // version followed by just enough zeros to fill every record (empty texts, no sizes).
+    inputs.push_back(QByteArray(bytes.size(), '\0'));
+    inputs.push_back(bytes.left(8) + QByteArray(bytes.size() - 8, '\0'));
+    inputs.push_back(bytes.left(4) + QByteArray(84, '\0'));
+    // A whole project with something after it.
+    inputs.push_back(bytes + QByteArray(1, '\0'));
+    // A main screen's name holding a NUL.
+    inputs.push_back(SmallProject(CString(std::wstring(L"Main\0.xdg", 9))));
     // A count far beyond the file.
     inputs.push_back(QByteArray::fromHex("04000000FFFFFFFF"));
     // A script-file record where a variable must be.
@@ -339,6 +372,10 @@ TEST_F(WorkSpace, BadFilesGiveFalseAndAnEmptyUsableWorkspace)
     CWorkSpaceObj ws;
     EXPECT_FALSE(ws.OpenDocument(TempPath(dir, "missing.dcp")));
     EXPECT_EQ(modal.texts.size(), 1u);
+    // No main screen is a project by design (the editor asks for one before a run): it loads.
+    WriteAll(bad, SmallProject(CString()));
+    ASSERT_TRUE(ws.OpenDocument(bad));
+    EXPECT_TRUE(ws.m_strMainScreen.IsEmpty());
 }
 
 TEST_F(WorkSpace, ScriptFileRecords)

@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -385,12 +386,48 @@ TEST(ViewerFrame, ARightClickOnAScreenShowsThePanesMenuInEveryLanguage)
     }
 }
 
+// Zeros where the project file was (the whole file, or after its first 8 bytes) end the start-up
+// with the one message the player gives; no frame opens on a blank station.
+TEST(ViewerFrame, AZeroFilledProjectFileIsRefusedAtStartUp)
+{
+    for (int kept : {0, 8})
+    {
+        SCOPED_TRACE(kept);
+        CModalRecorder boxes;
+        QString project;
+        RunningViewer run(
+            [&](const InstallRoot& root)
+            {
+                project = root.root + "/Demo/demo/demo.dcp";
+                QFile file(project);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                const QByteArray bytes = file.readAll();
+                file.seek(0);
+                file.write(bytes.left(kept) + QByteArray(bytes.size() - kept, '\0'));
+            });
+        EXPECT_EQ(run.frame, nullptr);
+        EXPECT_EQ(run.viewer.app.m_pMainWnd, nullptr);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].Find(L"Cannot open project file (" + ToCString(project) + L")!\n"), 0)
+            << boxes.texts[0].ToUtf8();
+        EXPECT_FALSE(QFileInfo::exists(run.root.MainDat()));
+    }
+}
+
 TEST(ViewerFrame, AnEmptyScreenFolderListsOnlyTheTwoFolders)
 {
+    CModalRecorder boxes;
     RunningViewer run([](const InstallRoot& root)
                       { QDir(root.root + "/Demo/demo/XdgFiles").removeRecursively(); });
-    // The project's main screen is gone too, but the viewer still starts.
+    // The project's main screen is gone too: the viewer says so once, naming it, and still starts.
     ASSERT_NE(run.frame, nullptr);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].Find(L"Cannot show screen file (" + ToCString(run.root.root) +
+                                  L"/Demo/demo/XdgFiles/Main.xdg)!"),
+              -1)
+        << boxes.texts[0].ToUtf8();
+    EXPECT_NE(boxes.texts[0].Find(L"was not found"), -1) << boxes.texts[0].ToUtf8();
+    EXPECT_EQ(run.Children().size(), 1u);
     CTreeCtrl& tree = run.Pane().GetTree();
     EXPECT_EQ(tree.GetCount(), 2u);
     EXPECT_EQ(tree.GetItemText(tree.GetChildItem(tree.GetRootItem())), CString(L"Xdg 파일"));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -85,13 +86,22 @@ TEST_F(FileTest, OpenFailuresReportCauseAndName)
         const char* rel;
         UINT flags;
         int cause;
+        const wchar_t* reason; // a part of the message that names the cause
     };
     Put("file.txt", "x");
+    std::filesystem::create_symlink("loop-b", m_dir + "/loop-a");
+    std::filesystem::create_symlink("loop-a", m_dir + "/loop-b");
+    ASSERT_EQ(::mkfifo((m_dir + "/pipe").c_str(), 0600), 0);
     const Case cases[] = {
-        {"missing.txt", CFile::modeRead, CFileException::fileNotFound},
-        {"nofolder/new.txt", CFile::modeCreate | CFile::modeWrite, CFileException::fileNotFound},
-        {"file.txt/below", CFile::modeRead, CFileException::badPath},
-        {"", CFile::modeRead, CFileException::accessDenied},
+        {"missing.txt", CFile::modeRead, CFileException::fileNotFound, L"was not found"},
+        {"nofolder/new.txt", CFile::modeCreate | CFile::modeWrite, CFileException::fileNotFound,
+         L"was not found"},
+        {"file.txt/below", CFile::modeRead, CFileException::badPath, L"is not valid"},
+        {"", CFile::modeRead, CFileException::accessDenied, L"is a folder"},
+        {"loop-a", CFile::modeRead, CFileException::badPath, L"too many levels of symbolic links"},
+        // Neither open waits for the other end of the pipe.
+        {"pipe", CFile::modeRead, CFileException::notRegularFile, L"not a regular file"},
+        {"pipe", CFile::modeWrite, CFileException::notRegularFile, L"not a regular file"},
     };
     for (const Case& c : cases)
     {
@@ -102,7 +112,7 @@ TEST_F(FileTest, OpenFailuresReportCauseAndName)
         EXPECT_FALSE(f.Open(path, c.flags, &e)) << c.rel;
         EXPECT_EQ(e.m_cause, c.cause) << c.rel;
         EXPECT_EQ(e.m_strFileName, path);
-        EXPECT_FALSE(e.ReportError().IsEmpty());
+        EXPECT_NE(e.ReportError().Find(c.reason), -1) << e.ReportError().ToUtf8();
     }
     // A path held lower-cased is named in the message as it is spelled on disk.
     std::filesystem::create_directories(m_dir + "/Plant1/Plant1.dcp");

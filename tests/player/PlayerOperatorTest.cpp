@@ -29,6 +29,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cfloat>
 #include <cwchar>
 #include <utility>
@@ -57,6 +59,14 @@ QByteArray ReadBytes(const QString& path)
 }
 
 // Records the message boxes and answers OK.
+// A link to a link that leads back to the first.
+void MakeSymlinkLoop(const QString& path)
+{
+    const QString other = path + ".back";
+    ASSERT_TRUE(QFile::link(other, path));
+    ASSERT_TRUE(QFile::link(path, other));
+}
+
 struct Messages
 {
     std::vector<CString> texts;
@@ -82,6 +92,8 @@ TEST(PlayerOperator, ASwitchToAScreenThatCannotBeReadKeepsTheShownOneRunningAndS
             WriteBytes(folder + "Foreign.xdg", ReadBytes(root.root + "/Demo/demo/demo.dcp"));
             WriteBytes(folder + "Noise.xdg", QByteArray(4000, '\x7f'));
             QDir().mkpath(folder + "Folder.xdg");
+            MakeSymlinkLoop(folder + "Loop.xdg");
+            ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "Pipe.xdg").constData(), 0600), 0);
         });
     ASSERT_NE(demo.view, nullptr);
     ASSERT_NE(demo.LiveRamp(), nullptr);
@@ -98,7 +110,10 @@ TEST(PlayerOperator, ASwitchToAScreenThatCannotBeReadKeepsTheShownOneRunningAndS
         {L"Zero.xdg", L"Unexpected end of file", true},
         {L"Foreign.xdg", L"is not a screen file.", true},
         {L"Noise.xdg", L"is not a screen file.", true},
-        {L"Folder.xdg", L"", true},
+        {L"Folder.xdg", L"is a folder", true},
+        {L"Loop.xdg", L"too many levels of symbolic links", true},
+        // Nobody writes to the pipe: the switch must not wait for it.
+        {L"Pipe.xdg", L"not a regular file", true},
         {L"Gone.xdg", L"was not found", true},
         {L"Cut.xdg", L"Unexpected end of file", false},
         {L"Gone.xdg", L"was not found", false},
@@ -143,19 +158,21 @@ TEST(PlayerOperator, ASwitchToAScreenThatCannotBeReadKeepsTheShownOneRunningAndS
     EXPECT_TRUE(quiet.texts.empty());
 }
 
-// A station whose main screen cannot be read starts empty and says why, once, with the message a
-// switch to that screen gives; a main screen that is not there leaves it empty without a word. It
-// goes on running either way.
+// A station whose main screen is missing or cannot be read starts empty and says why, once, with
+// the message a switch to that screen gives. It goes on running.
 TEST(PlayerOperator, AMainScreenThatCannotBeReadAtStartIsReportedAndThePlayerRuns)
 {
     const struct
     {
         const char* damage;
-        const wchar_t* reason; // a part of the message; null for none
+        const wchar_t* reason; // a part of the message
     } cases[] = {
         {"noise", L"is not a screen file."},
         {"cut", L"Unexpected end of file"},
-        {"gone", nullptr},
+        {"gone", L"was not found"},
+        {"folder", L"is a folder"},
+        {"loop", L"too many levels of symbolic links"},
+        {"pipe", L"not a regular file"},
     };
     for (const auto& c : cases)
     {
@@ -171,23 +188,27 @@ TEST(PlayerOperator, AMainScreenThatCannotBeReadAtStartIsReportedAndThePlayerRun
                 else if (QByteArray(c.damage) == "cut")
                     WriteBytes(main, bytes.left(bytes.size() / 2));
                 else
+                {
                     QFile::remove(main);
+                    if (QByteArray(c.damage) == "folder")
+                        QDir().mkpath(main);
+                    else if (QByteArray(c.damage) == "loop")
+                        MakeSymlinkLoop(main);
+                    else if (QByteArray(c.damage) == "pipe")
+                        ASSERT_EQ(::mkfifo(QFile::encodeName(main).constData(), 0600), 0);
+                }
             });
         ASSERT_NE(demo.view, nullptr);
-        const size_t said = c.reason ? 1u : 0u;
-        ASSERT_EQ(messages.texts.size(), said);
-        if (c.reason)
-        {
-            const CString& text = messages.texts[0];
-            EXPECT_NE(text.Find(L"Cannot show screen file ("), -1) << text.ToUtf8();
-            EXPECT_NE(text.Find(L"/Demo/demo/XdgFiles/Main.xdg"), -1) << text.ToUtf8();
-            EXPECT_NE(text.Find(c.reason), -1) << text.ToUtf8();
-        }
+        ASSERT_EQ(messages.texts.size(), 1u);
+        const CString& text = messages.texts[0];
+        EXPECT_NE(text.Find(L"Cannot show screen file ("), -1) << text.ToUtf8();
+        EXPECT_NE(text.Find(L"/Demo/demo/XdgFiles/Main.xdg"), -1) << text.ToUtf8();
+        EXPECT_NE(text.Find(c.reason), -1) << text.ToUtf8();
         EXPECT_EQ(demo.player.app.m_strCurrentScreen, CString(L"Main.xdg"));
         EXPECT_NE(demo.player.app.m_pMainWnd, nullptr);
         // The operator can still go elsewhere.
         EXPECT_TRUE(demo.view->SwitchScreen(L"Details.xdg"));
-        EXPECT_EQ(messages.texts.size(), said);
+        EXPECT_EQ(messages.texts.size(), 1u);
     }
 }
 

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <cstdio>
+#include <random>
 #include <string>
 
 using namespace player_test;
@@ -177,11 +180,12 @@ TEST(ProjectChoice, MissingOrUnreadableProjectFileEndsStartUp)
         MessageLog messages;
         PlayerApp player(root, {"Broken"});
         EXPECT_FALSE(player.Start());
-        ASSERT_FALSE(messages.texts.empty());
-        // The project is held lower-cased; the message spells it as on disk.
-        const CString expected =
-            L"Cannot open project file (" + ToCString(root.root + "/User/Broken/Broken.dcp") + L")!";
-        EXPECT_EQ(messages.texts.back(), expected);
+        // One box; the project is held lower-cased, the message spells it as on disk.
+        ASSERT_EQ(messages.texts.size(), 1u);
+        const CString expected = L"Cannot open project file (" +
+                                 ToCString(root.root + "/User/Broken/Broken.dcp") +
+                                 L")!\nUnexpected file format.";
+        EXPECT_EQ(messages.texts[0], expected);
         EXPECT_EQ(player.app.m_pMainWnd, nullptr);
     }
 }
@@ -350,4 +354,96 @@ TEST(ProjectChoice, MainDatOfEveryFormThroughStartUp)
                     : c.after == After::DemoRecorded ? "demo written"
                                                      : "as before");
     }
+}
+
+namespace
+{
+// Project files that are not projects, as a power cut, a broken copy or another program leaves
+// them, made from the demo's own project file.
+struct DamagedProject
+{
+    std::string name;
+    QByteArray bytes;
+};
+
+QByteArray LittleEndian(quint32 v)
+{
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+std::vector<DamagedProject> DamagedProjects(const QByteArray& demo, const QByteArray& noVariables)
+{
+    std::vector<DamagedProject> out;
+    out.push_back({"zeros at the full size", QByteArray(demo.size(), '\0')});
+    out.push_back({"its first 8 bytes, then zeros", demo.left(8) + QByteArray(demo.size() - 8, '\0')});
+    out.push_back({"its version, then zeros", demo.left(4) + QByteArray(demo.size() - 4, '\0')});
+    // Just as long as the records need when every text is empty and every number 0.
+    out.push_back({"its version, then zeros that fill every record", demo.left(4) + QByteArray(84, '\0')});
+    for (quint32 version : {0u, 5u, 99u, 0xFFFFFFFFu})
+        out.push_back({"version " + std::to_string(version), LittleEndian(version) + demo.mid(4)});
+    // A text of 2^31 characters where the first one stands, and the variables' count at 2^31.
+    out.push_back({"a text of 2^31 characters", demo.left(4) + QByteArray("\xFF\xFE\xFF\xFF\xFF\xFF", 6) +
+                                                    LittleEndian(0x80000000u) + demo.mid(4)});
+    // A project without variables ends with their two-byte count.
+    out.push_back({"2^31 variables", noVariables.left(noVariables.size() - 2) + QByteArray("\xFF\xFF", 2) +
+                                         LittleEndian(0x80000000u)});
+    std::mt19937 rng(53);
+    for (int i = 0; i < 4; ++i)
+    {
+        QByteArray noise(demo.size(), '\0');
+        for (char& c : noise)
+            c = char(rng() & 0xFF);
+        out.push_back({"random bytes " + std::to_string(i), noise});
+    }
+    for (int n = 0; n < demo.size(); ++n)
+        out.push_back({"the first " + std::to_string(n) + " bytes", demo.left(n)});
+    return out;
+}
+} // namespace
+
+// A project file that is not a project ends the start-up with one message that names it and says
+// why; no window opens on a blank station, and neither the file nor "main.dat" is written.
+TEST(ProjectChoice, DamagedProjectFilesThroughStartUp)
+{
+    InstallRoot root;
+    const QString project = root.root + "/Demo/demo/demo.dcp";
+    const QByteArray demo = ReadBytes(project);
+    ASSERT_GT(demo.size(), 100);
+    const QString empty = root.root + "/empty.dcp";
+    ASSERT_TRUE(CWorkSpaceObj().SaveDocument(ToCString(empty)));
+    const CString expected = L"Cannot open project file (" + ToCString(project) + L")!\n";
+    for (const DamagedProject& c : DamagedProjects(demo, ReadBytes(empty)))
+    {
+        SCOPED_TRACE(c.name);
+        {
+            QFile file(project);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.bytes);
+        }
+        MessageLog messages;
+        PlayerApp player(root, {});
+        EXPECT_FALSE(player.Start());
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_EQ(messages.texts[0].Left(expected.GetLength()), expected) << messages.texts[0].ToUtf8();
+        EXPECT_GT(messages.texts[0].GetLength(), expected.GetLength()) << "the cause is told";
+        EXPECT_EQ(player.app.m_pMainWnd, nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+        EXPECT_EQ(ReadBytes(project), c.bytes);
+        EXPECT_FALSE(QFileInfo::exists(root.MainDat()));
+    }
+    // The demo itself still opens, and only then is it recorded.
+    {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(demo);
+    }
+    MessageLog messages;
+    PlayerApp player(root, {});
+    EXPECT_TRUE(player.Start());
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(QFileInfo::exists(root.MainDat()));
 }
