@@ -195,8 +195,13 @@ BOOL CFOiControlShape::PlaceControl(CDC* pDC)
     CRect rc = GetOwnRect();
     if (m_bDesignFrame)
     {
-        FillPoly(pDC, GetPoints(), GetPointCount(), GetBkColor(), GetPatternColor(), GetBrushType());
         rc.DeflateRect(m_nFrameInset, m_nFrameInset);
+        // The fill goes around the control only: where the control leaves its face open (a round
+        // gauge's corners) the screen shows through, as it does at run time.
+        const int saved = pDC->SaveDC();
+        pDC->ExcludeClipRect(rc.left, rc.top, rc.right, rc.bottom);
+        FillPoly(pDC, GetPoints(), GetPointCount(), GetBkColor(), GetPatternColor(), GetBrushType());
+        pDC->RestoreDC(saved);
     }
     pDC->LPtoDP(&rc);
     rc.NormalizeRect();

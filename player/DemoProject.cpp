@@ -319,7 +319,9 @@ BOOL WriteBehaviourScreen(const CString& strPath)
     CScreenBuilder::Event(toggle, 21, CString());
     b.Label(CRect(40, 144, 240, 166), L"Valve: click the switch", RGB(235, 235, 235));
 
-    // Three value ranges on the ramp; the highest also switches to the state "High".
+    // Three value ranges on the ramp; the highest also switches to the state "High". Neighbours
+    // share their bound, so that every value of the ramp, fractions too, falls in one (the first
+    // that holds it: 33 is green).
     CFODrawShape* level = b.Add(601, CRect(280, 60, 380, 140));
     if (level)
     {
@@ -328,7 +330,7 @@ BOOL WriteBehaviourScreen(const CString& strPath)
         level->SetStateString(L"Normal$L_W,Level,1@High$L_C,Level,FF0000#L_W,Level,5");
         level->SetStateType(L"Normal");
         level->SetValueChangeScript(
-            L"0,32$C_C,Level,00C000@33,65$C_C,Level,FFC000@66,100$C_C,Level,FF6060#L_S,High");
+            L"0,33$C_C,Level,00C000@33,66$C_C,Level,FFC000@66,100$C_C,Level,FF6060#L_S,High");
         CScreenBuilder::Bind(level, L"Simulation.Ramp");
     }
     CScreenBuilder::Bind(b.Label(CRect(280, 144, 380, 166), CString()), L"Simulation.Ramp");

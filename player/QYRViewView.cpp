@@ -51,6 +51,32 @@ BOOL IsStepType(UINT nType)
     return nType == 34 || nType == 89;
 }
 
+BOOL IsIntegerType(VARTYPE vt)
+{
+    switch (vt)
+    {
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_I8:
+    case VT_UI8:
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// Not-a-number stays what it was: it is not a new value every tick.
+BOOL SameValue(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 void PutValueFlags(CFODrawShape* pShape, double dValue)
 {
     const UINT type = pShape->GetType();
@@ -183,11 +209,14 @@ void CQYRViewView::RefreshValues()
                 changed = TRUE;
             }
         }
-        else if (next != current)
+        else if (!SameValue(next, current))
         {
             // While the quality is not good the blinking below owns the colours.
             if (good)
                 ApplyValueColours(shape, next);
+            // A label shows a value that came as an integer with all its digits.
+            if (auto* label = dynamic_cast<CFOPSimpleLabelShape*>(shape))
+                label->SetWholeValue(IsIntegerType(vt));
             shape->SetCurrentValue(next);
             FOApplyShapeValue(shape, next);
             changed = TRUE;

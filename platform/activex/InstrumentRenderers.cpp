@@ -74,6 +74,27 @@ void DrawDial(QPainter& p, QRectF r, const CInstrumentControl& c)
         const QPointF dir(std::cos(a), -std::sin(a));
         p.drawLine(centre + dir * radius, centre + dir * (radius * 0.82));
     }
+    // The scale's numbers inside the ticks, six at most, on a face big enough to read them; a
+    // control without a value (a compass) has none.
+    if (c.Info().valueKind != EInstrumentValue::None && s.nCount > 1 && d >= 80)
+    {
+        QFont f = p.font();
+        f.setPixelSize(std::max(7, int(d / 13)));
+        p.setFont(f);
+        p.setPen(ToQ(s.crFore));
+        // A step that ends on the last tick.
+        int step = std::max(1, (s.nCount + 3) / 5);
+        while ((s.nCount - 1) % step != 0)
+            ++step;
+        for (int i = 0; i < s.nCount; i += step)
+        {
+            const double a = (225.0 - 270.0 * i / (s.nCount - 1)) * M_PI / 180.0;
+            const QPointF at = centre + QPointF(std::cos(a), -std::sin(a)) * (radius * 0.62);
+            CString number;
+            number.Format(L"%.3g", s.dMin + (s.dMax - s.dMin) * i / (s.nCount - 1));
+            p.drawText(QRectF(at.x() - d / 5, at.y() - d / 14, d / 2.5, d / 7), Qt::AlignCenter, ToQ(number));
+        }
+    }
     const double a = (225.0 - 270.0 * Fraction(c)) * M_PI / 180.0;
     p.setPen(QPen(ToQ(s.crActive), std::max<qreal>(2, d / 40), Qt::SolidLine, Qt::RoundCap));
     p.drawLine(centre, centre + QPointF(std::cos(a), -std::sin(a)) * (radius * 0.78));

@@ -5,6 +5,8 @@
 #include "figkit/FODrawHelper.h"
 #include "mfc/Dc.h"
 
+#include <cmath>
+
 IMPLEMENT_SERIAL(CFOPSimpleLabelShape, CFODrawPortsShape, 0)
 
 namespace
@@ -19,13 +21,17 @@ CFOPSimpleLabelShape::CFOPSimpleLabelShape()
     SetPenStyle(FO_PEN_NONE);
 }
 
-CFOPSimpleLabelShape::CFOPSimpleLabelShape(const CFOPSimpleLabelShape& src) : CFODrawPortsShape(src) {}
+CFOPSimpleLabelShape::CFOPSimpleLabelShape(const CFOPSimpleLabelShape& src)
+    : CFODrawPortsShape(src), m_bWholeValue(src.m_bWholeValue)
+{
+}
 
 CFOPSimpleLabelShape::~CFOPSimpleLabelShape() = default;
 
 CFOPSimpleLabelShape& CFOPSimpleLabelShape::operator=(const CFOPSimpleLabelShape& src)
 {
     CFODrawPortsShape::operator=(src);
+    m_bWholeValue = src.m_bWholeValue;
     return *this;
 }
 
@@ -103,7 +109,20 @@ CString CFOPSimpleLabelShape::GetDisplayText() const
     const double value = GetCurrentValue();
     if (value == FO_NO_VALUE)
         return GetLabelText();
+    return FormatValue(value, m_bWholeValue);
+}
+
+CString CFOPSimpleLabelShape::FormatValue(double dValue, BOOL bWhole)
+{
+    if (std::isnan(dValue))
+        return L"NaN";
+    if (std::isinf(dValue))
+        return dValue < 0 ? L"-Inf" : L"Inf";
     CString text;
-    text.Format(L"%.6g", value);
+    // Past 1e15 a double's last digits are no longer the value's own, unless it came whole.
+    if (dValue == std::trunc(dValue) && (bWhole || std::fabs(dValue) < 1e15))
+        text.Format(L"%.0f", dValue == 0.0 ? 0.0 : dValue);
+    else
+        text.Format(L"%.6g", dValue);
     return text;
 }

@@ -4,6 +4,8 @@
 // fresh from the toolbox.
 #include "DisplayBinding.h"
 
+#include "figkit/FOPSimpleLabelShape.h"
+
 using namespace displaybinding;
 
 TEST_F(CEventsTest, DisplaysBoundThroughTheirDialogsSavedWithTheScreen)
@@ -78,6 +80,58 @@ TEST_F(CEventsTest, ValueChangeTestListsToolboxShapesByNameAndSaysHowToKeyThem)
     // Afterwards the design is as it was.
     EXPECT_DOUBLE_EQ(shapes[1]->GetCurrentValue(), before);
     EXPECT_TRUE(view->GetEditModel()->IsModified()) << "by the drops";
+    view->GetDocument()->OnCloseDocument();
+    AfxPumpMessages();
+}
+
+// The editor's Value Change Test shows a bound label's value as the players show it: a whole
+// number with every digit, others in six significant digits.
+TEST_F(CEventsTest, ValueChangeTestShowsALabelsValueAsThePlayersDo)
+{
+    const CString pages = CString::FromUtf8(m_dir + "/Shapes/");
+    ASSERT_TRUE(WriteDefaultToolBoxPages(pages));
+    const std::map<UINT, CFOToolBoxItem> items = ToolboxItems(pages);
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CFOToolBoxItem item = items.at(257);
+    CFODrawShape* label = view->DoDropToolBoxItem(257, Cell(0), &item);
+    ASSERT_NE(label, nullptr);
+    label->SetKeyId1(L"Counter");
+    label->SetKeyId3(L"#Counter");
+    CFODrawShapeSet* shapes = view->GetCurrentModel()->GetShapes();
+    const int index = shapes->Find(label);
+    const struct
+    {
+        const wchar_t* typed;
+        const wchar_t* shown;
+    } cases[] = {{L"2147483647", L"2147483647"}, {L"-2147483648", L"-2147483648"},
+                 {L"4294967295", L"4294967295"}, {L"1000000000000000", L"1e+15"},
+                 {L"3.14159265", L"3.14159"},    {L"-0", L"0"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(CString(c.typed).ToUtf8());
+        CString shown;
+        CModalHookScope hook(
+            [&](const AfxModalRequest& r) -> int
+            {
+                if (r.kind == AfxModalKind::MessageBox)
+                {
+                    // While the note is up, the label in the screen shows the value tried.
+                    if (auto* look = dynamic_cast<CFOPSimpleLabelShape*>(shapes->GetObject(index)))
+                        shown = look->GetDisplayText();
+                    return IDOK;
+                }
+                if (r.kind != AfxModalKind::Dialog || !r.pDialog)
+                    return IDCANCEL;
+                auto* combo = Widget<QComboBox>(*r.pDialog, 1121);
+                combo->setCurrentIndex(combo->findText(QStringLiteral("Counter")));
+                Type(*r.pDialog, 1129, c.typed);
+                Press(*r.pDialog, IDOK);
+                return IDCANCEL;
+            });
+        Command(view, 32858);
+        EXPECT_EQ(shown, CString(c.shown));
+    }
     view->GetDocument()->OnCloseDocument();
     AfxPumpMessages();
 }

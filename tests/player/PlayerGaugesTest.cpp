@@ -2,6 +2,7 @@
 #include "RunningDemo.h"
 
 #include "figkit/FOPCanvasCore.h"
+#include "instruments/InstrumentShapes.h"
 #include "model/ExtMeterShape.h"
 #include "model/XVKDataModel.h"
 
@@ -131,5 +132,95 @@ TEST(PlayerGauges, TheDialMeterShowsTheScaleTheEditorDraws)
         inPlayer.save(shots + "/" + QString::fromWCharArray(c.name) + "-player.png");
         // The editor marks the meter's port; nothing else differs.
         EXPECT_LT(Differing(inEditor, inPlayer), 0.01);
+    }
+}
+
+// Every instrument's control draws in the editor as it does in the player, at the same size: the
+// editor only adds the design frame around it (the shape's fill, the control inset by the frame's
+// width). The editor's screen has each shape that much larger than the player's.
+TEST(PlayerGauges, EveryInstrumentDrawsInTheEditorAsInThePlayer)
+{
+    int count = 0;
+    const INSTRUMENT_SHAPE_ROW* rows = InstrumentShapeRows(&count);
+    ASSERT_EQ(count, 63);
+    const int inset = CFOiControlShape::kDesignFrameInset;
+    // The control's rectangle of each instrument, nine to a row.
+    const auto controlRect = [](int i) { return CRect(14 + (i % 9) * 70, 14 + (i / 9) * 56, 0, 0); };
+    const auto writeScreen = [&](const QString& path, int grow)
+    {
+        CXVKDataModel model;
+        model.SetDesignMode(TRUE);
+        for (int i = 0; i < count; ++i)
+        {
+            const CPoint at = controlRect(i).TopLeft();
+            CRect rc(at.x - grow, at.y - grow, at.x + 50 + grow, at.y + 36 + grow);
+            CFODrawShape* shape = model.DoCreateShapeByType(rows[i].nType, rc, CString());
+            ASSERT_NE(shape, nullptr);
+            model.InsertShape(shape);
+            shape->Release();
+            shape->SetObjectName(CString(rows[i].lpszCtrlName));
+        }
+        ASSERT_TRUE(model.SaveDocument(ToCString(path)));
+    };
+    QString edited;
+    RunningDemo demo(
+        [&](const InstallRoot& root)
+        {
+            edited = root.root + "/Demo/demo/XdgFiles/InstrumentsEdited.xdg";
+            writeScreen(edited, inset);
+            writeScreen(root.root + "/Demo/demo/XdgFiles/Instruments.xdg", 0);
+        });
+    ASSERT_NE(demo.view, nullptr);
+    ASSERT_TRUE(demo.view->SwitchScreen(L"Instruments.xdg"));
+    HideMakersMark(demo.Model());
+
+    CXVKDataModel editor;
+    ASSERT_TRUE(editor.OpenDocument(ToCString(edited)));
+    HideMakersMark(&editor);
+    CFOPDrawWnd canvas;
+    ASSERT_TRUE(canvas.CreateCanvas(nullptr, CRect(0, 0, 700, 440)));
+    canvas.SetCurrentModel(&editor);
+    canvas.SetDesignMode(TRUE);
+    canvas.ShowWindow(SW_SHOW);
+
+    const auto controlLook = [](auto* view, CFODrawShape* shape, int deflate)
+    {
+        AfxPumpMessages();
+        const QImage image = view->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        CRect rc = shape->GetDrawRect();
+        rc.DeflateRect(deflate, deflate);
+        const CRect r = view->CanvasToClient(rc, FALSE);
+        return image.copy(r.left, r.top, r.Width(), r.Height());
+    };
+    const QString shots = QDir::current().absoluteFilePath("instrument-shots");
+    QDir().mkpath(shots);
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(rows[i].lpszCtrlName);
+        auto* drawn = dynamic_cast<CFOiControlShape*>(Named(&editor, rows[i].lpszCtrlName));
+        auto* shown = dynamic_cast<CFOiControlShape*>(Named(demo.Model(), rows[i].lpszCtrlName));
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return drawn->HasControl() && shown->HasControl(); }));
+        EXPECT_TRUE(drawn->IsDesignFrame());
+        QImage inEditor, inPlayer;
+        // A clock's digits run with the time (the SMPTE one by frames), so the two pictures agree
+        // on its face and its digit cells only.
+        const double limit = CString(rows[i].lpszCtrlName).Find(L"Clock") >= 0 ? 0.5 : 0.02;
+        // A clock may turn between the two pictures: they are taken again until they agree.
+        const bool alike = PumpUntil(
+            [&]
+            {
+                inEditor = controlLook(&canvas, drawn, inset);
+                inPlayer = controlLook(demo.view->GetCanvas(), shown, 0);
+                return Differing(inEditor, inPlayer) < limit;
+            },
+            3000);
+        EXPECT_TRUE(alike) << Differing(inEditor, inPlayer) * 100 << " % of the control's pixels differ";
+        if (!alike)
+        {
+            inEditor.save(shots + "/" + QString::fromWCharArray(rows[i].lpszCtrlName) + "-editor.png");
+            inPlayer.save(shots + "/" + QString::fromWCharArray(rows[i].lpszCtrlName) + "-player.png");
+        }
     }
 }
