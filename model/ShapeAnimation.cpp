@@ -33,6 +33,15 @@ void XVKAddAnimationProp(CFODrawShape* pShape, BOOL bValue)
     pShape->AddNewProperty(&prop);
 }
 
+void XVKAwaitValue(CFODrawShape* pShape)
+{
+    if (!pShape)
+        return;
+    pShape->SetAwaitingValue(TRUE);
+    // Every animated shape starts and stops its timer here; awaiting, it only stops.
+    pShape->DoStartTimer();
+}
+
 BOOL XVKPositionCorrect(const CFODrawShape* pShape, int nStroke)
 {
     if (!pShape)
@@ -60,7 +69,7 @@ void CXVKShapeTimer::Start(CFODrawShape* pShape, int nPeriod, BOOL bCheckSize, i
     // A timer whose canvas went away is no timer any more.
     if (m_nTimerId != NO_TIMER && !CFOPCanvasCore::IsShapeTimerRunning(m_nTimerId))
         m_nTimerId = NO_TIMER;
-    if (model->IsDesignMode())
+    if (model->IsDesignMode() || pShape->IsAwaitingValue())
     {
         if (m_nTimerId != NO_TIMER)
         {

@@ -23,6 +23,10 @@ void XVKAddAnimationProp(CFODrawShape* pShape, BOOL bValue);
 // as its points' box, so it needs that length along and a visible stroke across.
 BOOL XVKPositionCorrect(const CFODrawShape* pShape, int nStroke = 0);
 
+// A shape bound at run time to a value source awaits its value (CFODrawShape::SetAwaitingValue): a
+// demonstration timer that runs stops, and none starts until the value comes.
+void XVKAwaitValue(CFODrawShape* pShape);
+
 // The timer of one animated shape. Ids start at 1; -1 means no timer is registered.
 class CXVKShapeTimer
 {
@@ -38,7 +42,8 @@ public:
 
     // Follows the model's mode: outside design mode a timer of nPeriod ms is registered when none
     // is (and, with bCheckSize, only while XVKPositionCorrect holds, the timer going again when it
-    // stops holding); in design mode a registered timer is unregistered and the shape redrawn.
+    // stops holding); in design mode, and while the shape awaits its value, a registered timer is
+    // unregistered and the shape redrawn.
     // Nothing happens while the shape belongs to no model.
     void Start(CFODrawShape* pShape, int nPeriod, BOOL bCheckSize, int nStroke = 0);
     void Stop(CFODrawShape* pShape);

@@ -9,6 +9,7 @@
 #include "model/MyPushChartShape.h"
 #include "model/MyRealTimeChartShape.h"
 #include "model/OwnServer.h"
+#include "model/ShapeAnimation.h"
 #include "model/ServerKey.h"
 #include "model/WorkSpaceObj.h"
 #include "opc/Group.h"
@@ -100,6 +101,18 @@ CFODrawShape* OwnerShapeOf(CItem* pItem)
     if (auto* set = dynamic_cast<CItemSet*>(owner))
         owner = set->GetUserData();
     return dynamic_cast<CFODrawShape*>(owner);
+}
+
+// Whether key 3 names a value that the player feeds the shape: an OPC item under a server key that
+// binds, or a project variable by its prefix ('@' runtime, '#' global, '$' system). A server that
+// cannot be reached or a variable that is missing gives no value, but the shape is bound all the same.
+BOOL IsValueBound(const CFODrawShape* pShape)
+{
+    if (CQYRViewView::IsTagBound(pShape))
+        return TRUE;
+    CString key3 = pShape->GetKeyId3();
+    key3.Trim();
+    return !key3.IsEmpty() && (key3[0] == L'@' || key3[0] == L'#' || key3[0] == L'$');
 }
 
 void AddBlinkingProperty(CFODrawShape* pShape)
@@ -539,6 +552,10 @@ BOOL CQYRViewView::PrepareShapes()
         }
         else if (IsTagBound(shape))
             AddBlinkingProperty(shape);
+        // Until its value comes, a bound shape stands at its start value: a demonstration motion
+        // would show a process that is not there.
+        if (IsValueBound(shape))
+            XVKAwaitValue(shape);
     }
     if (model->GetShapes()->IsEmpty())
         return FALSE;

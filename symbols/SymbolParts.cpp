@@ -89,7 +89,8 @@ namespace SymbolParts
 void StartOrStopTimer(CFODrawShape* pShape, int& rnTimerId, int nPeriod, void (*pfnStarting)(CFODrawShape*),
                       void (*pfnStopping)(CFODrawShape*))
 {
-    if (IsRunMode(pShape))
+    // A bound symbol that awaits its value stands still, as in design mode.
+    if (IsRunMode(pShape) && !pShape->IsAwaitingValue())
     {
         if (rnTimerId > 0)
             return;

@@ -58,8 +58,8 @@ BOOL IsRunValue(const CFODrawShape* pShape, double dValue);
 namespace SymbolParts
 {
 // The shape timer of an animated symbol (rnTimerId -1 when none runs). Outside design mode a
-// timer of nPeriod ms starts when none runs, after pfnStarting; in design mode a running one stops,
-// after pfnStopping, and the shape is redrawn.
+// timer of nPeriod ms starts when none runs, after pfnStarting; in design mode, and while the shape
+// awaits its value, a running one stops, after pfnStopping, and the shape is redrawn.
 void StartOrStopTimer(CFODrawShape* pShape, int& rnTimerId, int nPeriod, void (*pfnStarting)(CFODrawShape*),
                       void (*pfnStopping)(CFODrawShape*));
 // Stops a running timer; TRUE when one ran.

@@ -453,6 +453,13 @@ void CFODrawShape::GetNormalSpotLocation(CFOPHandleList& list)
 
 void CFODrawShape::GetPlusSpotLocation(CFOPHandleList&) {}
 
+void CFODrawShape::SetCurrentValue(double dValue)
+{
+    if (dValue != FO_NO_VALUE && std::isfinite(dValue))
+        m_bAwaitingValue = FALSE;
+    SetAndNotify(m_dCurrentValue, dValue);
+}
+
 double CFODrawShape::GetValueFraction() const
 {
     const double v = GetCurrentValue();

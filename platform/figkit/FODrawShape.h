@@ -312,7 +312,8 @@ public:
     double GetMaxValue() const { return m_dMaxValue; }
     void SetMaxValue(double d);
     virtual double GetCurrentValue() const { return m_dCurrentValue; }
-    virtual void SetCurrentValue(double dValue) { SetAndNotify(m_dCurrentValue, dValue); }
+    // A finite value other than FO_NO_VALUE also ends the wait of a shape that awaits its value.
+    virtual void SetCurrentValue(double dValue);
     virtual CString GetCurrentTextValue() const { return m_strCurrentText; }
     // Where the current value stands between minimum and maximum, 0 to 1 (0 without a value).
     double GetValueFraction() const;
@@ -371,6 +372,11 @@ public:
     BOOL IsBlinkMarked() const { return m_bBlinkMark; }
     // Whether the shape's own drawing shows its background colour: a fill of it.
     virtual BOOL ShowsBkColor() const;
+    // At run time the program marks a shape that is bound to a value source (not saved, not copied):
+    // until its first value comes (SetCurrentValue) the shape runs no demonstration motion, which
+    // would show a process that is not there.
+    void SetAwaitingValue(BOOL bAwaiting) { m_bAwaitingValue = bAwaiting; }
+    BOOL IsAwaitingValue() const { return m_bAwaitingValue; }
 
     // One pointer for the program (not saved, not copied).
     void* GetItemData() const { return m_pItemData; }
@@ -619,6 +625,7 @@ private:
     void* m_pItemData = nullptr;
     BOOL m_bDataSaved = FALSE;
     BOOL m_bBlinkMark = FALSE;
+    BOOL m_bAwaitingValue = FALSE;
     COLORREF m_crBlinkBk = 0xFFFFFF;
     COLORREF m_crBlinkPattern = 0;
     COLORREF m_crSavedBk = 0;

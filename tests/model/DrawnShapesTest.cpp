@@ -420,6 +420,19 @@ TEST_F(DrawnShapes, TimersRunOnlyWhenPaintedOutsideDesignModeAndBigEnough)
         big->PutPropBoolValue(XVK_PROP_ANIMATION, TRUE);
         Paint(model);
         ASSERT_EQ(canvas.GetShapeTimerCount(), 1);
+        // Bound and awaiting its value: the timer stops and stays off, also through the mark of no
+        // value yet and a value that is not a number; the first value lets it run again.
+        XVKAwaitValue(big);
+        EXPECT_EQ(canvas.GetShapeTimerCount(), 0);
+        for (double none : {FO_NO_VALUE, std::numeric_limits<double>::quiet_NaN()})
+        {
+            big->SetCurrentValue(none);
+            Paint(model);
+            EXPECT_EQ(canvas.GetShapeTimerCount(), 0);
+        }
+        big->SetCurrentValue(1.0);
+        Paint(model);
+        EXPECT_EQ(canvas.GetShapeTimerCount(), 1);
         EXPECT_TRUE(PumpUntil([&] { return canvas.GetShapeTimerCount() == 1 && small; }, 10));
         // Off its canvas: stopped.
         big->SetParentWnd(nullptr);

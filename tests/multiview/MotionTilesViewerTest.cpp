@@ -36,14 +36,7 @@ TEST(MotionTilesViewer, EveryShapeOfATileThatPromisesMotionMovesInTheViewer)
     CMainFrame* frame = MainFrame(viewer);
     ASSERT_NE(frame, nullptr);
     frame->MoveWindow(0, 0, 1300, 1040);
-    // Opened from the screen pane, as a double click on its entry does.
-    EXPECT_EQ(frame->GetFileView().SendMessage(0x603, reinterpret_cast<WPARAM>(L"Motion"), 0), 0);
-    AfxPumpMessages();
-    auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive());
-    ASSERT_NE(child, nullptr);
-    child->MDIMaximize();
-    AfxPumpMessages();
-    auto* view = dynamic_cast<CQYRViewView*>(child->GetSplitter().GetPane(0, 0));
+    CQYRViewView* view = OpenMaximised(frame, L"Motion");
     ASSERT_NE(view, nullptr);
     motion_tiles::ExpectEveryTileMoves(view->GetCanvas(), view->GetCurrentModel());
     OpcStandIn::Reset();

@@ -5,6 +5,7 @@
 #include "instruments/InstrumentShapes.h"
 #include "model/ExtMeterShape.h"
 #include "model/XVKDataModel.h"
+#include "support/PixelDiff.h"
 
 #include <QDir>
 #include <QImage>
@@ -27,16 +28,7 @@ double Differing(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size() || a.isNull())
         return 1.0;
-    int differ = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-        {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 60 || std::abs(qGreen(p) - qGreen(q)) > 60 ||
-                std::abs(qBlue(p) - qBlue(q)) > 60)
-                ++differ;
-        }
-    return double(differ) / (a.width() * a.height());
+    return double(ClearlyDifferingPixels(a, b)) / (a.width() * a.height());
 }
 
 // The maker's mark that a loaded screen carries lands anywhere on the page, over a meter too.

@@ -6,6 +6,7 @@
 #include "mfc/Archive.h"
 #include "mfc/Dc.h"
 #include "mfc/File.h"
+#include "model/ShapeAnimation.h"
 #include "symbols/MotorShape.h"
 #include "symbols/MyNewSwitchShape.h"
 #include "symbols/MyNewTankShape.h"
@@ -270,6 +271,31 @@ TEST_F(SymbolShapes, AnimationPropertyOffKeepsTheTimerOff)
     // Taken off its window, a symbol stops its timer.
     screen.model.RemoveShape(tank);
     EXPECT_EQ(screen.canvas.GetShapeTimerCount(), 0);
+}
+
+TEST_F(SymbolShapes, ASymbolAwaitingItsValueStandsUntilTheValueComes)
+{
+    Screen screen;
+    screen.canvas.SetDesignMode(FALSE);
+    auto* motor = AddSymbol<CMotorShape>(screen.model, 608, CPoint(10, 10));
+    auto* stirred = AddSymbol<CTankShape>(screen.model, 614, CPoint(300, 10));
+    Draw(screen);
+    ASSERT_GT(motor->GetTimerId(), 0);
+    XVKAwaitValue(motor);
+    XVKAwaitValue(stirred);
+    EXPECT_EQ(motor->GetTimerId(), -1);
+    EXPECT_EQ(stirred->GetTimerId(), -1);
+    EXPECT_EQ(screen.canvas.GetShapeTimerCount(), 0);
+    const CPoint still = SymbolParts::CenterOf(motor->GetMotor());
+    motor->SetCurrentValue(FO_NO_VALUE);
+    Draw(screen);
+    EXPECT_EQ(screen.canvas.GetShapeTimerCount(), 0);
+    EXPECT_EQ(SymbolParts::CenterOf(motor->GetMotor()), still);
+    // A value ends the wait of that symbol alone.
+    motor->SetCurrentValue(0.0);
+    Draw(screen);
+    EXPECT_GT(motor->GetTimerId(), 0);
+    EXPECT_EQ(stirred->GetTimerId(), -1);
 }
 
 // Whatever the run's seed, the stirrer turns: no seed chooses 0 degrees (standing) or 180 (a flip
