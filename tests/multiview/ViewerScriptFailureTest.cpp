@@ -85,8 +85,7 @@ struct ScriptedViewer
                         if (model->HitTest(at, TRUE) == shape)
                             return true;
                 return false;
-            },
-            20000);
+            });
         ASSERT_TRUE(found);
         CRunCanvas* canvas = view->GetCanvas();
         const CPoint p = canvas->CanvasToClient(at);
@@ -109,7 +108,7 @@ TEST(ViewerScriptFailure, ARunawayClickProcedureInAChildIsStoppedAndTheChildRuns
                                                            "    while (clicks == 1) {}\n"
                                                            "}\n");
     ASSERT_NE(run.view, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return run.Global(L"#Counter") >= 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return run.Global(L"#Counter") >= 1; }));
     CFODrawShape* reset = run.Reset();
     ASSERT_NE(reset, nullptr);
 
@@ -117,7 +116,7 @@ TEST(ViewerScriptFailure, ARunawayClickProcedureInAChildIsStoppedAndTheChildRuns
     EXPECT_EQ(messages.texts,
               std::vector<CString>{L"Error: Script timed out, function OnReset(text, n); in line 4"});
     const double counter = run.Global(L"#Counter");
-    EXPECT_TRUE(PumpUntil([&] { return run.Global(L"#Counter") >= counter + 2; }, 10000))
+    EXPECT_TRUE(PumpUntil([&] { return run.Global(L"#Counter") >= counter + 2; }))
         << "the timer procedure runs again";
     run.Click(reset);
     EXPECT_EQ(run.Global(L"#Screen"), 2.0) << "the second click runs the procedure to its end";
@@ -135,8 +134,7 @@ TEST(ViewerScriptFailure, AScriptWithASyntaxErrorIsSaidOnceAndRunsNothing)
 
     run.Click(run.Reset());
     const int steps = run.view->GetTimerStep();
-    EXPECT_TRUE(PumpUntil([&] { return run.view->GetTimerStep() >= steps + 2; }, 10000))
-        << "the child runs on";
+    EXPECT_TRUE(PumpUntil([&] { return run.view->GetTimerStep() >= steps + 2; })) << "the child runs on";
     EXPECT_EQ(run.Global(L"#Started"), 0.0);
     EXPECT_EQ(run.Global(L"#Counter"), 0.0);
     EXPECT_EQ(messages.texts.size(), 1u);

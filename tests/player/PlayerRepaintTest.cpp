@@ -296,9 +296,9 @@ TEST(PlayerRepaint, AValueWhoseDrawnExtentShrinksLeavesNothingOfItsOldExtent)
     SetText(L"Memory.BSTR", L"A long text value that reaches far past its label on both sides");
     SetTag(L"Memory.R8", -123456789.0);
     SetTag(L"Memory.R4", 100.0);
-    ASSERT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue().GetLength() > 20; }, 10000));
-    ASSERT_TRUE(PumpUntil([&] { return number->GetCurrentValue() == -123456789.0; }, 10000));
-    ASSERT_TRUE(PumpUntil([&] { return bar->GetCurrentValue() == 100.0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue().GetLength() > 20; }));
+    ASSERT_TRUE(PumpUntil([&] { return number->GetCurrentValue() == -123456789.0; }));
+    ASSERT_TRUE(PumpUntil([&] { return bar->GetCurrentValue() == 100.0; }));
     demo.Ticks(2);
     PumpUntil([] { return false; }, 100);
     Settled(canvas);
@@ -318,9 +318,9 @@ TEST(PlayerRepaint, AValueWhoseDrawnExtentShrinksLeavesNothingOfItsOldExtent)
     SetText(L"Memory.BSTR", L"ok");
     SetTag(L"Memory.R8", 1.0);
     SetTag(L"Memory.R4", 5.0);
-    ASSERT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue() == L"ok"; }, 10000));
-    ASSERT_TRUE(PumpUntil([&] { return number->GetCurrentValue() == 1.0; }, 10000));
-    ASSERT_TRUE(PumpUntil([&] { return bar->GetCurrentValue() == 5.0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue() == L"ok"; }));
+    ASSERT_TRUE(PumpUntil([&] { return number->GetCurrentValue() == 1.0; }));
+    ASSERT_TRUE(PumpUntil([&] { return bar->GetCurrentValue() == 5.0; }));
     demo.Ticks(2);
     const QImage after = Settled(canvas);
     demo.view->GetCanvas()->InvalidateCanvas();
@@ -379,8 +379,7 @@ TEST(PlayerRepaint, ShapesWhoseQualityIsNotGoodBlinkVisiblyInTheirBlinkColours)
                 if (!shape->GetPropBoolValue(blinking, RUN_PROP_BLINKING) || !blinking)
                     return false;
             return true;
-        },
-        10000));
+        }));
     demo.Ticks(1);
     std::vector<std::set<COLORREF>> colours(shapes.size());
     QImage previous;
@@ -444,7 +443,7 @@ TEST(PlayerRepaint, ALongTextValueStaysInsideItsField)
         words += L"valve 7 open ";
     words = words.Left(400);
     SetText(L"Memory.BSTR", words.GetString());
-    ASSERT_TRUE(PumpUntil([&] { return field->GetCurrentTextValue() == words; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return field->GetCurrentTextValue() == words; }));
     demo.Ticks(1);
 
     CRunCanvas* canvas = demo.view->GetCanvas();

@@ -99,7 +99,7 @@ TEST(PlayerRuntime, DemoShowsLiveValuesRunsItsTimerProcedureAndTheClock)
     CFODrawShape* counter = demo.ByKey3(L"#Counter");
     ASSERT_NE(counter, nullptr);
     const double before = demo.Global(L"#Counter");
-    ASSERT_TRUE(PumpUntil([&] { return demo.Global(L"#Counter") >= before + 2; }, 6000));
+    ASSERT_TRUE(PumpUntil([&] { return demo.Global(L"#Counter") >= before + 2; }));
     EXPECT_TRUE(PumpUntil([&] { return counter->GetCurrentValue() == demo.Global(L"#Counter"); }));
     EXPECT_GE(demo.view->GetTimerStep(), 2);
 
@@ -107,9 +107,18 @@ TEST(PlayerRuntime, DemoShowsLiveValuesRunsItsTimerProcedureAndTheClock)
     CFODrawShape* second = demo.ByKey3(L"$Second");
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return second->GetCurrentValue() != DBL_MIN; }));
-    const int now = QTime::currentTime().second();
-    const int shown = int(second->GetCurrentValue());
-    EXPECT_TRUE(shown == now || (shown + 1) % 60 == now || (shown + 2) % 60 == now) << shown << " " << now;
+    // The label shows the clock's second, and goes on with it (a loaded machine may hold a refresh
+    // back, so it is awaited).
+    int now = -1, shown = -1;
+    const auto current = [&]
+    {
+        now = QTime::currentTime().second();
+        shown = int(second->GetCurrentValue());
+        return shown == now || (shown + 1) % 60 == now || (shown + 2) % 60 == now;
+    };
+    EXPECT_TRUE(PumpUntil(current)) << shown << " " << now;
+    const int was = shown;
+    EXPECT_TRUE(PumpUntil([&] { return current() && shown != was; })) << shown << " " << now;
     EXPECT_EQ(demo.Global(L"$Hour"), double(QTime::currentTime().hour()));
 
     // What the operator sees: saved by the test run.
@@ -135,7 +144,7 @@ TEST(PlayerRuntime, OperatorEntryWritesTheTagAndRefusedEntriesWriteNothing)
         ASSERT_EQ(entry.dialogs, (std::vector<CString>{L"Enter new value"}));
         EXPECT_TRUE(entry.messages.empty());
         EXPECT_EQ(demo.Writes(), writes + 1);
-        EXPECT_TRUE(PumpUntil([&] { return setpoint->GetCurrentValue() == 42.5; }, 10000));
+        EXPECT_TRUE(PumpUntil([&] { return setpoint->GetCurrentValue() == 42.5; }));
     }
     struct Refused
     {
@@ -173,7 +182,7 @@ TEST(PlayerRuntime, OperatorEntryWritesTheTagAndRefusedEntriesWriteNothing)
         EntryScript entry;
         demo.Click(valve);
         EXPECT_TRUE(entry.dialogs.empty());
-        EXPECT_TRUE(PumpUntil([&] { return valve->GetCurrentValue() == 1.0; }, 10000));
+        EXPECT_TRUE(PumpUntil([&] { return valve->GetCurrentValue() == 1.0; }));
     }
 }
 
@@ -203,8 +212,7 @@ TEST(PlayerRuntime, SixteenBitEntriesTakeWholeNumbersInRangeAndRefuseTheRest)
         demo.Click(i2);
         EXPECT_EQ(demo.Writes(), writes + (c.written ? 1 : 0)) << CString(c.text).ToUtf8();
         EXPECT_EQ(entry.messages.empty(), c.written) << CString(c.text).ToUtf8();
-        EXPECT_TRUE(PumpUntil([&] { return i2->GetCurrentValue() == c.shown; }, 10000))
-            << CString(c.text).ToUtf8();
+        EXPECT_TRUE(PumpUntil([&] { return i2->GetCurrentValue() == c.shown; })) << CString(c.text).ToUtf8();
     }
     // A text tag takes the string entry.
     CFODrawShape* text = demo.ByKey3(L"Memory.BSTR");
@@ -212,7 +220,7 @@ TEST(PlayerRuntime, SixteenBitEntriesTakeWholeNumbersInRangeAndRefuseTheRest)
     EntryScript entry;
     entry.text = L"Batch 7";
     demo.Click(text);
-    EXPECT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue() == L"Batch 7"; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue() == L"Batch 7"; }));
 }
 
 // The maker's mark only shows: a click on a value that lies under it, made with the mouse on the
@@ -244,7 +252,7 @@ TEST(PlayerRuntime, AClickOnAValueUnderTheMakersMarkOpensItsEntry)
         EXPECT_EQ(demo.Writes(), writes + 1);
         EXPECT_EQ(mark->GetSnapRect(), over);
     }
-    EXPECT_TRUE(PumpUntil([&] { return setpoint->GetCurrentValue() == 1.0; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return setpoint->GetCurrentValue() == 1.0; }));
 }
 
 TEST(PlayerRuntime, BadQualityBlinksAndRecoversAndADroppedServerComesBack)
@@ -444,7 +452,7 @@ TEST(PlayerRuntime, ShapeEventsHideShowRunProceduresAndOpenLinks)
     // Kind 18 runs the shape's procedure, unless its text names another screen.
     // The timer procedure goes on counting while the click is handled, so the reset is seen as the
     // count falling back below where it stood.
-    ASSERT_TRUE(PumpUntil([&] { return demo.Global(L"#Counter") >= 3; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return demo.Global(L"#Counter") >= 3; }));
     CFODrawShape* reset = demo.ByEvent(18, L"reset");
     ASSERT_NE(reset, nullptr);
     demo.view->DoEventAtAllGeometryUp(reset, 18, L"Details.xdg");
@@ -729,14 +737,14 @@ TEST(PlayerRuntime, AFailingTimerProcedureShowsItsErrorAndStillCountsSteps)
         {
             // Said once: the rejected script when it was loaded, or the timer procedure that an
             // empty one lacks at its first tick; nothing after it.
-            ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= 3; }, 8000));
+            ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= 3; }));
             ASSERT_EQ(messages.texts.size(), 1u) << c.script;
             EXPECT_EQ(messages.texts[0].Find(L"Error: "), 0) << messages.texts[0].ToUtf8();
             EXPECT_GE(messages.texts[0].Find(*c.script ? L"; in line 1" : L"\"OnTimer\" not found"), 0)
                 << messages.texts[0].ToUtf8();
             continue;
         }
-        ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= 2; }, 6000));
+        ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= 2; }));
         ASSERT_GE(messages.texts.size(), 2u);
         EXPECT_EQ(messages.texts[0].Find(L"Error: "), 0) << messages.texts[0].ToUtf8();
         EXPECT_GE(messages.texts[0].Find(L"valve stuck"), 0) << messages.texts[0].ToUtf8();

@@ -68,7 +68,7 @@ LONG EngineTimeout(RunningDemo& demo)
 void MouseClick(const RunningDemo& demo, CFODrawShape* shape)
 {
     CPoint at;
-    ASSERT_TRUE(PumpUntil([&] { return demo.PointInSight(shape, at); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return demo.PointInSight(shape, at); }));
     CRunCanvas* canvas = demo.view->GetCanvas();
     const CPoint p = canvas->CanvasToClient(at);
     LeftClick(canvas->GetClientWidget(), QPointF(p.x, p.y));
@@ -86,8 +86,7 @@ bool StationRuns(const RunningDemo& demo)
     const int ticks = demo.view->GetTickCount();
     const int steps = demo.view->GetTimerStep();
     return PumpUntil(
-        [&] { return demo.view->GetTickCount() >= ticks + 2 && demo.view->GetTimerStep() >= steps + 2; },
-        10000);
+        [&] { return demo.view->GetTickCount() >= ticks + 2 && demo.view->GetTimerStep() >= steps + 2; });
 }
 } // namespace
 
@@ -108,7 +107,7 @@ TEST(PlayerScriptFailure, ARunawayClickProcedureIsStoppedAtTheLimitAndTheStation
                                                              "}\n")));
     ASSERT_NE(demo.view, nullptr);
     EXPECT_EQ(EngineTimeout(demo), 400);
-    ASSERT_TRUE(PumpUntil([&] { return demo.Global(L"#Counter") >= 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return demo.Global(L"#Counter") >= 1; }));
     CFODrawShape* reset = demo.ByEvent(18, L"reset");
     ASSERT_NE(reset, nullptr);
 
@@ -122,7 +121,7 @@ TEST(PlayerScriptFailure, ARunawayClickProcedureIsStoppedAtTheLimitAndTheStation
     EXPECT_TRUE(StationRuns(demo));
     EXPECT_GT(demo.Global(L"#Counter"), counter) << "the timer procedure runs again";
     const double second = demo.Global(L"$Second");
-    EXPECT_TRUE(PumpUntil([&] { return demo.Global(L"$Second") != second; }, 5000)) << "the clock ticks";
+    EXPECT_TRUE(PumpUntil([&] { return demo.Global(L"$Second") != second; })) << "the clock ticks";
 
     MouseClick(demo, reset);
     EXPECT_EQ(demo.Global(L"#Screen"), 2.0) << "the second click runs the procedure to its end";
@@ -251,7 +250,7 @@ TEST(PlayerScriptFailure, AFailingTimerProcedureStacksNoBoxOnAnOpenOne)
             {
                 const size_t logged = Logvane_GetCapturedLines().size();
                 const int steps = running->view->GetTimerStep();
-                PumpUntil([&] { return running->view->GetTimerStep() >= steps + 2; }, 10000);
+                PumpUntil([&] { return running->view->GetTimerStep() >= steps + 2; });
                 loggedWhileOpen = Logvane_GetCapturedLines().size() - logged;
             }
             --open;
@@ -262,14 +261,13 @@ TEST(PlayerScriptFailure, AFailingTimerProcedureStacksNoBoxOnAnOpenOne)
                                       "function OnReset(text, n) { throw new Error('reset refused'); }\n")));
     running = &demo;
     ASSERT_NE(demo.view, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }));
     MouseClick(demo, demo.ByEvent(18, L"reset"));
     ASSERT_GE(shown.size(), 2u);
     EXPECT_GE(shown.back().Find(L"reset refused"), 0) << shown.back().ToUtf8();
     EXPECT_EQ(most, 1);
     EXPECT_GE(loggedWhileOpen, 2u) << "the timer's errors while the box was open are logged";
     const size_t before = shown.size();
-    EXPECT_TRUE(PumpUntil([&] { return shown.size() > before; }, 10000))
-        << "shown again after the box closed";
+    EXPECT_TRUE(PumpUntil([&] { return shown.size() > before; })) << "shown again after the box closed";
     EXPECT_GE(shown.back().Find(L"valve stuck"), 0) << shown.back().ToUtf8();
 }
