@@ -180,7 +180,7 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
     demo.Click(hider);
     EXPECT_FALSE(target->IsVisible());
     const double before = target->GetCurrentValue();
-    ASSERT_TRUE(PumpUntil([&] { return target->GetCurrentValue() != before; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return target->GetCurrentValue() != before; }));
     AfxPumpMessages();
     EXPECT_FALSE(target->IsVisible());
     demo.Click(shower);
@@ -194,6 +194,5 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
         [&] {
             return alone->GetLineCount() == 2 && alone->GetSampleCount(0) >= 2 &&
                    alone->GetSampleCount(1) >= 2;
-        },
-        20000));
+        }));
 }

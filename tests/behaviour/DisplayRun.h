@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -29,18 +30,30 @@ namespace displayrun
 using namespace player_test;
 using namespace displaykinds;
 
-// What the screen shows of a shape: the canvas's drawing of it, or for an instrument the picture
-// of its control's window, which draws it.
-inline QImage Look(CFODataModel* model, CFODrawShape* shape)
+// The model drawn as the canvas draws it, as far as the shapes reach.
+inline QImage Picture(CFODataModel* model, const std::vector<CFODrawShape*>& shapes)
+{
+    CRect all(0, 0, 1, 1);
+    for (CFODrawShape* shape : shapes)
+    {
+        const CRect r = shape->GetMaxRect();
+        all.UnionRect(&all, &r);
+    }
+    QImage image(all.right + 1, all.bottom + 1, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CImageDC dc(image);
+    model->OnDraw(&dc, CRect(0, 0, image.width(), image.height()));
+    return image;
+}
+
+// What the screen shows of a shape: its part of the canvas's picture (drawn when first needed), or
+// for an instrument the picture of its control's window, which draws it.
+inline QImage Look(CFODrawShape* shape, const std::function<const QImage&()>& picture)
 {
     if (auto* instrument = dynamic_cast<CFOiControlShape*>(shape))
         return instrument->HasControl() ? instrument->GetCtrl()->GetWidget()->grab().toImage() : QImage();
     const CRect r = shape->GetMaxRect();
-    QImage image(r.right + 1, r.bottom + 1, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    CImageDC dc(image);
-    model->OnDraw(&dc, CRect(0, 0, image.width(), image.height()));
-    return image.copy(r.left, r.top, r.Width(), r.Height());
+    return picture().copy(r.left, r.top, r.Width(), r.Height());
 }
 
 inline void Mouse(QWidget* w, QEvent::Type type, CPoint at, Qt::MouseButtons buttons)
@@ -134,14 +147,27 @@ inline void ExpectDisplaysMove(const std::vector<DisplayKind>& kinds, const QStr
                     return false;
             return true;
         },
-        8000);
+        60000);
 
+    std::vector<CFODrawShape*> shown;
+    for (const DisplayKind& kind : kinds)
+        shown.push_back(shapes[kind.name]);
+    // One picture of the canvas a round serves every display, drawn only when one needs it.
+    QImage picture;
+    const auto drawn = [&]() -> const QImage&
+    {
+        if (picture.isNull())
+            picture = Picture(model, shown);
+        return picture;
+    };
     std::map<std::string, QImage> first;
     std::map<std::string, double> firstValue;
+    std::map<std::string, CString> firstText;
     for (const DisplayKind& kind : kinds)
     {
-        first[kind.name] = Look(model, shapes[kind.name]);
+        first[kind.name] = Look(shapes[kind.name], drawn);
         firstValue[kind.name] = shapes[kind.name]->GetCurrentValue();
+        firstText[kind.name] = shapes[kind.name]->GetCurrentTextValue();
     }
     std::map<std::string, double> globalBefore;
     for (const DisplayKind& kind : kinds)
@@ -152,20 +178,25 @@ inline void ExpectDisplaysMove(const std::vector<DisplayKind>& kinds, const QStr
             ASSERT_NE(slider, nullptr) << kind.name;
             DragSlider(demo.view->GetCanvas(), slider);
         }
-    // Moments apart: the ramp climbs, the sine swings, the boolean turns, the clock ticks.
+    // Moments apart: the ramp climbs, the sine swings, the boolean turns, the clock ticks. Each
+    // display's next value is awaited, then its look.
     std::map<std::string, bool> changed;
     PumpUntil(
         [&]
         {
+            picture = QImage();
             bool all = true;
             for (const DisplayKind& kind : kinds)
             {
-                changed[kind.name] = changed[kind.name] || Look(model, shapes[kind.name]) != first[kind.name];
+                CFODrawShape* shape = shapes[kind.name];
+                if (!changed[kind.name] && (shape->GetCurrentValue() != firstValue[kind.name] ||
+                                            shape->GetCurrentTextValue() != firstText[kind.name]))
+                    changed[kind.name] = Look(shape, drawn) != first[kind.name];
                 all = all && changed[kind.name];
             }
             return all;
         },
-        6000);
+        60000);
 
     for (const DisplayKind& kind : kinds)
     {

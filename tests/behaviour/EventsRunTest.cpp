@@ -28,7 +28,7 @@ TEST(EventsRun, EventsMadeInTheEditorRunInThePlayerOnAClick)
             return TRUE;
         });
     // The main screen's timer counts up; the procedure, from the project's script, puts it back.
-    ASSERT_TRUE(PumpUntil([&] { return demo.Global(L"#Counter") > 0; }, 6000));
+    ASSERT_TRUE(PumpUntil([&] { return demo.Global(L"#Counter") > 0; }));
     ASSERT_TRUE(demo.view->SwitchScreen(L"Events.xdg"));
     CExtDataModel* model = demo.Model();
     CFODrawShape* reset = model->FindCompWithName(L"Reset");

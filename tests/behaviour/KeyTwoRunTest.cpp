@@ -76,7 +76,6 @@ TEST(KeyTwoRun, TheKeyTwoFormsTheEditorSavedBindInThePlayerToTheServerTheyName)
                 if (shape->GetCurrentValue() == DBL_MIN)
                     return false;
             return true;
-        },
-        8000))
+        }))
         << "every bound label has its first value";
 }

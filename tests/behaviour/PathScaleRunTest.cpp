@@ -54,8 +54,8 @@ TEST(PathScaleRun, ShapesAnimatedThroughTheEditorsToolsAndDialogsFollowTheirTagI
     const CSize markerSize = marker->GetSnapRect().Size();
     const CRect reference = scale->GetSnapRect();
     const CRect barStart = bar->GetSnapRect();
-    ASSERT_TRUE(PumpUntil(
-        [&] { return path->GetCurrentValue() != DBL_MIN && scale->GetCurrentValue() != DBL_MIN; }, 8000))
+    ASSERT_TRUE(
+        PumpUntil([&] { return path->GetCurrentValue() != DBL_MIN && scale->GetCurrentValue() != DBL_MIN; }))
         << "both drivers have their first value";
 
     // The ramp climbs for a few seconds: every look of the two targets is checked.
@@ -80,8 +80,7 @@ TEST(PathScaleRun, ShapesAnimatedThroughTheEditorsToolsAndDialogsFollowTheirTagI
             EXPECT_EQ(barStart.right, b.right);
             heights.insert(b.Height());
             return centres.size() >= 3 && heights.size() >= 3;
-        },
-        8000);
+        });
     EXPECT_GE(centres.size(), 3u) << "the marker moves with the ramp";
     EXPECT_GE(heights.size(), 3u) << "the bar follows the ramp";
 }

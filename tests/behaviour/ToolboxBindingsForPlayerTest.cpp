@@ -123,6 +123,11 @@ const wchar_t* InstrumentTagFor(UINT type)
     case 687:
     case 688:
         return L"Simulation.Bool";
+    // The gradient and the spectrum draw a bar on a scale of 0 to 100, which the counter leaves ten
+    // seconds after the program started: the ramp stays on it.
+    case 647:
+    case 679:
+        return L"Simulation.Ramp";
     default:
         break;
     }

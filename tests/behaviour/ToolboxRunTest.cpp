@@ -38,11 +38,16 @@ QImage Picture(CFODataModel* model)
     return image;
 }
 
-// The picture cut to a shape's rectangle.
-QImage Look(CFODataModel* model, CFODrawShape* shape)
+// A picture cut to a shape's rectangle.
+QImage Look(const QImage& picture, CFODrawShape* shape)
 {
     const CRect r = shape->GetMaxRect();
-    return Picture(model).copy(r.left, r.top, r.Width(), r.Height());
+    return picture.copy(r.left, r.top, r.Width(), r.Height());
+}
+
+QImage Look(CFODataModel* model, CFODrawShape* shape)
+{
+    return Look(Picture(model), shape);
 }
 
 // A plain rectangle or ellipse from the toolbox has no fill: it shows a value only through value
@@ -97,27 +102,39 @@ TEST(ToolboxRun, EveryToolboxItemBoundInTheEditorShowsItsValueInThePlayer)
                     return false;
             return true;
         },
-        8000));
+        60000));
 
-    // The look of every shape changes with its value: the ramp climbs, the boolean turns.
+    // The look of every shape changes with its value: the ramp climbs, the boolean turns. Each
+    // shape's next value is awaited, then its look; the screen is drawn only when a value moved.
+    const QImage start = Picture(model);
     std::map<std::string, QImage> first;
+    std::map<std::string, double> firstValue;
     for (const auto& [name, shape] : shapes)
-        first[name] = Look(model, shape);
+    {
+        first[name] = Look(start, shape);
+        firstValue[name] = shape->GetCurrentValue();
+    }
     std::map<std::string, bool> changed;
     PumpUntil(
         [&]
         {
+            QImage now;
             bool all = true;
             for (const auto& [name, shape] : shapes)
             {
-                if (!LookFollowsValue(shape))
+                if (!LookFollowsValue(shape) || changed[name])
                     continue;
-                changed[name] = changed[name] || Look(model, shape) != first[name];
+                if (shape->GetCurrentValue() != firstValue[name])
+                {
+                    if (now.isNull())
+                        now = Picture(model);
+                    changed[name] = Look(now, shape) != first[name];
+                }
                 all = all && changed[name];
             }
             return all;
         },
-        6000);
+        60000);
 
     for (const auto& [name, shape] : shapes)
     {
@@ -161,7 +178,7 @@ TEST(ToolboxRun, EveryToolboxItemBoundInTheEditorShowsItsValueInThePlayer)
             auto* chart = static_cast<CFOTimeChartShape*>(shape);
             ASSERT_EQ(chart->GetLineCount(), 1);
             // One sample a second.
-            EXPECT_TRUE(PumpUntil([&] { return chart->GetSampleCount(0) >= 2; }, 4000));
+            EXPECT_TRUE(PumpUntil([&] { return chart->GetSampleCount(0) >= 2; }));
             for (int i = 0; i < chart->GetSampleCount(0); ++i)
                 EXPECT_GT(chart->GetSample(0, i), 1e-300) << "no sample before the first value";
             break;
@@ -234,7 +251,7 @@ TEST(ToolboxRun, EveryInstrumentBoundInTheEditorShowsItsTagsValueInThePlayer)
                     return false;
             return true;
         },
-        8000));
+        60000));
     std::map<std::string, CString> first;
     std::map<std::string, QImage> firstLook;
     for (const auto& [name, shape] : instruments)
@@ -242,7 +259,8 @@ TEST(ToolboxRun, EveryInstrumentBoundInTheEditorShowsItsTagsValueInThePlayer)
         first[name] = Shown(shape);
         firstLook[name] = shape->GetCtrl()->GetWidget()->grab().toImage();
     }
-    // The rows that take a value or text show it change, and repaint with it.
+    // The rows that take a value or text show it change, and repaint with it: each control's next
+    // value is awaited, then its look.
     const auto takesValue = [](CFOiControlShape* shape)
     { return shape->GetRow()->value != EShapeValue::None && shape->GetRow()->value != EShapeValue::Edit; };
     std::map<std::string, bool> changed, repainted;
@@ -256,12 +274,13 @@ TEST(ToolboxRun, EveryInstrumentBoundInTheEditorShowsItsTagsValueInThePlayer)
                     continue;
                 changed[name] = changed[name] || Shown(shape) != first[name];
                 repainted[name] =
-                    repainted[name] || shape->GetCtrl()->GetWidget()->grab().toImage() != firstLook[name];
+                    repainted[name] ||
+                    (changed[name] && shape->GetCtrl()->GetWidget()->grab().toImage() != firstLook[name]);
                 all = all && changed[name] && repainted[name];
             }
             return all;
         },
-        8000);
+        60000);
 
     for (const auto& [name, shape] : instruments)
     {

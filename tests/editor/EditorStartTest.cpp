@@ -152,7 +152,7 @@ TEST(EditorStart, ASecondEditorIsRefusedRaisesTheFirstAndWritesNothing)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     second.setProcessEnvironment(env);
     second.start(QStringLiteral(QYR_BIN_DIR "/QYRDraw"), {});
-    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(second.waitForStarted(60000));
     // The first instance answers the knock while the second waits for it to be taken.
     EXPECT_TRUE(PumpUntil([&] { return second.state() == QProcess::NotRunning; }, 30000));
     EXPECT_TRUE(PumpUntil([&] { return !first.Frame()->IsIconic(); }));

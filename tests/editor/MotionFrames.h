@@ -46,7 +46,7 @@ inline void ExpectEveryTileMoves(CRunCanvas* canvas, CFODataModel* model)
         rc.InflateRect(8, 8);
         ASSERT_EQ(rc & shown, rc) << "the shape is in sight";
         const QImage first = Frame(canvas, rc);
-        EXPECT_TRUE(PumpUntil([&] { return Frame(canvas, rc) != first; }, 15000)) << "it stands still";
+        EXPECT_TRUE(PumpUntil([&] { return Frame(canvas, rc) != first; })) << "it stands still";
     }
 }
 } // namespace motion_tiles

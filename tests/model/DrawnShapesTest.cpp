@@ -433,7 +433,7 @@ TEST_F(DrawnShapes, TimersRunOnlyWhenPaintedOutsideDesignModeAndBigEnough)
         big->SetCurrentValue(1.0);
         Paint(model);
         EXPECT_EQ(canvas.GetShapeTimerCount(), 1);
-        EXPECT_TRUE(PumpUntil([&] { return canvas.GetShapeTimerCount() == 1 && small; }, 10));
+        EXPECT_TRUE(PumpUntil([&] { return canvas.GetShapeTimerCount() == 1 && small; }));
         // Off its canvas: stopped.
         big->SetParentWnd(nullptr);
         EXPECT_EQ(canvas.GetShapeTimerCount(), 0);

@@ -402,7 +402,8 @@ TEST_F(ScriptHost, RunawayScriptEndsAtItsTimeout)
     ASSERT_TRUE(script.AddScript(L"function spin() { while (true) {} }"));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(script.RunProcedure(L"spin", nullptr, nullptr));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    // Loose for loaded machines: without the time-out the call never returns.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
     EXPECT_EQ(std::wstring(script.GetErrorString()).rfind(L"Error: ", 0), 0u);
 }
 

@@ -204,8 +204,8 @@ TEST(ViewerFrame, TwoScreensSideBySideEachLiveAndClosingOneLeavesTheOtherRunning
     ASSERT_NE(pump, nullptr) << "the second child shows its own screen";
     EXPECT_EQ(RunningViewer::ByKey3(detailsView, L"Simulation.Text"), nullptr);
     EXPECT_EQ(RunningViewer::ByKey3(mainView, L"Plant.Area2.Pump1.Speed"), nullptr);
-    EXPECT_TRUE(PumpUntil(
-        [&] { return ramp->GetCurrentValue() != DBL_MIN && pump->GetCurrentValue() != DBL_MIN; }, 10000))
+    EXPECT_TRUE(
+        PumpUntil([&] { return ramp->GetCurrentValue() != DBL_MIN && pump->GetCurrentValue() != DBL_MIN; }))
         << "both show live values";
 
     // An alarm in the caption bar, and the picture of it all.
@@ -229,9 +229,9 @@ TEST(ViewerFrame, TwoScreensSideBySideEachLiveAndClosingOneLeavesTheOtherRunning
     AfxPumpMessages();
     ASSERT_EQ(run.Children().size(), 1u);
     const double value = ramp->GetCurrentValue();
-    EXPECT_TRUE(PumpUntil([&] { return ramp->GetCurrentValue() != value; }, 5000)) << "still updating";
+    EXPECT_TRUE(PumpUntil([&] { return ramp->GetCurrentValue() != value; })) << "still updating";
     const double counter = run.Counter();
-    EXPECT_TRUE(PumpUntil([&] { return run.Counter() >= counter + 2; }, 6000)) << "still running its scripts";
+    EXPECT_TRUE(PumpUntil([&] { return run.Counter() >= counter + 2; })) << "still running its scripts";
 }
 
 TEST(ViewerFrame, TheBehaviourScreenFollowsItsValuesAsInThePlayer)
@@ -246,12 +246,10 @@ TEST(ViewerFrame, TheBehaviourScreenFollowsItsValuesAsInThePlayer)
     ASSERT_TRUE(level && lamp);
     // The ramp's three ranges colour the shape; the highest also switches its state; the lamp
     // hides below 50.
-    ASSERT_TRUE(
-        PumpUntil([&] { return level->GetCurrentValue() >= 5 && level->GetCurrentValue() <= 30; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return level->GetCurrentValue() >= 5 && level->GetCurrentValue() <= 30; }));
     EXPECT_EQ(level->GetBkColor(), RGB(0, 192, 0));
     EXPECT_FALSE(lamp->IsVisible());
-    ASSERT_TRUE(
-        PumpUntil([&] { return level->GetCurrentValue() >= 70 && level->GetCurrentValue() <= 95; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return level->GetCurrentValue() >= 70 && level->GetCurrentValue() <= 95; }));
     EXPECT_EQ(level->GetBkColor(), RGB(255, 96, 96));
     EXPECT_EQ(level->GetStateType(), CString(L"High"));
     EXPECT_TRUE(lamp->IsVisible());
@@ -455,9 +453,9 @@ TEST(ViewerFrame, QuitAnsweredNoKeepsAlarmsComingAndEventsPostedWhileClosingAreF
 
     // The server restarts: the frame's timer takes it up again and new alarms show.
     OpcStandIn::StopEventServer();
-    EXPECT_TRUE(PumpUntil([&] { return run.frame->GetAlarmDoc()->GetEventServer() == nullptr; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return run.frame->GetAlarmDoc()->GetEventServer() == nullptr; }));
     OpcStandIn::StartEventServer();
-    EXPECT_TRUE(PumpUntil([&] { return run.frame->GetAlarmDoc()->GetEventServer() != nullptr; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return run.frame->GetAlarmDoc()->GetEventServer() != nullptr; }));
     OpcStandIn::FireEvent(L"Plant.Area2.Pump1", L"after restart", 4, 500);
     EXPECT_TRUE(PumpUntil([&] { return run.frame->GetCaptionBar().GetText().Find(L"after restart") > 0; }));
 
@@ -492,7 +490,7 @@ TEST(ViewerFrame, TheEndOfTheSessionClosesThreeChildrenWithoutAQuestionAsANormal
     CModalRecorder boxes(IDNO);
     // What SIGTERM, SIGINT and SIGHUP do in the program.
     AfxEndSession();
-    EXPECT_TRUE(PumpUntil([&] { return run.viewer.app.m_pMainWnd == nullptr; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return run.viewer.app.m_pMainWnd == nullptr; }));
     EXPECT_TRUE(boxes.texts.empty()) << "nothing is asked";
     // The normal exit's steps ran: the main screen's close procedure, the servers let go.
     EXPECT_EQ(closed(), 1.0);
@@ -514,7 +512,7 @@ TEST(ViewerFrame, TheEndOfTheSessionCancelsAnOpenQuitQuestionAndEnds)
                            AfxEndSession();
                        });
     run.frame->PostMessage(WM_CLOSE, 0, 0);
-    EXPECT_TRUE(PumpUntil([&] { return run.viewer.app.m_pMainWnd == nullptr; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return run.viewer.app.m_pMainWnd == nullptr; }));
     EXPECT_TRUE(boxSeen);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -551,7 +549,7 @@ TEST(ViewerFrame, TheEndOfTheSessionCancelsTheAlarmServersWaitQuestionAndEnds)
                      });
     watch.start(10);
     viewer.Start();
-    EXPECT_TRUE(PumpUntil([&] { return viewer.app.m_pMainWnd == nullptr; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return viewer.app.m_pMainWnd == nullptr; }));
     watch.stop();
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"Server not responding within 6 secs!\nWait more?"}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -584,7 +582,7 @@ TEST(ViewerFrame, AChildSplitsIntoFourViewsOfItsScreenAndUnsplittingKeepsTheRest
     EXPECT_EQ(splitter.GetRowCount(), 1);
     EXPECT_EQ(run.Global(L"#Closed"), 0.0) << "the screen stays shown: its close procedure waits";
     const double counter = run.Counter();
-    EXPECT_TRUE(PumpUntil([&] { return run.Counter() >= counter + 2; }, 6000));
+    EXPECT_TRUE(PumpUntil([&] { return run.Counter() >= counter + 2; }));
 }
 
 // The first child, opened at start-up, fills its tab as every later one does: no frame of its own,
@@ -834,7 +832,7 @@ TEST(ViewerFrame, EveryChildRunsItsScreensProceduresAndClosingTheFirstLeavesTheO
     run.Click(trends, trendsCount);
     EXPECT_EQ(run.Global(L"#TrendsCount"), 1.0) << "the third child's button";
     EXPECT_TRUE(PumpUntil([&] { return trendsShown->GetCurrentValue() == 1.0; }));
-    ASSERT_TRUE(PumpUntil([&] { return run.Counter() >= 1; }, 5000)) << "the main screen's timer procedure";
+    ASSERT_TRUE(PumpUntil([&] { return run.Counter() >= 1; })) << "the main screen's timer procedure";
     run.Click(main, reset);
     EXPECT_EQ(run.Counter(), 0.0) << "the first child's button";
     EXPECT_TRUE(shownWhole(main));
@@ -928,7 +926,7 @@ TEST(ViewerFrame, ConditionsSentOnConnectShowAndALostAlarmServerIsSaidUntilItIsB
     CString lost;
     ASSERT_TRUE(lost.LoadString(IDS_ALARM_SERVER_LOST));
     OpcStandIn::StopEventServer();
-    EXPECT_TRUE(PumpUntil([&] { return caption.GetText() == lost; }, 5000)) << caption.GetText().ToUtf8();
+    EXPECT_TRUE(PumpUntil([&] { return caption.GetText() == lost; })) << caption.GetText().ToUtf8();
     EXPECT_TRUE(run.frame->GetAlarmDoc()->IsFailed());
     const QImage image = run.frame->GetWidget()->grab().toImage();
     ASSERT_FALSE(image.isNull());
@@ -936,7 +934,7 @@ TEST(ViewerFrame, ConditionsSentOnConnectShowAndALostAlarmServerIsSaidUntilItIsB
 
     // Back: the reconnection asks for the standing conditions, and new events show as before.
     OpcStandIn::StartEventServer();
-    EXPECT_TRUE(PumpUntil([&] { return caption.GetText() != lost; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return caption.GetText() != lost; }));
     EXPECT_FALSE(run.frame->GetAlarmDoc()->IsFailed());
     OpcStandIn::FireEvent(L"Plant.Area2.Pump1", L"Pump1 tripped after restart", 4, 500);
     EXPECT_TRUE(PumpUntil([&] { return caption.GetText().Find(L"Pump1 tripped after restart") > 0; }));

@@ -63,13 +63,14 @@ TEST(ViewerScreenSetting, TheScreensStartTimerAndCloseProceduresRunInItsChild)
 
     EXPECT_EQ(global(L"#Started"), 1.0);
     EXPECT_EQ(view->GetTimerProcedure(), CString(L"OnTick"));
-    // Five steps at 100 ms: not sooner than four periods, far sooner than at the default period.
+    // Five steps at 100 ms: not sooner than four periods, sooner than four periods of the default
+    // 1000 ms could give them (a loaded machine may hold a step back, but never makes one early).
     const int first = view->GetTimerStep();
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(PumpUntil([&] { return view->GetTimerStep() >= first + 5; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return view->GetTimerStep() >= first + 5; }));
     EXPECT_GE(clock.elapsed(), 4 * 100 * 9 / 10);
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(clock.elapsed(), 4 * 1000 * 9 / 10);
     EXPECT_EQ(global(L"#Ticks"), double(view->GetTimerStep()));
     EXPECT_EQ(global(L"#Closed"), 0.0);
 

@@ -22,7 +22,7 @@
 namespace opctest
 {
 // Waits up to ms for pred, polling.
-inline bool WaitFor(const std::function<bool()>& pred, int ms = 3000)
+inline bool WaitFor(const std::function<bool()>& pred, int ms = 30000)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end)

@@ -21,7 +21,7 @@ const int IDC_ADD = 12538;
 // Leaves of the hierarchical stand-in: 9 simulated, 18 memory, 6 plant and 10,000 bulk tags.
 const int kAllLeaves = 10033;
 
-bool WaitFor(const std::function<bool()>& pred, int ms = 5000)
+bool WaitFor(const std::function<bool()>& pred, int ms = 30000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!pred() && std::chrono::steady_clock::now() < end)

@@ -300,9 +300,9 @@ TEST_F(CWndTest, TimersDeliverTheirIdsUntilKilled)
     EXPECT_FALSE(probe.KillTimer(8));
     const auto sevens = count(7);
     const auto nines = count(9);
-    PumpFor(80);
+    // Over three more ticks of its twin of the same period, the killed timer comes no more.
+    EXPECT_TRUE(PumpUntil([&] { return count(9) >= nines + 3; }));
     EXPECT_EQ(count(7), sevens);
-    EXPECT_GT(count(9), nines);
 
     // A callback takes WM_TIMER's place.
     static std::vector<UINT_PTR> callbacks;

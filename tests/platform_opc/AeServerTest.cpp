@@ -53,7 +53,7 @@ public:
         std::lock_guard lock(m_mutex);
         return lastRefreshCalls;
     }
-    bool WaitEvents(size_t count, int ms = 3000)
+    bool WaitEvents(size_t count, int ms = 30000)
     {
         return WaitFor([&] { return events.size() >= count; }, ms);
     }

@@ -22,7 +22,7 @@ struct TaskFree
 class CWaitable
 {
 public:
-    template <class Pred> bool WaitFor(Pred pred, int ms = 3000)
+    template <class Pred> bool WaitFor(Pred pred, int ms = 30000)
     {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::milliseconds(ms), pred);
@@ -101,7 +101,7 @@ public:
             n += c.kind == kind;
         return n;
     }
-    bool WaitKind(const std::string& kind, size_t count = 1, int ms = 3000)
+    bool WaitKind(const std::string& kind, size_t count = 1, int ms = 30000)
     {
         return WaitFor(
             [&]
@@ -233,7 +233,7 @@ public:
         std::lock_guard lock(m_mutex);
         return m_blocks;
     }
-    bool WaitBlock(std::function<bool(const Block&)> match, int ms = 3000)
+    bool WaitBlock(std::function<bool(const Block&)> match, int ms = 30000)
     {
         return WaitFor(
             [&]

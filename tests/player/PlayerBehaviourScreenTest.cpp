@@ -38,16 +38,14 @@ TEST(PlayerBehaviourScreen, StatesRangesAndTheHideConditionFollowTheLiveValues)
     };
 
     // Low on the ramp: green, state as designed, lamp hidden.
-    ASSERT_TRUE(
-        PumpUntil([&] { return level->GetCurrentValue() >= 5 && level->GetCurrentValue() <= 30; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return level->GetCurrentValue() >= 5 && level->GetCurrentValue() <= 30; }));
     EXPECT_EQ(level->GetBkColor(), RGB(0, 192, 0));
     EXPECT_EQ(level->GetStateType(), CString(L"Normal"));
     EXPECT_FALSE(lamp->IsVisible());
     shoot("behaviour-low.png");
 
     // High: the third range colours it and switches it to "High" (red line, 5 wide); the lamp shows.
-    ASSERT_TRUE(
-        PumpUntil([&] { return level->GetCurrentValue() >= 70 && level->GetCurrentValue() <= 95; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return level->GetCurrentValue() >= 70 && level->GetCurrentValue() <= 95; }));
     EXPECT_EQ(level->GetBkColor(), RGB(255, 96, 96));
     EXPECT_EQ(level->GetStateType(), CString(L"High"));
     EXPECT_EQ(level->GetLineColor(), RGB(255, 0, 0));
@@ -64,7 +62,7 @@ TEST(PlayerBehaviourScreen, StatesRangesAndTheHideConditionFollowTheLiveValues)
             toggle = shape;
     ASSERT_NE(toggle, nullptr);
     demo.Click(toggle);
-    ASSERT_TRUE(PumpUntil([&] { return (valve->GetStateType() == L"Open") != open; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return (valve->GetStateType() == L"Open") != open; }));
     EXPECT_EQ(light->GetBkColor(), open ? RGB(192, 0, 0) : RGB(0, 192, 0));
     EXPECT_EQ(flow->IsVisible(), open ? FALSE : TRUE);
     shoot("behaviour-high.png");

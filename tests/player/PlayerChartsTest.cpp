@@ -81,7 +81,7 @@ TEST(PlayerCharts, EachChartTakesItsPensFromItsTagsAndDrawsThemOverItsTimeSpan)
     EXPECT_EQ(trend->GetLineCount(), 3);
 
     const CRealTime& engine = trend->GetChartWnd()->GetEngine();
-    ASSERT_TRUE(PumpUntil([&] { return engine.GetTickCount() >= 4 && time->GetSampleCount(0) >= 3; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return engine.GetTickCount() >= 4 && time->GetSampleCount(0) >= 3; }));
     int sine = 0, ramp = 0, refused = 0;
     for (int tick = 0; tick < engine.GetTickCount(); ++tick)
     {

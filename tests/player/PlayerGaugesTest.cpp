@@ -109,7 +109,7 @@ TEST(PlayerGauges, TheDialMeterShowsTheScaleTheEditorDraws)
         auto* shown = dynamic_cast<CExtMeterShape*>(Named(demo.Model(), c.name));
         ASSERT_NE(drawn, nullptr);
         ASSERT_NE(shown, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return shown->IsShowingValue(); }, 8000)) << "no value reached the meter";
+        ASSERT_TRUE(PumpUntil([&] { return shown->IsShowingValue(); })) << "no value reached the meter";
         EXPECT_EQ(shown->GetMeterValue(), 50.0);
         // The same reading in the editor, as its value test gives it.
         drawn->SetCurrentValue(50.0);

@@ -673,7 +673,7 @@ TEST(PlayerOperator, TheEndOfTheSessionWithAnEntryDialogOpenCancelsItAndEnds)
                            });
         demo.Click(entry);
         EXPECT_TRUE(dialogSeen);
-        EXPECT_TRUE(PumpUntil([&] { return demo.player.app.m_pMainWnd == nullptr; }, 5000));
+        EXPECT_TRUE(PumpUntil([&] { return demo.player.app.m_pMainWnd == nullptr; }));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }

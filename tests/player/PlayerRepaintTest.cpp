@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <set>
@@ -296,9 +297,9 @@ TEST(PlayerRepaint, AValueWhoseDrawnExtentShrinksLeavesNothingOfItsOldExtent)
     SetText(L"Memory.BSTR", L"A long text value that reaches far past its label on both sides");
     SetTag(L"Memory.R8", -123456789.0);
     SetTag(L"Memory.R4", 100.0);
-    ASSERT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue().GetLength() > 20; }, 10000));
-    ASSERT_TRUE(PumpUntil([&] { return number->GetCurrentValue() == -123456789.0; }, 10000));
-    ASSERT_TRUE(PumpUntil([&] { return bar->GetCurrentValue() == 100.0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue().GetLength() > 20; }));
+    ASSERT_TRUE(PumpUntil([&] { return number->GetCurrentValue() == -123456789.0; }));
+    ASSERT_TRUE(PumpUntil([&] { return bar->GetCurrentValue() == 100.0; }));
     demo.Ticks(2);
     PumpUntil([] { return false; }, 100);
     Settled(canvas);
@@ -318,9 +319,9 @@ TEST(PlayerRepaint, AValueWhoseDrawnExtentShrinksLeavesNothingOfItsOldExtent)
     SetText(L"Memory.BSTR", L"ok");
     SetTag(L"Memory.R8", 1.0);
     SetTag(L"Memory.R4", 5.0);
-    ASSERT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue() == L"ok"; }, 10000));
-    ASSERT_TRUE(PumpUntil([&] { return number->GetCurrentValue() == 1.0; }, 10000));
-    ASSERT_TRUE(PumpUntil([&] { return bar->GetCurrentValue() == 5.0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return text->GetCurrentTextValue() == L"ok"; }));
+    ASSERT_TRUE(PumpUntil([&] { return number->GetCurrentValue() == 1.0; }));
+    ASSERT_TRUE(PumpUntil([&] { return bar->GetCurrentValue() == 5.0; }));
     demo.Ticks(2);
     const QImage after = Settled(canvas);
     demo.view->GetCanvas()->InvalidateCanvas();
@@ -379,14 +380,18 @@ TEST(PlayerRepaint, ShapesWhoseQualityIsNotGoodBlinkVisiblyInTheirBlinkColours)
                 if (!shape->GetPropBoolValue(blinking, RUN_PROP_BLINKING) || !blinking)
                     return false;
             return true;
-        },
-        10000));
+        }));
     demo.Ticks(1);
     std::vector<std::set<COLORREF>> colours(shapes.size());
-    QImage previous;
+    // Each shape's last picture and its colour then: a picture is compared with the last one in the
+    // other colour (on a loaded machine two ticks may pass between two pictures, turning it back).
+    std::vector<QImage> previous(shapes.size());
+    std::vector<COLORREF> previousBk(shapes.size());
+    std::vector<int> compared(shapes.size(), 0);
     std::vector<int> changedPixels(shapes.size(), INT_MAX);
     std::vector<int> mostChanged(shapes.size(), 0);
-    for (int tick = 0; tick < 4; ++tick)
+    const auto enough = [&] { return *std::min_element(compared.begin(), compared.end()) >= 3; };
+    for (int tick = 0; tick < 60 && !enough(); ++tick)
     {
         demo.Ticks(1);
         const QImage image = canvas->grab().toImage();
@@ -404,22 +409,26 @@ TEST(PlayerRepaint, ShapesWhoseQualityIsNotGoodBlinkVisiblyInTheirBlinkColours)
             EXPECT_TRUE(own || exchanged || shape->GetType() == 605)
                 << "type " << shape->GetType() << " " << std::hex << bk << " " << shape->GetPatternColor()
                 << " saved " << shape->GetSavedBkColor() << " " << shape->GetSavedPatternColor();
-            if (previous.isNull())
-                continue;
-            const QRect rc = ClientRect(demo, shape).intersected(image.rect());
-            int differ = 0;
-            for (int y = rc.top(); y <= rc.bottom(); ++y)
-                for (int x = rc.left(); x <= rc.right(); ++x)
-                    differ += image.pixel(x, y) != previous.pixel(x, y);
-            const int percent = differ * 100 / std::max(1, rc.width() * rc.height());
-            changedPixels[i] = std::min(changedPixels[i], percent);
-            mostChanged[i] = std::max(mostChanged[i], percent);
+            if (!previous[i].isNull() && previousBk[i] != bk)
+            {
+                const QRect rc = ClientRect(demo, shape).intersected(image.rect());
+                int differ = 0;
+                for (int y = rc.top(); y <= rc.bottom(); ++y)
+                    for (int x = rc.left(); x <= rc.right(); ++x)
+                        differ += image.pixel(x, y) != previous[i].pixel(x, y);
+                const int percent = differ * 100 / std::max(1, rc.width() * rc.height());
+                changedPixels[i] = std::min(changedPixels[i], percent);
+                mostChanged[i] = std::max(mostChanged[i], percent);
+                ++compared[i];
+            }
+            previous[i] = image;
+            previousBk[i] = bk;
         }
-        previous = image;
     }
     for (size_t i = 0; i < shapes.size(); ++i)
     {
         EXPECT_GE(colours[i].size(), 2u) << "type " << shapes[i]->GetType() << " alternates";
+        EXPECT_GE(compared[i], 3) << "type " << shapes[i]->GetType() << ": pictures in both colours";
         // The blinking ellipse's own timer may turn its colour back in the same tick, and moving
         // bands that step one band while their two colours change places look as they did, so one
         // tick of theirs may look like the last; across the ticks they still blink.
@@ -444,7 +453,7 @@ TEST(PlayerRepaint, ALongTextValueStaysInsideItsField)
         words += L"valve 7 open ";
     words = words.Left(400);
     SetText(L"Memory.BSTR", words.GetString());
-    ASSERT_TRUE(PumpUntil([&] { return field->GetCurrentTextValue() == words; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return field->GetCurrentTextValue() == words; }));
     demo.Ticks(1);
 
     CRunCanvas* canvas = demo.view->GetCanvas();

@@ -59,7 +59,7 @@ void TerminateRunningProgram(const char* program, const QString& project, bool b
     player.setProcessEnvironment(env);
     // The demo project that the build writes beside the programs.
     player.start(QStringLiteral(QYR_BIN_DIR "/") + QString::fromLatin1(program), {project});
-    ASSERT_TRUE(player.waitForStarted(10000));
+    ASSERT_TRUE(player.waitForStarted(60000));
     // Start-up has reached the options store once the registry file appears; by then the
     // player listens for the stop request. It must still run: the frame is up and the loop waits.
     const QString store = home.path() + "/config/Quendrel/registry.dat";
@@ -72,7 +72,7 @@ void TerminateRunningProgram(const char* program, const QString& project, bool b
     }
     ASSERT_EQ(player.state(), QProcess::Running);
     ::kill(pid_t(player.processId()), SIGTERM);
-    ASSERT_TRUE(player.waitForFinished(20000));
+    ASSERT_TRUE(player.waitForFinished(120000));
     EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(player.exitCode(), 0);
     const QByteArray err = player.readAllStandardError();

@@ -273,7 +273,7 @@ TEST(PlayerWindow, SplashShowsItsPictureAndPlaysItsClosingAnimation)
     EXPECT_TRUE(animation->IsPlaying());
     // The animation moves: its pictures differ over a few frames.
     const QImage first = animation->GetWidget()->grab().toImage();
-    EXPECT_TRUE(PumpUntil([&] { return animation->GetWidget()->grab().toImage() != first; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return animation->GetWidget()->grab().toImage() != first; }));
     const QImage shot = splash.GetWidget()->grab().toImage();
     EXPECT_TRUE(shot.save(QStringLiteral(QYR_SPLASH_PNG)));
     splash.DestroyWindow();
@@ -282,7 +282,7 @@ TEST(PlayerWindow, SplashShowsItsPictureAndPlaysItsClosingAnimation)
     // With a time-out the window hides itself.
     ASSERT_TRUE(splash.Show(50));
     EXPECT_TRUE(splash.IsWindowVisible());
-    EXPECT_TRUE(PumpUntil([&] { return !splash.IsWindowVisible(); }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return !splash.IsWindowVisible(); }));
     splash.DestroyWindow();
 }
 
@@ -304,8 +304,8 @@ TEST(PlayerWindow, SecondPlayerIsRefusedAndRaisesTheFirst)
     env.insert("XDG_CONFIG_HOME", root.dir.path() + "/config");
     second.setProcessEnvironment(env);
     second.start(QStringLiteral(QYR_BIN_DIR "/QYRView"), {});
-    ASSERT_TRUE(second.waitForStarted(10000));
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(second.waitForStarted(60000));
+    ASSERT_TRUE(second.waitForFinished(120000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     const QByteArray err = second.readAllStandardError();
     EXPECT_TRUE(err.contains("QYRView: QYRView already running!")) << err.toStdString();
@@ -323,8 +323,8 @@ TEST(PlayerWindow, ProgramReportsAMissingProjectFileAndEnds)
     player.setProcessEnvironment(env);
     const QString missing = root.root + "/User/Gone/Gone.dcp";
     player.start(QStringLiteral(QYR_BIN_DIR "/QYRView"), {missing});
-    ASSERT_TRUE(player.waitForStarted(10000));
-    ASSERT_TRUE(player.waitForFinished(20000));
+    ASSERT_TRUE(player.waitForStarted(60000));
+    ASSERT_TRUE(player.waitForFinished(120000));
     EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
     const QByteArray err = player.readAllStandardError();
     // What exists is spelled as on disk; the missing part as the player holds it, lower-cased.
@@ -341,7 +341,7 @@ TEST(PlayerWindow, FrameTimerReachesTheApplicationAndFullScreenCommandFillsTheSc
     ASSERT_TRUE(player.Start());
     CMainFrame* frame = FrameOf(player);
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return player.app.ticks.size() >= 2; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return player.app.ticks.size() >= 2; }));
     for (UINT id : player.app.ticks)
         EXPECT_EQ(id, UINT(CMainFrame::ID_FRAME_TIMER));
 

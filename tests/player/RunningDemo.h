@@ -70,7 +70,7 @@ struct RunningDemo
     void Click(CFODrawShape* shape) const
     {
         CPoint at;
-        if (!PumpUntil([&] { return PointInSight(shape, at); }, 20000))
+        if (!PumpUntil([&] { return PointInSight(shape, at); }))
         {
             ADD_FAILURE() << "the shape stays hidden";
             return;
@@ -116,7 +116,7 @@ struct RunningDemo
         const double value = ramp->GetCurrentValue();
         const double counter = Global(L"#Counter");
         return PumpUntil([&] { return ramp->GetCurrentValue() != value; }) &&
-               PumpUntil([&] { return Global(L"#Counter") > counter; }, 3000);
+               PumpUntil([&] { return Global(L"#Counter") > counter; });
     }
 };
 

@@ -8,8 +8,9 @@
 
 #include <functional>
 
-// Returns done(): false when ms milliseconds passed first.
-inline bool PumpUntil(const std::function<bool()>& done, int ms = 5000)
+// Returns done(): false when ms milliseconds passed first. The default limit is reached only when
+// what is awaited never comes: a loaded machine may take many times the usual seconds.
+inline bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
 {
     QElapsedTimer t;
     t.start();

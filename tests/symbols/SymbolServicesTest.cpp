@@ -135,7 +135,7 @@ TEST_F(SymbolServices, SecondProcessIsRefusedAndRaisesTheFirst)
     env.insert("QYR_TEST_INSTANCE_NAME", QString::fromStdWString(name.GetString()));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SymbolServicesChild.*"});
-    ASSERT_TRUE(child.waitForFinished(20000));
+    ASSERT_TRUE(child.waitForFinished(120000));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
     EXPECT_TRUE(PumpUntil([&] { return !main.frame->IsIconic(); }));
@@ -272,7 +272,7 @@ TEST_F(SymbolServices, AboutBoxShowsItsLinkAndStartsSystemInformation)
     EXPECT_TRUE(sawButton);
     EXPECT_EQ(link, CString(L"https://www.quendrel.example/"));
     EXPECT_EQ(opened, std::vector<CString>{CString(L"https://www.quendrel.example/")});
-    EXPECT_TRUE(PumpUntil([&] { return QFile::exists(marker); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return QFile::exists(marker); }));
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Shared Tools\\MSInfo");
 }
 
