@@ -3,8 +3,10 @@
 // screen, every display dragged from the toolbox and bound through "Key Values" (its "..." buttons,
 // the chooser's rows, typed text, OK), a value range, a hide rule and chart lines through their
 // dialogs, a procedure typed into the project's script, a pipe and moving bands from their tiles, a
-// symbol's state and the value range that switches to it, Screen Setting's timer procedure chosen
-// from the project tree, Ctrl+S and F5. The modal hook only hands over each dialog as it opens; its
+// symbol's state and the value range that switches to it, another symbol's value ranges colouring
+// the symbol itself, Screen Setting's timer procedure chosen from the project tree, Ctrl+S and F5;
+// the screen window's shape list bar is dragged by its title to the left side first, and the editor
+// photographed with it there. The modal hook only hands over each dialog as it opens; its
 // controls are clicked and typed into. F5 starts QYRView on the same display; the whole screen is
 // photographed in two series, the slider dragged between them with the X server's own mouse
 // (xdotool), and a pair of pictures, one of each series, must show every display changed.
