@@ -200,8 +200,8 @@ struct Target
 {
     CFODrawShape* pShape;
     FOShapeLook look;
-    // For a child: one past the last of its own parts, nested ones included (a group's parts follow
-    // the group in the list). 0 for the shape itself, which acts on its own look.
+    // One past the last of its own parts, nested ones included (a group's parts follow the group in
+    // the list); 0 for a shape with no parts, which acts on its own look.
     size_t nEnd = 0;
 };
 
@@ -287,9 +287,9 @@ void ApplyActions(std::vector<FOStateAction>& actions, std::vector<Target>& targ
             const int i = FindTarget(targets, a.names[n], a.hints[n]);
             if (i < 0)
                 continue;
-            // A group among the children draws nothing of its own: a colour, fill type or line width
-            // given to it goes to every part it draws, and the group's own look (its visibility,
-            // which a symbol may switch) is left alone. Hiding it hides the group as a whole.
+            // A composite, or a group among its children, draws nothing of its own: a colour, fill
+            // type or line width given to it goes to every part it draws, and its own look (the
+            // visibility a symbol may switch) is left alone. Hiding it hides it as a whole.
             const Target& target = targets[size_t(i)];
             if (a.nCode == FOStateAction::Hide || target.nEnd <= size_t(i) + 1)
             {
@@ -403,7 +403,10 @@ BOOL RefreshState(CFODrawShape* pShape)
     std::vector<Target> targets;
     targets.push_back({pShape, StartLook(pShape)});
     if (comp)
+    {
         CollectChildren(comp, targets);
+        targets[0].nEnd = targets.size();
+    }
     // The state is the one running choice that is not worked out here.
     for (Target& t : targets)
         t.look.strStateType = t.pShape->GetStateType();

@@ -17,8 +17,8 @@
 // (a shape being built, a toolbox item): those only record the state chosen. The one exception is
 // the editor's value test (FOTryShapeValue), which is undone before anything else happens.
 //
-// An action that names a group among the children acts on every part the group draws, as a group
-// has no look of its own; hiding it hides it whole.
+// An action that names a composite (the shape itself, or a group among its children) acts on every
+// part the composite draws, as a composite has no look of its own; hiding it hides it whole.
 //
 // Damaged texts are applied item by item: an item with missing fields, an unknown code, bad
 // hexadecimal, a name that matches no shape, a range whose bounds are not two ordered numbers, or

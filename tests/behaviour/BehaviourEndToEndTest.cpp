@@ -5,6 +5,7 @@
 #include "../editor/EditorTestSupport.h"
 #include "DialogScript.h"
 #include "KeyValueBinding.h"
+#include "RangeSliderDrag.h"
 #include "behaviour/HideStateDlg.h"
 #include "behaviour/RealTimeDlgs.h"
 #include "behaviour/StateColorDlg.h"
@@ -14,7 +15,6 @@
 #include "figkit/FOMenuButtonShape.h"
 #include "figkit/FOPDropDownColorPickerButton.h"
 #include "figkit/FORectShape.h"
-#include "foundation/RangeSlider.h"
 #include "mfc/ComboBoxCtl.h"
 #include "mfc/ListBoxCtl.h"
 #include "mfc/ListCtrl.h"
@@ -31,6 +31,7 @@
 using namespace editortest;
 using behaviourtest::BindThroughKeyValues;
 using behaviourtest::CDialogScript;
+using behaviourtest::DragArrow;
 using behaviourtest::ItemText;
 
 namespace
@@ -60,28 +61,6 @@ int AnswerColour(CDialog& d, const wchar_t* shape, COLORREF cr)
     combo->SetCurSel(combo->FindStringExact(-1, shape));
     static_cast<CStateColorDlg&>(d).m_btnColor.SetColor(cr);
     return IDOK;
-}
-
-void SliderMouse(CWnd& wnd, QEvent::Type type, CPoint pt)
-{
-    QWidget* w = wnd.GetWidget();
-    const QPointF local(pt.x, pt.y);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// Drags an arrow of the slider by the pixels that a change of the value by dDelta takes.
-void DragArrow(CRangeSlider& slider, BOOL bLeft, double dDelta)
-{
-    slider.GetWidget()->grab();
-    const CPoint from = (bLeft ? slider.GetLeftArrowRect() : slider.GetRightArrowRect()).CenterPoint();
-    const int dx = int(std::lround(dDelta / (slider.GetMax() - slider.GetMin()) * slider.GetSlideLength()));
-    const CPoint to(from.x + dx, from.y);
-    SliderMouse(slider, QEvent::MouseButtonPress, from);
-    SliderMouse(slider, QEvent::MouseMove, to);
-    SliderMouse(slider, QEvent::MouseButtonRelease, to);
 }
 
 class CEndToEndTest : public CDesignTest

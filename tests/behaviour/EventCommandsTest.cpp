@@ -288,21 +288,6 @@ TEST_F(CEventsTest, ScreenSettingsWrittenSavedAndReadBack)
 
 namespace
 {
-// Typed as a person types: everything in the edit selected, then key by key.
-void TypeKeys(QWidget* edit, const QString& text)
-{
-    edit->setFocus();
-    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
-    QApplication::sendEvent(edit, &all);
-    for (QChar c : text)
-    {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &release);
-    }
-}
-
 // The colour within a few steps of another, by channel: what the canvas draws, anti-aliasing aside.
 bool Near(QRgb a, QRgb b)
 {

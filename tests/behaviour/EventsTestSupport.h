@@ -11,7 +11,9 @@
 #include "support/Printers.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -48,6 +50,21 @@ inline void Press(CDialog& dlg, int nID)
     QAbstractButton* button = Widget<QAbstractButton>(dlg, nID);
     ASSERT_NE(button, nullptr) << nID;
     button->click();
+}
+
+// Typed as a person types: everything in the edit selected, then key by key.
+inline void TypeKeys(QWidget* edit, const QString& text)
+{
+    edit->setFocus();
+    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(edit, &all);
+    for (QChar c : text)
+    {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &release);
+    }
 }
 
 // Chooses the row of a list box by its text, as a click does (the list tells its dialog).

@@ -4,6 +4,7 @@
 // says; the player opens it in the demo project against the stand-in server, and the pixels at the
 // child shapes are checked.
 #include "EditorHalf.h"
+#include "RunScreenColours.h"
 #include "RunningDemo.h"
 
 #include "figkit/FOCompositeShape.h"
@@ -21,18 +22,9 @@ using namespace player_test;
 
 namespace
 {
-// Writes the variable as a script would and lets the screen show it.
 void SetGlobal(RunningDemo& demo, const wchar_t* name, double value)
 {
-    CParamObj* param = demo.WorkSpace()->FindParamByName(name);
-    ASSERT_NE(param, nullptr);
-    param->GetValue() = param->GetValue().m_nValueType == FO_VALUE_INT ? FO_VALUE::MakeInt(int(value))
-                                                                       : FO_VALUE::MakeDouble(value);
-    CFOTypedShapeObList changed;
-    demo.Model()->UpdateParamData(param->GetName(), param->GetValue(), &changed, PARAM_KIND_GLOBAL);
-    if (!changed.IsEmpty())
-        demo.view->GetCanvas()->UpdateShapes(&changed);
-    AfxPumpMessages();
+    player_test::SetGlobal(demo.WorkSpace(), demo.view, name, value);
 }
 
 QRgb PixelAt(RunningDemo& demo, CPoint point)
@@ -186,4 +178,21 @@ TEST(StatesRun, ASymbolsStateChosenByAValueRangeInTheEditorShowsItsColoursInTheP
             demo.view->GetCanvas()->GetWidget()->grab().toImage().save(
                 QStringLiteral(QYR_SHOT_DIR "/symbol-state-run.png"));
     }
+}
+
+TEST(StatesRun, ASwitchsColourRangesOnItselfGivenInTheEditorColourItsPartsInThePlayer)
+{
+    QTemporaryDir made;
+    const QString screen = made.path() + "/SymbolColours.xdg";
+    ASSERT_TRUE(RunEditorHalf(
+        QStringLiteral(
+            "CEventsTest.SwitchGivenColourRangesOnItselfShowsThemInTheValueTestAndIsSavedForThePlayers"),
+        "QYR_SYMBOL_COLOURS_SCREEN", screen));
+
+    RunningDemo demo([&](const InstallRoot& root)
+                     { QFile::copy(screen, root.root + "/Demo/demo/XdgFiles/SymbolColours.xdg"); });
+    ASSERT_NE(demo.view, nullptr);
+    ASSERT_TRUE(demo.view->SwitchScreen(L"SymbolColours.xdg"));
+    TakeOffMakersMark(demo.Model());
+    ExpectSwitchTakesItsRangesColours(demo.WorkSpace(), demo.view, QYR_SHOT_DIR "/symbol-colours-run.png");
 }

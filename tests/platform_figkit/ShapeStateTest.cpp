@@ -6,9 +6,14 @@
 #include "figkit/FOShapePtr.h"
 #include "figkit/FOShapeState.h"
 #include "figkit/FOStateText.h"
+#include "mfc/Dc.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -103,8 +108,9 @@ const Case kCases[] = {
     {kTwoStates, kThreeRanges, L"V:0", L"", kBlue, 1, TRUE, kBlack, kWhite},
     {kTwoStates, kThreeRanges, L"V:10", L"", kBlue, 1, TRUE, kBlack, kWhite},
     {kTwoStates, kThreeRanges, L"V:11", L"STATE_0", kRed, 1, FALSE, kBlack, kWhite},
-    // An empty name acts on the shape itself.
-    {kTwoStates, kThreeRanges, L"V:100", L"", kWhite, 1, TRUE, kRed, kGreen},
+    // An empty name acts on the shape itself: a composite's colour goes to every part it draws, and
+    // its own look, which it never draws, is left alone.
+    {kTwoStates, kThreeRanges, L"V:100", L"", kGreen, 1, TRUE, kRed, kWhite},
     // A value outside every range brings the designed look and state back.
     {kTwoStates, kThreeRanges, L"V:20;V:500", L"", kWhite, 1, TRUE, kBlack, kWhite},
     {kTwoStates, kThreeRanges, L"V:5;V:-1", L"", kWhite, 1, TRUE, kBlack, kWhite},
@@ -315,43 +321,151 @@ TEST(FigkitShapeState, AnActionOnAGroupReachesWhatTheGroupDraws)
     EXPECT_EQ(g2->GetLineWidth(), 1);
 }
 
-TEST(FigkitShapeState, AValueTriedInDesignModeShowsItsLookUntilTheDesignIsRestored)
+TEST(FigkitShapeState, ActionsOnTheCompositeItselfReachEveryPartItDraws)
 {
+    // "M" holds A, B, C and the group "G" of G1 and a nested group of G2; the composite is also
+    // known by its object name, as the editor offers it when key 1 is empty.
+    struct Row
+    {
+        const wchar_t* target;
+        std::vector<const wchar_t*> coloured;
+    };
+    const Row rows[] = {
+        {L"M", {L"A", L"B", L"C", L"G1", L"G2"}},
+        {L"Symbol", {L"A", L"B", L"C", L"G1", L"G2"}},
+        {L"", {L"A", L"B", L"C", L"G1", L"G2"}},
+        {L"G", {L"G1", L"G2"}},
+        {L"G2", {L"G2"}},
+        {L"NOSUCH", {}},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(CString(r.target).ToUtf8());
+        Screen s;
+        s.comp->SetObjectName(L"Symbol");
+        auto* group = new CFOCompositeShape;
+        group->SetKeyId1(L"G");
+        group->AddShape(MakeRect(L"G1", 100));
+        auto* inner = new CFOCompositeShape;
+        inner->AddShape(MakeRect(L"G2", 130));
+        group->AddShape(inner);
+        s.comp->AddShape(group);
+        CString name(r.target);
+        s.comp->SetValueChangeScript(L"1,1$C_C," + name + L",FF0000#L_C," + name + L",00FF00#L_F," + name +
+                                     L",0000FF#C_P," + name + L",00FF00#F_T," + name + L",7#L_W," + name +
+                                     L",4");
+        RunSteps(s, L"V:1");
+        for (const wchar_t* key : {L"A", L"B", L"C", L"G1", L"G2"})
+        {
+            SCOPED_TRACE(CString(key).ToUtf8());
+            CFODrawShape* part = s.Child(key);
+            ASSERT_NE(part, nullptr);
+            const bool coloured =
+                std::find_if(r.coloured.begin(), r.coloured.end(),
+                             [&](const wchar_t* k) { return CString(k) == key; }) != r.coloured.end();
+            const FOShapeLook look = FOGetShapeLook(part);
+            EXPECT_EQ(look.crBk, coloured ? kRed : kWhite);
+            EXPECT_EQ(look.crLine, coloured ? kGreen : kBlack);
+            EXPECT_EQ(look.crFont, coloured ? kBlue : kBlack);
+            EXPECT_EQ(look.crPattern, coloured ? kGreen : kBlack);
+            EXPECT_EQ(look.nBrushType, coloured ? 7 : 1);
+            EXPECT_EQ(look.nLineWidth, coloured ? 4 : 1);
+            EXPECT_TRUE(look.bVisible);
+        }
+        // The composites' own looks, which nothing draws, stay as designed.
+        for (CFODrawShape* comp : {static_cast<CFODrawShape*>(s.comp), static_cast<CFODrawShape*>(group)})
+            EXPECT_EQ(FOGetShapeLook(comp), FOGetDesignLook(comp));
+        EXPECT_EQ(s.comp->GetBkColor(), kWhite);
+
+        // Out of the range: every part as designed again.
+        RunSteps(s, L"V:2");
+        for (CFODrawShape* part : {s.Child(L"A"), s.Child(L"G2")})
+        {
+            EXPECT_EQ(part->GetBkColor(), kWhite);
+            EXPECT_EQ(part->GetLineWidth(), 1);
+        }
+    }
+
+    // Hiding the composite by its name hides it whole; its parts keep their own visibility.
+    Screen s;
+    s.comp->SetStateString(L"OFF$H_H,M");
+    s.comp->SetStateType(L"OFF");
+    EXPECT_FALSE(s.comp->IsVisible());
+    EXPECT_TRUE(s.Child(L"A")->IsVisible());
+    s.comp->SetStateType(L"");
+    EXPECT_TRUE(s.comp->IsVisible());
+}
+
+namespace
+{
+// The composite drawn on grey paper, and the colour in the middle of a part.
+QImage Drawn(CFODrawShape* shape)
+{
+    QImage image(100, 30, QImage::Format_RGB32);
+    image.fill(QColor(128, 128, 128));
+    {
+        CImageDC dc(image);
+        shape->OnDraw(&dc);
+    }
+    return image;
+}
+
+bool NearColour(QRgb pixel, COLORREF cr)
+{
+    return std::abs(qRed(pixel) - GetRValue(cr)) < 24 && std::abs(qGreen(pixel) - GetGValue(cr)) < 24 &&
+           std::abs(qBlue(pixel) - GetBValue(cr)) < 24;
+}
+
+QRgb Middle(const QImage& image, const CFODrawShape* part)
+{
+    const CPoint at = part->GetSnapRect().CenterPoint();
+    return image.pixel(at.x, at.y);
+}
+} // namespace
+
+TEST(FigkitShapeState, AValueTriedInDesignModeColoursWhatTheCompositeDrawsUntilTheDesignIsRestored)
+{
+    EnsureApp();
     Screen s;
     s.model.SetDesignMode(TRUE);
     s.comp->SetStateString(kTwoStates);
-    s.comp->SetValueChangeScript(kThreeRanges);
+    // The third range paints the composite itself yellow.
+    s.comp->SetValueChangeScript(L"0,10$C_C,A,0000FF@11,50$L_S,STATE_0@51,100$L_C,C,FF0000#C_C,M,FFFF00");
     s.comp->SetStateType(L"STATE_1");
+    const QImage designed = Drawn(s.comp);
+    constexpr COLORREF kYellow = 0x00FFFF;
+    constexpr COLORREF kPaper = RGB(128, 128, 128);
     struct Row
     {
         double value;
         const wchar_t* state;
-        COLORREF aFill;
+        COLORREF a, b, c; // in the middle of each part
         COLORREF cLine;
     };
     const Row rows[] = {
-        {5, L"STATE_1", kBlue, kBlack},    // the range's colour over the current state's
-        {30, L"STATE_0", kRed, kBlack},    // a range that switches the state
-        {80, L"STATE_1", kGreen, kRed},    // the current state, and the third range's line colour
-        {500, L"STATE_1", kGreen, kBlack}, // in no range: the current state alone
+        {5, L"STATE_1", kBlue, kWhite, kWhite, kBlack},    // the range's colour over the current state's
+        {30, L"STATE_0", kRed, kPaper, kWhite, kBlack},    // a range that switches the state (B hidden)
+        {80, L"STATE_1", kYellow, kYellow, kYellow, kRed}, // the composite's colour on all its parts
+        {500, L"STATE_1", kGreen, kWhite, kWhite, kBlack}, // in no range: the current state alone
     };
     for (const Row& r : rows)
     {
         SCOPED_TRACE(r.value);
         FOTryShapeValue(s.comp, r.value);
         EXPECT_EQ(s.comp->GetStateType(), CString(r.state));
-        EXPECT_EQ(s.Child(L"A")->GetBkColor(), r.aFill);
+        const QImage shown = Drawn(s.comp);
+        EXPECT_TRUE(NearColour(Middle(shown, s.Child(L"A")), r.a))
+            << std::hex << Middle(shown, s.Child(L"A"));
+        EXPECT_TRUE(NearColour(Middle(shown, s.Child(L"B")), r.b))
+            << std::hex << Middle(shown, s.Child(L"B"));
+        EXPECT_TRUE(NearColour(Middle(shown, s.Child(L"C")), r.c))
+            << std::hex << Middle(shown, s.Child(L"C"));
         EXPECT_EQ(s.Child(L"C")->GetLineColor(), r.cLine);
-        if (r.value == 80)
-        {
-            EXPECT_EQ(s.comp->GetBkColor(), kGreen) << "the range's own colour on the shape itself";
-        }
         FORestoreDesignLook(s.comp);
         EXPECT_EQ(s.comp->GetStateType(), CString(L"STATE_1"));
-        EXPECT_EQ(s.Child(L"A")->GetBkColor(), kWhite);
-        EXPECT_EQ(s.Child(L"C")->GetLineColor(), kBlack);
-        EXPECT_EQ(s.comp->GetBkColor(), kWhite);
+        EXPECT_TRUE(Drawn(s.comp) == designed) << "the design is drawn again";
         EXPECT_TRUE(s.Child(L"B")->IsVisible());
+        EXPECT_EQ(s.comp->GetBkColor(), kWhite);
     }
 }
 
