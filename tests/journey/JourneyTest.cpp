@@ -3,8 +3,10 @@
 // screen, every display dragged from the toolbox and bound through "Key Values" (its "..." buttons,
 // the chooser's rows, typed text, OK), a value range, a hide rule and chart lines through their
 // dialogs, a procedure typed into the project's script, a pipe and moving bands from their tiles, a
-// symbol's state and the value range that switches to it, Screen Setting's timer procedure chosen
-// from the project tree, Ctrl+S and F5. The modal hook only hands over each dialog as it opens; its
+// symbol's state and the value range that switches to it, another symbol's value ranges colouring
+// the symbol itself, Screen Setting's timer procedure chosen from the project tree, Ctrl+S and F5;
+// the screen window's shape list bar is dragged by its title to the left side first, and the editor
+// photographed with it there. The modal hook only hands over each dialog as it opens; its
 // controls are clicked and typed into. F5 starts QYRView on the same display; the whole screen is
 // photographed in two series, the slider dragged between them with the X server's own mouse
 // (xdotool), and a pair of pictures, one of each series, must show every display changed.
@@ -20,6 +22,7 @@
 #include "behaviour/StateItemDlgs.h"
 #include "behaviour/StateSetDlgs.h"
 #include "behaviour/VisibleExpertDlg.h"
+#include "editor/ChildFrames.h"
 #include "editor/EditTreeCtrl.h"
 #include "editor/MethodChooseDlg.h"
 #include "editor/MyToolBoxWnd.h"
@@ -36,6 +39,7 @@
 #include "opc/ConnectDlg.h"
 #include "opc/TagBrowseDlg.h"
 #include "support/ColourPicker.h"
+#include "foundation/RangeSlider.h"
 #include "support/ModalHook.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +50,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDockWidget>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRadioButton>
@@ -82,6 +88,10 @@ const wchar_t kOwnServer[] = L"Quendrel.OpcDaServer.1";
 const int kScreenWidth = 2400;
 const int kScreenHeight = 1700;
 const int kShotsPerSeries = 16;
+// The colours Switch 3's value ranges give the switch itself below and above 50: apart from its own
+// grey and from each other.
+const COLORREF kLowColour = RGB(255, 0, 255);
+const COLORREF kHighColour = RGB(255, 128, 0);
 
 // What a display must show between the two pictures: a change of its look, the range's green in
 // one and not the other, or the shape there in one and gone in the other.
@@ -89,7 +99,8 @@ enum class Check
 {
     Changes,
     TurnsGreen,
-    TurnsBlue, // the state's blue in one picture and not the other
+    TurnsBlue,    // the state's blue in one picture and not the other
+    RangeColours, // the lower range's colour in one picture, the upper range's in the other
     Hides,
     ThreeLines, // changes, and draws its red, blue and yellow lines
 };
@@ -163,6 +174,20 @@ void ClickRow(QListWidget* list, QListWidgetItem* row)
 {
     list->scrollToItem(row);
     Click(list->viewport(), list->visualItemRect(row).center());
+}
+
+// An arrow of a range slider dragged by the pixels a change of its value by delta takes.
+void DragArrow(CRangeSlider& slider, bool left, double delta)
+{
+    QWidget* w = slider.GetWidget();
+    w->grab(); // the arrows are placed where the slider is painted
+    const CPoint from = (left ? slider.GetLeftArrowRect() : slider.GetRightArrowRect()).CenterPoint();
+    const int dx = int(std::lround(delta / (slider.GetMax() - slider.GetMin()) * slider.GetSlideLength()));
+    Mouse(w, QEvent::MouseButtonPress, QPoint(from.x, from.y), Qt::LeftButton, Qt::LeftButton);
+    Mouse(w, QEvent::MouseMove, QPoint(from.x + dx / 2, from.y), Qt::NoButton, Qt::LeftButton);
+    Mouse(w, QEvent::MouseMove, QPoint(from.x + dx, from.y), Qt::NoButton, Qt::LeftButton);
+    Mouse(w, QEvent::MouseButtonRelease, QPoint(from.x + dx, from.y), Qt::LeftButton, Qt::NoButton);
+    AfxPumpMessages();
 }
 
 // --- The journey --------------------------------------------------------------------------------
@@ -513,6 +538,23 @@ Verdict Judge(const Shown& d, const QImage& a, const QImage& b, const QRect& r, 
         return {std::max(ba, bb) > 0.03 && std::min(ba, bb) < std::max(ba, bb) / 4,
                 "blue " + std::to_string(int(ba * 100)) + "% then " + std::to_string(int(bb * 100)) + "%"};
     }
+    case Check::RangeColours:
+    {
+        // The switch's drawn parts in one range's colour, with none of the other's, and the ranges
+        // exchanged in the other picture.
+        const auto near = [](COLORREF cr)
+        {
+            const QRgb want = qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr));
+            return [want](QRgb c) { return Distance(c, want) < 60; };
+        };
+        const double la = Share(a, r, near(kLowColour)), ha = Share(a, r, near(kHighColour)),
+                     lb = Share(b, r, near(kLowColour)), hb = Share(b, r, near(kHighColour));
+        const auto only = [](double mine, double other) { return mine > 0.1 && other < 0.01; };
+        return {(only(la, ha) && only(hb, lb)) || (only(ha, la) && only(lb, hb)),
+                "low colour " + std::to_string(int(la * 100)) + "%, high " + std::to_string(int(ha * 100)) +
+                    "% then low " + std::to_string(int(lb * 100)) + "%, high " +
+                    std::to_string(int(hb * 100)) + "%"};
+    }
     case Check::Hides:
     {
         const auto bare = [&](QRgb c) { return Distance(c, background) < 30; };
@@ -575,6 +617,64 @@ bool MarkClear(const QImage& img, const QRect& page, const std::vector<QRect>& r
         if (r.intersects(box.adjusted(-2, -2, 2, 2)))
             return false;
     return true;
+}
+
+// --- The list bar ---------------------------------------------------------------------------------
+
+// The list bar's dock and the child frame's sides it docks on.
+QDockWidget* DockOf(CControlBar& bar)
+{
+    return qobject_cast<QDockWidget*>(bar.GetWidget());
+}
+
+QMainWindow* SidesOf(QDockWidget* dock)
+{
+    return dock ? qobject_cast<QMainWindow*>(dock->parentWidget()) : nullptr;
+}
+
+// A docked bar dragged by its title to a point of its child frame (in the frame's coordinates): the
+// caption above its list pressed, the mouse moved there in steps with the events given their turn,
+// let go. Each event is placed by its screen position, as the bar leaves its side on the way.
+void DragByTitle(QDockWidget* dock, QPoint to)
+{
+    const auto send =
+        [dock](QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, dock->mapFromGlobal(QPointF(global)), QPointF(global), button, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(dock, &e);
+        AfxPumpMessages();
+    };
+    const QRect list = dock->widget()->geometry();
+    const QPoint from = dock->mapToGlobal(QPoint(list.center().x(), std::max(2, list.top() / 2)));
+    const QPoint end = SidesOf(dock)->mapToGlobal(to);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 16; ++step)
+        send(QEvent::MouseMove, from + (end - from) * step / 16, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+}
+
+// The bar docked at the left of its frame, beside the view: it spans the view's height at the
+// view's left edge, as wide as it opens, and overlaps nothing of the view.
+std::string BarLeftOfView(CControlBar& bar, CView* view)
+{
+    QDockWidget* dock = DockOf(bar);
+    QMainWindow* sides = SidesOf(dock);
+    if (!sides || dock->isFloating() || !dock->isVisible())
+        return "the bar floats or is hidden";
+    if (sides->dockWidgetArea(dock) != Qt::LeftDockWidgetArea)
+        return "the bar docks at side " + std::to_string(int(sides->dockWidgetArea(dock)));
+    CRect b, v;
+    bar.GetWindowRect(&b);
+    view->GetWindowRect(&v);
+    const auto text = [](const CRect& r)
+    {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.Width()) + "x" +
+               std::to_string(r.Height());
+    };
+    const bool beside = b.right <= v.left && v.left - b.right < 12 && b.Width() >= CChildFrame::BarWidth() &&
+                        b.top <= v.top + 40 && b.bottom >= v.bottom - 12 && v.Width() > 400;
+    return beside ? std::string() : "the bar lies at " + text(b) + ", the view at " + text(v);
 }
 
 std::map<QString, QString> ReadReport(const QString& path)
@@ -711,6 +811,24 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
     view->GetParentFrame()->ShowWindow(SW_SHOWMAXIMIZED);
     AfxPumpMessages();
 
+    // The screen window's shape list bar, docked at its right, dragged by its title to the left side.
+    auto* screenFrame = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(screenFrame, nullptr);
+    CExtListBar& listBar = screenFrame->GetShapeListBar();
+    {
+        QDockWidget* dock = DockOf(listBar);
+        QMainWindow* sides = SidesOf(dock);
+        ASSERT_TRUE(dock && sides) << "the shape list bar is no docking bar of its frame";
+        if (dock->windowTitle() != QStringLiteral("Toolbox Window") ||
+            sides->dockWidgetArea(dock) != Qt::RightDockWidgetArea)
+            Fault("the shape list bar opened as " + dock->windowTitle().toStdString() + " at side " +
+                  std::to_string(int(sides->dockWidgetArea(dock))));
+        DragByTitle(dock, QPoint(6, sides->height() / 2));
+        std::string where;
+        if (!PumpUntil([&] { return (where = BarLeftOfView(listBar, view)).empty(); }, 10000))
+            Fault("the shape list bar dragged to the left: " + where);
+    }
+
     std::vector<Shown> displays = {
         {"Dial on the ramp", 607, {90, 90}, L"Simulation.Ramp", Check::Changes},
         {"Round gauge on the sine", 618, {310, 130}, L"Simulation.Sine", Check::Changes},
@@ -729,6 +847,7 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
         {"Pipe from its tile", 697, {420, 900}, nullptr, Check::Changes},
         {"Moving bands from their tile", 626, {760, 900}, nullptr, Check::Changes},
         {"Switch 2 in state RUN from 25 to 75", 612, {1100, 900}, L"Simulation.Ramp", Check::TurnsBlue},
+        {"Switch 3 coloured by its own ranges", 613, {1400, 900}, L"Simulation.Ramp", Check::RangeColours},
     };
     std::vector<CFODrawShape*> shapes;
     int n = 0;
@@ -923,6 +1042,86 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
     }
     j.custom = nullptr;
 
+    // Switch 3 given two value ranges in Value Change Animate whose fill colour items name the
+    // switch itself: 0 to 50 and 50 to 100, each dragged on the range's slider from where the range
+    // dialog opens.
+    {
+        CFODrawShape* symbol = shapes[17];
+        const CString symbolName = j.name; // the last shape bound
+        struct Range
+        {
+            double lower, upper;
+            COLORREF colour;
+        };
+        // Past the slider's ends, so that the outer bounds rest on them.
+        const Range ranges[] = {{-20, 50, kLowColour}, {50, 120, kHighColour}};
+        int range = 0;
+        j.custom = [&](CDialog& d) -> int
+        {
+            if (dynamic_cast<CValueStateMgrDlg*>(&d))
+            {
+                Press(d, 1041);
+                Press(d, 1041);
+            }
+            else if (auto* sub = dynamic_cast<CValueSubStateDlg*>(&d))
+            {
+                if (range < 2)
+                {
+                    const Range& want = ranges[range++];
+                    double lower = 0, upper = 0;
+                    sub->m_Slider.GetRange(lower, upper);
+                    // The arrow that moves away from the other goes first, so they never meet.
+                    if (want.lower < lower)
+                    {
+                        DragArrow(sub->m_Slider, true, want.lower - lower);
+                        DragArrow(sub->m_Slider, false, want.upper - upper);
+                    }
+                    else
+                    {
+                        DragArrow(sub->m_Slider, false, want.upper - upper);
+                        DragArrow(sub->m_Slider, true, want.lower - lower);
+                    }
+                    j.colour = want.colour;
+                    Press(d, 1056); // fill colour
+                }
+            }
+            else if (auto* colour = dynamic_cast<CStateColorDlg*>(&d))
+            {
+                // A symbol's colour items offer the symbol itself.
+                auto* combo = qobject_cast<QComboBox*>(Control(d, IDC_ITEM_SHAPE));
+                if (!combo || combo->count() != 1 ||
+                    combo->currentText() != QString::fromStdWString(symbolName.GetString()))
+                    Fault("the switch's colour item does not offer the switch " + symbolName.ToUtf8() +
+                          " alone");
+                if (!ChooseMoreColors(colour->m_btnColor))
+                    Fault("the switch's colour button shows no More Colors...");
+            }
+            else
+                Fault("an unexpected dialog in the switch's value ranges");
+            Press(d, IDOK);
+            return IDCANCEL;
+        };
+        Command(j, view, symbol, ID_VALUE_ANIMATE, "switch's value ranges");
+        j.custom = nullptr;
+        CString script;
+        symbol->GetValueChangeScript(script);
+        // 0 to about 50 and about 50 to 100 (the slider moves by whole pixels), each filling the switch.
+        const QString name = QString::fromStdWString(symbolName.GetString());
+        const QStringList parts = QString::fromStdWString(script.GetString()).split('@');
+        const auto isRange = [&](const QString& part, bool low, COLORREF cr)
+        {
+            const double a = part.section(',', 0, 0).toDouble(),
+                         b = part.section('$', 0, 0).section(',', 1).toDouble();
+            const QString item = QStringLiteral("C_C,%1,%2")
+                                     .arg(name, QString::fromStdWString(FormatStateColor(cr).GetString()));
+            return std::abs((low ? b : a) - 50) <= 2 && (low ? a == 0 : b == 100) &&
+                   part.section('$', 1) == item;
+        };
+        if (range != 2 || parts.size() != 2 || !isRange(parts[0], true, kLowColour) ||
+            !isRange(parts[1], false, kHighColour))
+            Fault("the switch's value ranges are " + script.ToUtf8());
+    }
+
     // Screen Setting from the screen's node in the project tree: the timer procedure OnTick of
     // system.uscp chosen through the group's button, every 200 ms.
     {
@@ -997,6 +1196,18 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
         const CRect& rc = rects.back();
         std::printf("%-32s %4ld,%4ld %4ldx%ld\n", displays[i].name, long(rc.left), long(rc.top),
                     long(rc.Width()), long(rc.Height()));
+    }
+
+    // The editor with its shape list bar on the left of the screen, photographed.
+    {
+        std::string where;
+        if (!PumpUntil([&] { return (where = BarLeftOfView(listBar, view)).empty(); }))
+            Fault("the shape list bar left the left side: " + where);
+        const QRect editor = j.Frame()->GetWidget()->frameGeometry();
+        const QImage shot = Shoot(out + "/editor.png");
+        if (shot.isNull() || !shot.copy(editor).save(out + "/editor-list-bar-left.png"))
+            Fault("the editor was not photographed");
+        QFile::remove(out + "/editor.png");
     }
 
     // Ctrl+S on the screen, F5 on the frame.
