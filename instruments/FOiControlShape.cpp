@@ -10,7 +10,9 @@
 #include "mfc/Archive.h"
 #include "mfc/Dc.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <cwchar>
 #include <vector>
@@ -193,6 +195,14 @@ BOOL CFOiControlShape::PlaceControl(CDC* pDC)
         return TRUE;
     const BOOL hidden = !CFODrawShape::IsVisible();
     CRect rc = GetOwnRect();
+    if (!m_bDesignFrame && IsBlinkMarked())
+    {
+        // As wide as the frame that CFODrawShape::DrawBlinkMark draws inside the shape's box.
+        const CRect box = GetDrawRect();
+        const int w = std::max(1, std::min({int(kBlinkMarkWidth), int(std::abs(box.Width()) / 4),
+                                            int(std::abs(box.Height()) / 4)}));
+        rc.DeflateRect(w, w);
+    }
     if (m_bDesignFrame)
     {
         rc.DeflateRect(m_nFrameInset, m_nFrameInset);
@@ -245,6 +255,11 @@ BOOL CFOiControlShape::DrawWithoutWindow(CDC* pDC)
     CRect rc = GetOwnRect();
     rc.NormalizeRect();
     return SUCCEEDED(view->Draw(pDC, &rc));
+}
+
+BOOL CFOiControlShape::ShowsBkColor() const
+{
+    return (m_bDesignFrame || !HasControl()) && CFOWndControlShape::ShowsBkColor();
 }
 
 void CFOiControlShape::OnDraw3d(CDC* pDC)

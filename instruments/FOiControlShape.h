@@ -126,12 +126,15 @@ public:
 
     void OnDrawFlat(CDC* pDC) override;
     void OnDraw3d(CDC* pDC) override;
+    // At run time the control window covers the fill: the blink mark's frame shows around it.
+    BOOL ShowsBkColor() const override;
 
     // A double as a 32-bit integer: truncated toward zero, saturated, NaN as 0.
     static LONG SaturateToLong(double d);
 
 protected:
-    // Places the control window over the shape (design frame inset); FALSE when there is none.
+    // Places the control window over the shape (design frame inset, or inset by the blink mark's
+    // frame while the shape is marked); FALSE when there is none.
     BOOL PlaceControl(CDC* pDC);
     // A shape on no window (a toolbox tile, say) has no live control: the control object draws
     // its look, from the shape's state, straight into the DC. FALSE when it cannot.

@@ -97,6 +97,9 @@ public:
     // The screen last shown by a document's view: the main screen at start, then each switch.
     // Popups and views opened on a screen file leave it alone.
     CString m_strCurrentScreen;
+    // The value sources that shapes are bound to and that gave them none (a server, a server's
+    // item, a variable), each named in the log once for the process.
+    std::vector<CString> m_noValueSourcesTold;
     CString m_strProjectFolder;
     // Before the project is chosen: the command-line argument.
     CString m_strProjectFile;

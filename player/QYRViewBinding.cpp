@@ -23,6 +23,7 @@
 #include "player/QYRViewDoc.h"
 #include "player/RunCanvas.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <memory>
 #include <vector>
@@ -120,6 +121,61 @@ void AddBlinkingProperty(CFODrawShape* pShape)
     const CFOValueProperties prop(RUN_PROP_BLINKING, FO_VALUE::MakeBool(FALSE), L"BlinkingEnabled");
     pShape->AddNewProperty(&prop);
 }
+
+// Whether key 3 names a project variable rather than an item of the server: a shape that names a
+// server takes an item for any key 3 but '#' and '$'; another one a variable by its prefix.
+BOOL NamesVariable(const CFODrawShape* pShape)
+{
+    CString key3 = pShape->GetKeyId3();
+    if (!CQYRViewView::IsTagBound(pShape))
+        key3.Trim();
+    return !key3.IsEmpty() &&
+           (key3[0] == L'#' || key3[0] == L'$' || (key3[0] == L'@' && !CQYRViewView::IsTagBound(pShape)));
+}
+
+// The shapes a log line names: shape "A", or shapes "A", "B"; an unnamed shape by its type.
+class CShapeNames
+{
+public:
+    void Add(const CFODrawShape* pShape)
+    {
+        CString name;
+        if (pShape->GetObjectName().IsEmpty())
+            name.Format(L"of type %u", pShape->GetType());
+        else
+            name.Format(L"\"%s\"", pShape->GetObjectName().GetString());
+        m_strList += m_nCount++ ? L", " + name : name;
+    }
+    // "shape "A" shows" or "shapes "A", "B" show".
+    CString Subject(LPCWSTR lpszOne, LPCWSTR lpszMany) const
+    {
+        CString text;
+        text.Format(m_nCount == 1 ? L"shape %s %s" : L"shapes %s %s", m_strList.GetString(),
+                    m_nCount == 1 ? lpszOne : lpszMany);
+        return text;
+    }
+
+private:
+    CString m_strList;
+    int m_nCount = 0;
+};
+
+// Sources in the order the model first names them, each with its shapes.
+struct SOURCE_SHAPES
+{
+    CString strKey;
+    CString strHead;
+    CShapeNames shapes;
+};
+
+SOURCE_SHAPES& SourceFor(std::vector<SOURCE_SHAPES>& sources, const CString& strKey, const CString& strHead)
+{
+    for (SOURCE_SHAPES& source : sources)
+        if (source.strKey == strKey)
+            return source;
+    sources.push_back({strKey, strHead, {}});
+    return sources.back();
+}
 } // namespace
 
 int CQYRViewView::GetGroupCounter()
@@ -171,8 +227,10 @@ int CQYRViewView::CountBoundShapes()
     if (!model)
         return 0;
     int count = 0;
+    // A shape without its source counts too: the refresh blinks it.
     for (CFODrawShape* shape : *model->GetShapes())
-        if ((IsTagBound(shape) || HasTagList(shape)) && !ServerNameFromKey(shape->GetKeyId2()).IsEmpty())
+        if (((IsTagBound(shape) || HasTagList(shape)) && !ServerNameFromKey(shape->GetKeyId2()).IsEmpty()) ||
+            IsWithoutValueSource(shape))
             ++count;
     return count;
 }
@@ -288,8 +346,9 @@ void CQYRViewView::CreateShapeItems(CGroup* pGroup, const CString& strServerName
         def.hClient = created[i]->GetClientHandle();
         def.vtRequestedDataType = VT_EMPTY;
     }
-    auto dropAll = [&created]()
+    auto dropAll = [&created, &strServerName]()
     {
+        TellRefusedItems(created, strServerName);
         for (CItem* item : created)
             DropItem(item);
         created.clear();
@@ -316,6 +375,7 @@ void CQYRViewView::CreateShapeItems(CGroup* pGroup, const CString& strServerName
     CItemArray* groupItems = nullptr;
     pGroup->GetItems(&groupItems);
     std::vector<CItem*> accepted;
+    std::vector<CItem*> refused;
     for (size_t n = created.size(); n-- > 0;)
     {
         CItem* item = created[n];
@@ -324,12 +384,7 @@ void CQYRViewView::CreateShapeItems(CGroup* pGroup, const CString& strServerName
         {
             if (server)
                 server->DisplayError(itemError);
-            // Which shape stays unbound, so that a tag the server does not know can be found.
-            const CFODrawShape* shape = OwnerShapeOf(item);
-            XVKLOG_ERROR(L"Shape \"%s\" is not bound: the OPC server %s refused the item \"%s\".",
-                         shape ? shape->GetObjectName().GetString() : L"", strServerName.GetString(),
-                         item->GetName().GetString());
-            DropItem(item);
+            refused.push_back(item);
         }
         else
         {
@@ -350,6 +405,29 @@ void CQYRViewView::CreateShapeItems(CGroup* pGroup, const CString& strServerName
         groupItems->Add(*it);
     CoTaskMemFree(results);
     CoTaskMemFree(errors);
+    created.assign(refused.rbegin(), refused.rend());
+    TellRefusedItems(created, strServerName);
+    for (CItem* item : created)
+        DropItem(item);
+}
+
+void CQYRViewView::TellRefusedItems(const std::vector<CItem*>& items, const CString& strServerName)
+{
+    // Each item once, with the shapes it leaves unbound, so that a tag the server does not know can
+    // be found.
+    std::vector<SOURCE_SHAPES> sources;
+    for (CItem* item : items)
+    {
+        CString head;
+        head.Format(L"The OPC server \"%s\" refused the item \"%s\"", strServerName.GetString(),
+                    item->GetName().GetString());
+        SOURCE_SHAPES& source = SourceFor(sources, L"item " + strServerName + L"\n" + item->GetName(), head);
+        if (const CFODrawShape* shape = OwnerShapeOf(item))
+            source.shapes.Add(shape);
+    }
+    for (const SOURCE_SHAPES& source : sources)
+        TellNoValueSource(source.strKey, source.strHead + L": " +
+                                             source.shapes.Subject(L"gets no value from it.", L"get no value from it."));
 }
 
 void CQYRViewView::RemoveGroupItems(CGroup* pGroup)
@@ -560,13 +638,93 @@ BOOL CQYRViewView::PrepareShapes()
     if (model->GetShapes()->IsEmpty())
         return FALSE;
     m_bShapesPrepared = TRUE;
+    MarkShapesWithoutValueSource();
     return TRUE;
+}
+
+BOOL CQYRViewView::IsWithoutValueSource(const CFODrawShape* pShape) const
+{
+    if (NamesVariable(pShape))
+    {
+        CString name = pShape->GetKeyId3();
+        name.Trim();
+        CWorkSpaceObj* ws = GetWorkSpace();
+        return !ws || !ws->FindParamByName(name);
+    }
+    // A chart's lines show what each of its tags gives.
+    return IsTagBound(pShape) && !HasTagList(pShape) && !ItemOf(pShape);
+}
+
+void CQYRViewView::TellNoValueSource(const CString& strKey, const CString& strText)
+{
+    if (CPlexrunApp* app = AfxGetPlexrunApp())
+    {
+        std::vector<CString>& told = app->m_noValueSourcesTold;
+        if (std::find(told.begin(), told.end(), strKey) != told.end())
+            return;
+        told.push_back(strKey);
+    }
+    XVKLOG_ERROR(L"%s", strText.GetString());
+}
+
+void CQYRViewView::MarkShapesWithoutValueSource()
+{
+    CExtDataModel* model = GetCurrentModel();
+    CInfoMultiServerExplorerDoc* doc = GetServerDocument();
+    if (!model)
+        return;
+    std::vector<SOURCE_SHAPES> sources;
+    for (CFODrawShape* shape : *model->GetShapes())
+    {
+        if (!IsWithoutValueSource(shape))
+            continue;
+        if (!IsTagBound(shape))
+            shape->SaveBlinkColors();
+        AddBlinkingProperty(shape);
+        shape->SaveCurrentData();
+        shape->PutPropBoolValue(RUN_PROP_BLINKING, TRUE);
+        // The first frame already shows it.
+        SetBlinkColors(shape, FALSE);
+        shape->SetBlinkMark(TRUE);
+
+        CString key, head;
+        if (NamesVariable(shape))
+        {
+            CString name = shape->GetKeyId3();
+            name.Trim();
+            key = L"variable " + CString(name).MakeLower();
+            head.Format(L"The project has no variable \"%s\"", name.GetString());
+        }
+        else
+        {
+            const CString server = ServerNameFromKey(shape->GetKeyId2());
+            const auto grouped = [&](const std::pair<CString, CString>& group) { return group.first == server; };
+            // An item that the server refused was named where the server refused it.
+            if (std::any_of(model->m_runGroups.begin(), model->m_runGroups.end(), grouped))
+                continue;
+            CString where;
+            if (!shape->GetKeyId1().IsEmpty())
+                where.Format(L" on the computer \"%s\"", shape->GetKeyId1().GetString());
+            const CInfoServer* connected = doc ? doc->GetInfoServer(server) : nullptr;
+            key = L"server " + server;
+            if (connected && connected->IsConnected())
+                head.Format(L"The OPC server \"%s\"%s refused the screen's group", server.GetString(),
+                            where.GetString());
+            else
+                head.Format(L"The OPC server \"%s\"%s cannot be connected", server.GetString(), where.GetString());
+        }
+        SourceFor(sources, key, head).shapes.Add(shape);
+    }
+    for (const SOURCE_SHAPES& source : sources)
+        TellNoValueSource(source.strKey,
+                          source.strHead + L": " + source.shapes.Subject(L"shows no value.", L"show no value."));
 }
 
 void CQYRViewView::DoInitFormCreate()
 {
     m_bShapesPrepared = FALSE;
     m_nBusy = 1;
+    m_nBlinkBase = m_nTick;
     CPlexrunView::DoInitFormCreate();
     DisconnectTagServers(FALSE);
     CExtDataModel* model = GetCurrentModel();

@@ -158,22 +158,41 @@ void CQYRViewView::ApplyValueColours(CFODrawShape* pShape, double dValue)
         SetBlinkColors(pShape, on);
 }
 
+void CQYRViewView::ShowBadQuality(CFODrawShape* pShape) const
+{
+    const BOOL own = !((m_nTick - m_nBlinkBase) & 1);
+    SetBlinkColors(pShape, own);
+    pShape->SetBlinkMark(!own);
+}
+
 void CQYRViewView::RefreshValues()
 {
     ++m_nTick;
     CInfoMultiServerExplorerDoc* doc = GetServerDocument();
     CExtDataModel* model = GetCurrentModel();
-    if (!doc || !model || !doc->UpdateAllInfoServers())
+    if (!model)
         return;
+    // Without the servers' values the shapes that have no source still blink.
+    const BOOL read = doc && doc->UpdateAllInfoServers();
     CFOTypedShapeObList redraw;
     for (CFODrawShape* shape : *model->GetShapes())
     {
         CItem* item = ItemOf(shape);
-        if (!item)
-            continue;
-        BOOL changed = FALSE;
         BOOL blinking = FALSE;
         shape->GetPropBoolValue(blinking, RUN_PROP_BLINKING);
+        if (!item)
+        {
+            // Marked at binding as without a value source: nothing ends it but a new binding.
+            if (blinking)
+            {
+                ShowBadQuality(shape);
+                AddToRedraw(redraw, shape);
+            }
+            continue;
+        }
+        if (!read)
+            continue;
+        BOOL changed = FALSE;
         const BOOL good = item->IsQualityGood();
         if (good)
         {
@@ -192,6 +211,9 @@ void CQYRViewView::RefreshValues()
         {
             shape->SaveCurrentData();
             shape->PutPropBoolValue(RUN_PROP_BLINKING, TRUE);
+            // The blink starts in this tick: a quality that is bad from the start shows on the
+            // screen's first frame.
+            blinking = TRUE;
         }
 
         const UINT type = shape->GetType();
@@ -226,9 +248,7 @@ void CQYRViewView::RefreshValues()
         // Blinking comes last, so that nothing of the value's look covers it in this tick.
         if (!good && blinking)
         {
-            const BOOL own = !(m_nTick & 1);
-            SetBlinkColors(shape, own);
-            shape->SetBlinkMark(!own);
+            ShowBadQuality(shape);
             changed = TRUE;
         }
         if (changed)

@@ -12,6 +12,8 @@
 
 #include "com/ComUtil.h"
 
+#include <vector>
+
 class CFOTimeChartShape;
 class CGroup;
 class CInfoMultiServerExplorerDoc;
@@ -46,6 +48,11 @@ public:
     void CreateShapeItems(CGroup* pGroup, const CString& strServerName);
     void DisconnectTagServers(BOOL bForce);
     BOOL PrepareShapes();
+    // A shape that the player feeds (an item of a server, or a project variable) whose source gave
+    // it none once the screen was bound: the server cannot be connected or refused the screen's group
+    // or the item, or the project has no such variable. It stands at its start value and blinks as a
+    // bad quality does, from the screen's first frame until the screen is bound again.
+    BOOL IsWithoutValueSource(const CFODrawShape* pShape) const;
     void DoInitFormCreate() override;
     BOOL LoadXdgFromFile(LPCWSTR lpszPathName, BOOL bAddToRecent) override;
     BOOL RunXdgFromFile(const CString& strName, BOOL bFlag);
@@ -60,6 +67,9 @@ public:
     // FALSE when it has neither.
     BOOL UpdateTimeChart(CFOTimeChartShape* pChart);
     static void SetBlinkColors(CFODrawShape* pShape, BOOL bOn);
+    // The bad-quality look of this tick: the shape's own colours on even ticks, exchanged (and the
+    // blink mark) on odd ones.
+    void ShowBadQuality(CFODrawShape* pShape) const;
     // The colours a value gives an ordinary shape: its own for a value other than 0, exchanged for
     // 0; a switch shape's state instead; nothing for shapes whose value ranges or kind decide them.
     static void ApplyValueColours(CFODrawShape* pShape, double dValue);
@@ -91,9 +101,19 @@ protected:
     // Reads the items of the view's groups synchronously from the device into the items.
     void ReadGroupsNow();
     void InitChartFromTags(CFODrawShape* pShape);
+    // Gives the shapes without a value source their bad-quality look, and names in the log each
+    // server and variable that left them so (an item that a server refused is named where it is).
+    void MarkShapesWithoutValueSource();
+    // Logs the text once for the process under the key of the source it names.
+    static void TellNoValueSource(const CString& strKey, const CString& strText);
+    // Names in the log each item that the server refused, with the shapes that get no value of it.
+    static void TellRefusedItems(const std::vector<CItem*>& items, const CString& strServerName);
 
     int m_nBusy = 1;
     int m_nTick = 0;
+    // The tick at which the screen was bound: the blink counts from it, so that a screen's first
+    // frame shows a bad quality in the exchanged colours.
+    int m_nBlinkBase = 0;
     BOOL m_bShapesPrepared = FALSE;
     CInfoMultiServerExplorerDoc* m_pOwnServerDoc = nullptr;
 };

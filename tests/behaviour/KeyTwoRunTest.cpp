@@ -43,10 +43,11 @@ TEST(KeyTwoRun, TheKeyTwoFormsTheEditorSavedBindInThePlayerToTheServerTheyName)
             // A tag the server does not know leaves the shape unbound, and the player says which.
             if (form.savedKey3 && form.boundServer == nullptr && CString(form.what).Find(L"tag unknown") == 0)
             {
-                const std::wstring said = L"Shape \"" + name.str() + L"\" is not bound";
+                const std::wstring refused = L"refused the item \"" + std::wstring(form.savedKey3) + L"\"";
+                const std::wstring shape = L"\"" + name.str() + L"\"";
                 bool told = false;
                 for (const std::wstring& line : Logvane_GetCapturedLines())
-                    told = told || line.find(said) != std::wstring::npos;
+                    told = told || (line.find(refused) != std::wstring::npos && line.find(shape) != std::wstring::npos);
                 EXPECT_TRUE(told);
             }
             auto* item = static_cast<CObject*>(shape->GetItemData());

@@ -1,5 +1,6 @@
-// A shape bound to a server that is not there stands in the viewer's child as in the player, while an
-// unbound pipe beside it flows.
+// Shapes bound to a server that is not there and to an item the server does not know blink as a bad
+// quality does and stand in the viewer's child, as in the player, while an unbound pipe beside them
+// flows; the log names the server and the item once.
 #include "BoundMotion.h"
 #include "ViewerTestSupport.h"
 
@@ -10,23 +11,27 @@
 #include <gtest/gtest.h>
 
 using namespace viewer_test;
+using namespace bound_motion;
 
-TEST(BoundMotionViewer, ShapesBoundToAnAbsentServerStandWhileAnUnboundPipeFlows)
+TEST(BoundMotionViewer, ShapesWithoutTheirSourceBlinkAsBadQualityAndStandWhileAnUnboundPipeFlows)
 {
     InstallRoot root;
     ViewerApp viewer(root, {});
-    ASSERT_TRUE(bound_motion::WriteScreen(root.root + "/Demo/demo/XdgFiles/Absent.xdg",
-                                          bound_motion::kAbsentServer, L"Plant.Area1.Tank1.Level"));
+    ASSERT_TRUE(WriteScreen(root.root + "/Demo/demo/XdgFiles/NoData.xdg",
+                            {{kAbsentServer, L"Plant.Area1.Tank1.Level", L"A"}, {kStandIn, kUnknownItem, L"U"}}));
     OpcStandIn::Reset();
     CInfoServer::SetStatusWaitStep(20);
     CModalRecorder boxes;
+    Logvane_ClearCaptured();
     ASSERT_TRUE(viewer.Start());
     CMainFrame* frame = MainFrame(viewer);
     ASSERT_NE(frame, nullptr);
-    frame->MoveWindow(0, 0, 1100, 700);
-    CQYRViewView* view = OpenMaximised(frame, L"Absent");
+    frame->MoveWindow(0, 0, 1100, 850);
+    CQYRViewView* view = OpenMaximised(frame, L"NoData");
     ASSERT_NE(view, nullptr);
-    bound_motion::ExpectBoundShapesStandWhileThePipeFlows(view);
-    EXPECT_TRUE(boxes.texts.empty()) << "a server that cannot be connected is not told";
+    ExpectBoundShapesStandWhileThePipeFlows(view, Look::BadQuality);
+    EXPECT_TRUE(boxes.texts.empty()) << "a source that gives no value is not told in a box";
+    EXPECT_EQ(LoggedLinesWith(L"\"Absent.OpcServer.1\""), 1);
+    EXPECT_EQ(LoggedLinesWith(CString(L"\"") + kUnknownItem + L"\""), 1);
     OpcStandIn::Reset();
 }

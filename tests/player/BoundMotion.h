@@ -1,11 +1,13 @@
-// Shapes bound to a tag that gives no value, in both players: a screen with a dial meter, a tank
-// gauge, a switch and a level ellipse, made as the toolbox makes them (their animation on), that
-// name a server, beside an unbound flowing pipe; and the frames of a running canvas compared.
+// Shapes bound to a value source, in both players: a screen with rows of a dial meter, a tank gauge,
+// a switch, a level ellipse, a label and an instrument, made as the toolbox makes them (their
+// animation on), each row bound to its own server and tag, beside an unbound flowing pipe; and the
+// frames of a running canvas compared.
 #pragma once
 
 #include "PlayerTestSupport.h"
 
 #include "figkit/FODrawShape.h"
+#include "logvane/Logvane.h"
 #include "model/MyNewPipeShape.h"
 #include "model/ShapeAnimation.h"
 #include "player/ExtDataModel.h"
@@ -20,7 +22,9 @@
 #include <QImage>
 #include <QWidget>
 
-#include <iterator>
+#include <algorithm>
+#include <array>
+#include <string>
 #include <vector>
 
 namespace bound_motion
@@ -28,7 +32,10 @@ namespace bound_motion
 // A ProgID that no server answers to.
 inline const wchar_t kAbsentServer[] = L"Absent.OpcServer.1";
 inline const wchar_t kStandIn[] = L"'Quendrel.OpcDaServer.1'";
+// An item that the stand-in server does not know.
+inline const wchar_t kUnknownItem[] = L"Plant.Area9.NoSuchTag";
 
+// A shape of a row, placed within the row.
 struct Bound
 {
     UINT type;
@@ -37,41 +44,60 @@ struct Bound
 };
 
 inline const Bound kBound[] = {
-    {607, CRect(20, 20, 220, 220), L"Dial"},
-    {616, CRect(270, 30, 330, 210), L"TankGauge"},
-    {613, CRect(380, 60, 460, 140), L"Switch"},
-    {699, CRect(510, 40, 670, 200), L"LevelEllipse"},
+    {607, CRect(10, 0, 150, 140), L"Dial"},
+    {616, CRect(175, 0, 215, 140), L"TankGauge"},
+    {613, CRect(240, 30, 320, 110), L"Switch"},
+    {699, CRect(345, 10, 465, 130), L"LevelEllipse"},
+    {FO_COMP_SIMPLELABEL, CRect(490, 55, 590, 85), L"Label"},
+    {642, CRect(615, 0, 755, 140), L"Gauge"},
 };
 
-inline const CSize kCanvas(720, 320);
+// One row of bound shapes: its shapes are named after kBound with the row's suffix.
+struct Row
+{
+    const wchar_t* server;
+    const wchar_t* tag;
+    const wchar_t* suffix = L"";
+};
 
-// Writes the screen: the bound shapes name tag on server, and an unbound pipe runs below them.
-inline bool WriteScreen(const QString& path, const wchar_t* server, const wchar_t* tag)
+inline constexpr int kRowHeight = 160;
+inline constexpr int kCanvasWidth = 780;
+
+inline CString ShapeName(const Bound& b, const Row& row)
+{
+    return CString(b.name) + row.suffix;
+}
+
+// Writes the screen: a row of bound shapes per row, and an unbound pipe below them.
+inline bool WriteScreen(const QString& path, const std::vector<Row>& rows)
 {
     CExtDataModel model;
-    model.SetCanvasSize(kCanvas);
-    for (const Bound& b : kBound)
-    {
-        CRect rc = b.rc;
-        CFODrawShape* shape = model.DoCreateShapeByType(b.type, rc, CString());
-        if (!shape)
-            return false;
-        model.InsertShape(shape);
-        shape->Release();
-        // The toolbox's drop switches the animation of a shape that has one on.
-        if (shape->FindProperty(XVK_PROP_ANIMATION))
-            shape->PutPropBoolValue(XVK_PROP_ANIMATION, TRUE);
-        shape->SetObjectName(b.name);
-        shape->SetKeyId2(server);
-        shape->SetKeyId3(tag);
-    }
+    const int pipeY = int(rows.size()) * kRowHeight + 80;
+    model.SetCanvasSize(CSize(kCanvasWidth, pipeY + 50));
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (const Bound& b : kBound)
+        {
+            CRect rc = b.rc;
+            rc.OffsetRect(0, 20 + int(r) * kRowHeight);
+            CFODrawShape* shape = model.DoCreateShapeByType(b.type, rc, CString());
+            if (!shape)
+                return false;
+            model.InsertShape(shape);
+            shape->Release();
+            // The toolbox's drop switches the animation of a shape that has one on.
+            if (shape->FindProperty(XVK_PROP_ANIMATION))
+                shape->PutPropBoolValue(XVK_PROP_ANIMATION, TRUE);
+            shape->SetObjectName(ShapeName(b, rows[r]));
+            shape->SetKeyId2(rows[r].server);
+            shape->SetKeyId3(rows[r].tag);
+        }
     CRect none;
     auto* pipe = dynamic_cast<CMyNewPipeShape*>(model.DoCreateShapeByType(697, none, CString()));
     if (!pipe)
         return false;
     model.InsertShape(pipe);
     pipe->Release();
-    CPoint line[] = {{20, 270}, {670, 270}};
+    CPoint line[] = {{20, pipeY}, {750, pipeY}};
     pipe->Create(line, 2);
     pipe->UpdateComp();
     pipe->SetPipeLineWidth(8);
@@ -80,12 +106,27 @@ inline bool WriteScreen(const QString& path, const wchar_t* server, const wchar_
     return model.SaveDocument(player_test::ToCString(path)) != FALSE;
 }
 
+inline bool WriteScreen(const QString& path, const wchar_t* server, const wchar_t* tag)
+{
+    return WriteScreen(path, {Row{server, tag}});
+}
+
 inline CFODrawShape* Named(CFODataModel* model, const wchar_t* name)
 {
     for (CFODrawShape* shape : *model->GetShapes())
         if (shape->GetObjectName() == name)
             return shape;
     return nullptr;
+}
+
+// The screen's bound shapes: all but the pipe and the maker's mark.
+inline std::vector<CFODrawShape*> BoundShapes(CFODataModel* model)
+{
+    std::vector<CFODrawShape*> shapes;
+    for (CFODrawShape* shape : *model->GetShapes())
+        if (!shape->GetKeyId3().IsEmpty())
+            shapes.push_back(shape);
+    return shapes;
 }
 
 // What the canvas window shows of the shape and a few pixels around it.
@@ -100,9 +141,23 @@ inline QImage LookOf(CRunCanvas* canvas, CFODrawShape* shape)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// The bound shapes' pictures now and a second later are the same, while the pipe beside them
-// flows and the view refreshes its values.
-inline void ExpectBoundShapesStandWhileThePipeFlows(CQYRViewView* view)
+// Whether the shape shows the exchanged colours of the bad-quality blink now.
+inline bool ShowsExchangedColours(const CFODrawShape* shape)
+{
+    return shape->IsBlinkMarked() && shape->GetBkColor() == shape->GetSavedPatternColor() &&
+           shape->GetPatternColor() == shape->GetSavedBkColor();
+}
+
+enum class Look
+{
+    Live,      // the shapes show one picture
+    BadQuality // they blink: their own colours and the exchanged ones, tick by tick
+};
+
+// Over a second and more, while the pipe beside them flows and the view refreshes its values, each
+// bound shape shows at most two pictures, one in each blink colour: it does not move. With a bad
+// quality's look both pictures come, and they clearly differ: it blinks.
+inline void ExpectBoundShapesStandWhileThePipeFlows(CQYRViewView* view, Look look = Look::Live)
 {
     CFODataModel* model = view->GetCurrentModel();
     player_test::TakeOffMakersMark(model);
@@ -111,13 +166,31 @@ inline void ExpectBoundShapesStandWhileThePipeFlows(CQYRViewView* view)
     AfxPumpMessages();
     CFODrawShape* pipe = Named(model, L"Pipe");
     ASSERT_NE(pipe, nullptr);
-    std::vector<QImage> first;
-    for (const Bound& b : kBound)
+    const std::vector<CFODrawShape*> shapes = BoundShapes(model);
+    ASSERT_FALSE(shapes.empty());
+    // Each shape's first picture in its own colours [0] and in the exchanged ones [1].
+    std::vector<std::array<QImage, 2>> first(shapes.size());
+    std::vector<int> moved(shapes.size(), 0);
+    const auto picture = [&]
     {
-        CFODrawShape* shape = Named(model, b.name);
-        ASSERT_NE(shape, nullptr) << b.name;
-        first.push_back(LookOf(canvas, shape));
-    }
+        for (size_t i = 0; i < shapes.size(); ++i)
+        {
+            const int colours = ShowsExchangedColours(shapes[i]) ? 1 : 0;
+            const QImage now = LookOf(canvas, shapes[i]);
+            if (first[i][colours].isNull())
+                first[i][colours] = now;
+            else if (ClearlyDifferingPixels(now, first[i][colours]) > 0)
+                ++moved[i];
+        }
+    };
+    const auto bothColoursSeen = [&]
+    {
+        for (const auto& pictures : first)
+            if (pictures[0].isNull() || pictures[1].isNull())
+                return false;
+        return true;
+    };
+    picture();
     const QImage pipeFirst = LookOf(canvas, pipe);
     const int ticks = view->GetTickCount();
     QElapsedTimer clock;
@@ -125,16 +198,36 @@ inline void ExpectBoundShapesStandWhileThePipeFlows(CQYRViewView* view)
     EXPECT_TRUE(PumpUntil(
         [&]
         {
-            return clock.elapsed() >= 1000 && view->GetTickCount() >= ticks + 3 &&
-                   ClearlyDifferingPixels(LookOf(canvas, pipe), pipeFirst) > 0;
+            picture();
+            return clock.elapsed() >= 1000 && view->GetTickCount() >= ticks + 4 &&
+                   ClearlyDifferingPixels(LookOf(canvas, pipe), pipeFirst) > 0 &&
+                   (look == Look::Live || bothColoursSeen());
         },
-        15000))
-        << "the unbound pipe does not flow";
-    for (size_t i = 0; i < std::size(kBound); ++i)
+        20000))
+        << "the unbound pipe does not flow, or a shape does not blink";
+    for (size_t i = 0; i < shapes.size(); ++i)
     {
-        const QImage later = LookOf(canvas, Named(model, kBound[i].name));
-        EXPECT_EQ(ClearlyDifferingPixels(later, first[i]), 0)
-            << "the bound shape moves: " << CString(kBound[i].name).ToUtf8();
+        const std::string name = shapes[i]->GetObjectName().ToUtf8();
+        EXPECT_EQ(moved[i], 0) << "the bound shape moves: " << name;
+        if (look == Look::Live)
+        {
+            EXPECT_TRUE(first[i][1].isNull()) << "a live shape blinks: " << name;
+            continue;
+        }
+        ASSERT_FALSE(first[i][0].isNull() || first[i][1].isNull()) << name;
+        // The blink shows: a good share of the shape's pixels changes with the colours.
+        const int share = ClearlyDifferingPixels(first[i][0], first[i][1]) * 100 /
+                          std::max(1, first[i][0].width() * first[i][0].height());
+        EXPECT_GE(share, 3) << "% of the pixels that blink: " << name;
     }
+}
+
+// The captured log lines that hold the text.
+inline int LoggedLinesWith(const CString& text)
+{
+    int n = 0;
+    for (const std::wstring& line : Logvane_GetCapturedLines())
+        n += line.find(text.GetString()) != std::wstring::npos;
+    return n;
 }
 } // namespace bound_motion
