@@ -405,9 +405,9 @@ void CQYRViewView::CreateShapeItems(CGroup* pGroup, const CString& strServerName
         groupItems->Add(*it);
     CoTaskMemFree(results);
     CoTaskMemFree(errors);
-    created.assign(refused.rbegin(), refused.rend());
-    TellRefusedItems(created, strServerName);
-    for (CItem* item : created)
+    std::reverse(refused.begin(), refused.end());
+    TellRefusedItems(refused, strServerName);
+    for (CItem* item : refused)
         DropItem(item);
 }
 
@@ -426,8 +426,9 @@ void CQYRViewView::TellRefusedItems(const std::vector<CItem*>& items, const CStr
             source.shapes.Add(shape);
     }
     for (const SOURCE_SHAPES& source : sources)
-        TellNoValueSource(source.strKey, source.strHead + L": " +
-                                             source.shapes.Subject(L"gets no value from it.", L"get no value from it."));
+        TellNoValueSource(source.strKey,
+                          source.strHead + L": " +
+                              source.shapes.Subject(L"gets no value from it.", L"get no value from it."));
 }
 
 void CQYRViewView::RemoveGroupItems(CGroup* pGroup)
@@ -698,7 +699,8 @@ void CQYRViewView::MarkShapesWithoutValueSource()
         else
         {
             const CString server = ServerNameFromKey(shape->GetKeyId2());
-            const auto grouped = [&](const std::pair<CString, CString>& group) { return group.first == server; };
+            const auto grouped = [&](const std::pair<CString, CString>& group)
+            { return group.first == server; };
             // An item that the server refused was named where the server refused it.
             if (std::any_of(model->m_runGroups.begin(), model->m_runGroups.end(), grouped))
                 continue;
@@ -711,13 +713,14 @@ void CQYRViewView::MarkShapesWithoutValueSource()
                 head.Format(L"The OPC server \"%s\"%s refused the screen's group", server.GetString(),
                             where.GetString());
             else
-                head.Format(L"The OPC server \"%s\"%s cannot be connected", server.GetString(), where.GetString());
+                head.Format(L"The OPC server \"%s\"%s cannot be connected", server.GetString(),
+                            where.GetString());
         }
         SourceFor(sources, key, head).shapes.Add(shape);
     }
     for (const SOURCE_SHAPES& source : sources)
-        TellNoValueSource(source.strKey,
-                          source.strHead + L": " + source.shapes.Subject(L"shows no value.", L"show no value."));
+        TellNoValueSource(source.strKey, source.strHead + L": " +
+                                             source.shapes.Subject(L"shows no value.", L"show no value."));
 }
 
 void CQYRViewView::DoInitFormCreate()

@@ -211,9 +211,6 @@ void CQYRViewView::RefreshValues()
         {
             shape->SaveCurrentData();
             shape->PutPropBoolValue(RUN_PROP_BLINKING, TRUE);
-            // The blink starts in this tick: a quality that is bad from the start shows on the
-            // screen's first frame.
-            blinking = TRUE;
         }
 
         const UINT type = shape->GetType();

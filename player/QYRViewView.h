@@ -1,8 +1,8 @@
 // CQYRViewView: the player's main view. Over the runtime view it binds the shown screen's shapes to
 // OPC items (one group per server, servers kept by name in the process-wide multi-server document),
 // carries the items' values and qualities into the shapes every 250 ms (blinking while a quality
-// is bad), updates the charts every second, and lets the operator enter values that are written
-// back to the items or to global variables.
+// is bad, and while a shape's source gave it none), updates the charts every second, and lets the
+// operator enter values that are written back to the items or to global variables.
 //
 // One busy flag keeps the view's timer ticks away while binding, disconnecting or writing: a tick
 // that arrives meanwhile is dropped.
@@ -111,8 +111,8 @@ protected:
 
     int m_nBusy = 1;
     int m_nTick = 0;
-    // The tick at which the screen was bound: the blink counts from it, so that a screen's first
-    // frame shows a bad quality in the exchanged colours.
+    // The tick at which the screen was bound: the blink counts from it, so that a shape without a
+    // value source shows the exchanged colours on the screen's first frame and the tick after.
     int m_nBlinkBase = 0;
     BOOL m_bShapesPrepared = FALSE;
     CInfoMultiServerExplorerDoc* m_pOwnServerDoc = nullptr;

@@ -47,7 +47,8 @@ TEST(KeyTwoRun, TheKeyTwoFormsTheEditorSavedBindInThePlayerToTheServerTheyName)
                 const std::wstring shape = L"\"" + name.str() + L"\"";
                 bool told = false;
                 for (const std::wstring& line : Logvane_GetCapturedLines())
-                    told = told || (line.find(refused) != std::wstring::npos && line.find(shape) != std::wstring::npos);
+                    told = told || (line.find(refused) != std::wstring::npos &&
+                                    line.find(shape) != std::wstring::npos);
                 EXPECT_TRUE(told);
             }
             auto* item = static_cast<CObject*>(shape->GetItemData());

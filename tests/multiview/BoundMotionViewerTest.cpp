@@ -17,8 +17,9 @@ TEST(BoundMotionViewer, ShapesWithoutTheirSourceBlinkAsBadQualityAndStandWhileAn
 {
     InstallRoot root;
     ViewerApp viewer(root, {});
-    ASSERT_TRUE(WriteScreen(root.root + "/Demo/demo/XdgFiles/NoData.xdg",
-                            {{kAbsentServer, L"Plant.Area1.Tank1.Level", L"A"}, {kStandIn, kUnknownItem, L"U"}}));
+    ASSERT_TRUE(
+        WriteScreen(root.root + "/Demo/demo/XdgFiles/NoData.xdg",
+                    {{kAbsentServer, L"Plant.Area1.Tank1.Level", L"A"}, {kStandIn, kUnknownItem, L"U"}}));
     OpcStandIn::Reset();
     CInfoServer::SetStatusWaitStep(20);
     CModalRecorder boxes;
