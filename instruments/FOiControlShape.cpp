@@ -9,6 +9,7 @@
 #include "figkit/FODataModel.h"
 #include "mfc/Archive.h"
 #include "mfc/Dc.h"
+#include "mfc/NumberText.h"
 
 #include <cstdint>
 #include <cmath>
@@ -450,9 +451,7 @@ void CFOiControlShape::SetCurrentValue(double dValue)
     }
     else if (row && row->value == EShapeValue::Edit)
     {
-        CString text;
-        text.Format(L"%g", dValue);
-        SetCurrentTextValue(text);
+        SetCurrentTextValue(AfxFormatNumber(dValue));
     }
     else if (row && HasControl())
     {

@@ -1,6 +1,7 @@
 #include "model/ExtMeterShape.h"
 
 #include "mfc/Archive.h"
+#include "mfc/NumberText.h"
 #include "mfc/SysColor.h"
 
 #include <algorithm>
@@ -282,14 +283,11 @@ void CExtMeterShape::DrawMeterScale(CDC* pDC, const CRect& rect)
     const COLORREF oldColor = pDC->SetTextColor(m_crText);
     const UINT oldAlign = pDC->SetTextAlign(TA_CENTER | TA_BASELINE);
     pDC->TextOut(m_nValueCenter, m_rectValue.top - m_nTextHeight / 4, m_strUnits);
-    CString s;
     const int labelY = m_aBand[m / 2].y - m_nTextHeight * 25 / 100;
     pDC->SetTextAlign(TA_LEFT | TA_BASELINE);
-    s.Format(L"%.*lf", std::clamp(m_nScaleDecimals, 0, 20), m_dMinValue);
-    pDC->TextOut((rect.left + m_aBand[m - 1].x) / 2, labelY, s);
+    pDC->TextOut((rect.left + m_aBand[m - 1].x) / 2, labelY, AfxFormatNumber(m_dMinValue, m_nScaleDecimals));
     pDC->SetTextAlign(TA_RIGHT | TA_BASELINE);
-    s.Format(L"%.*lf", std::clamp(m_nScaleDecimals, 0, 20), m_dMaxValue);
-    pDC->TextOut((rect.right + m_aBand[0].x) / 2, labelY, s);
+    pDC->TextOut((rect.right + m_aBand[0].x) / 2, labelY, AfxFormatNumber(m_dMaxValue, m_nScaleDecimals));
     pDC->SetTextAlign(oldAlign);
     pDC->SetTextColor(oldColor);
     pDC->SetBkMode(oldMode);
@@ -318,9 +316,7 @@ void CExtMeterShape::DrawMeterValue(CDC* pDC)
     CFont* oldFont = pDC->SelectObject(&m_fontValue);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     const UINT oldAlign = pDC->SetTextAlign(TA_CENTER | TA_BASELINE);
-    CString s;
-    s.Format(L"%.*f", std::clamp(m_nValueDecimals, 0, 20), m_dValue);
-    pDC->TextOut(m_nValueCenter, m_nValueBaseline, s);
+    pDC->TextOut(m_nValueCenter, m_nValueBaseline, AfxFormatNumber(m_dValue, m_nValueDecimals));
     pDC->SetTextAlign(oldAlign);
     pDC->SetBkMode(oldMode);
     pDC->SelectObject(oldFont);

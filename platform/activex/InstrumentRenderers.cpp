@@ -1,6 +1,7 @@
 #include "activex/InstrumentRenderers.h"
 
 #include "mfc/Dc.h"
+#include "mfc/NumberText.h"
 
 #include <QPainter>
 #include <QFontMetricsF>
@@ -90,8 +91,7 @@ void DrawDial(QPainter& p, QRectF r, const CInstrumentControl& c)
         {
             const double a = (225.0 - 270.0 * i / (s.nCount - 1)) * M_PI / 180.0;
             const QPointF at = centre + QPointF(std::cos(a), -std::sin(a)) * (radius * 0.62);
-            CString number;
-            number.Format(L"%.3g", s.dMin + (s.dMax - s.dMin) * i / (s.nCount - 1));
+            const CString number = AfxFormatNumber(s.dMin + (s.dMax - s.dMin) * i / (s.nCount - 1));
             p.drawText(QRectF(at.x() - d / 5, at.y() - d / 14, d / 2.5, d / 7), Qt::AlignCenter, ToQ(number));
         }
     }
@@ -324,16 +324,11 @@ CString InstrumentReading(const CInstrumentControl& control)
         return s;
     }
     const double v = control.GetValue();
-    if (info.valueKind == EInstrumentValue::R8 || info.valueKind == EInstrumentValue::BarMethod)
-    {
-        const int decimals = info.renderer == EInstrumentRenderer::TextBox ? control.Settings().nCount : 1;
-        s.Format(L"%.*f", decimals, v);
-    }
-    else
-    {
-        s.Format(L"%ld", long(v));
-    }
-    return s;
+    // A number box shows the decimals it was given; whole values (I4, BOOL) have none.
+    const BOOL fraction = info.valueKind == EInstrumentValue::R8 || info.valueKind == EInstrumentValue::BarMethod;
+    if (fraction && info.renderer == EInstrumentRenderer::TextBox)
+        return AfxFormatNumber(v, control.Settings().nCount);
+    return AfxFormatNumber(v);
 }
 
 void InstrumentDraw(CDC* pDC, const RECT& rc, const CInstrumentControl& control)

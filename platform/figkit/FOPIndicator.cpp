@@ -6,6 +6,7 @@
 #include "figkit/FOPMeterScale.h"
 #include "mfc/Archive.h"
 #include "mfc/Dc.h"
+#include "mfc/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,14 +123,7 @@ void CFOPIndicatorKnob::Draw(CDC* pDC, const CFOPMeterScale* pScale)
 
 CString CFOPIndicatorNumber::FormatValue() const
 {
-    CString s;
-    if (!std::isfinite(m_dValue))
-        s = L"---";
-    else if (m_dQuantizeUnit >= 1.0)
-        s.Format(L"%.0f", m_dValue);
-    else
-        s.Format(L"%.2f", m_dValue);
-    return s;
+    return AfxFormatNumber(m_dValue, m_dQuantizeUnit >= 1.0 ? 0 : 2);
 }
 
 void CFOPIndicatorNumber::Draw(CDC* pDC, const CFOPMeterScale* pScale)

@@ -4,6 +4,7 @@
 #include "figkit/FODrawHelper.h"
 #include "mfc/Archive.h"
 #include "mfc/Dc.h"
+#include "mfc/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,9 +98,7 @@ int CFOPMeterScale::TickCount() const
 
 CString CFOPMeterScale::FormatLabel(double dValue) const
 {
-    CString s;
-    s.Format(L"%.*f", GetStyle(4), dValue);
-    return s;
+    return AfxFormatNumber(dValue, GetStyle(4));
 }
 
 void CFOPMeterScale::Draw(CDC* pDC)
