@@ -137,6 +137,13 @@ CRect CFOPGaugeShapeBase::GetMeterRect() const
     return d;
 }
 
+CRect CFOPGaugeShapeBase::GetMeterBounds() const
+{
+    CRect d = GetDrawRect();
+    d.NormalizeRect();
+    return d;
+}
+
 void CFOPGaugeShapeBase::Serialize(CArchive& ar)
 {
     CFODrawPortsShape::Serialize(ar);
