@@ -350,9 +350,14 @@ INSTRUMENT_DIAL_LAYOUT InstrumentDialLayout(const RECT& rc, const CInstrumentCon
     for (int i = 0; i < s.nCount; i += step)
     {
         const double a = DialAngle(i, s.nCount);
-        const QPointF at = centre + QPointF(std::cos(a), -std::sin(a)) * (radius * 0.62);
+        const QPointF dir(std::cos(a), -std::sin(a));
         const CString text = AfxFormatNumber(s.dMin + (s.dMax - s.dMin) * i / (s.nCount - 1));
         const qreal w = fm.horizontalAdvance(ToQ(text)), h = fm.height();
+        // Inside the ticks: a wide number comes nearer the middle until its far corner is within 80 %
+        // of the radius (t solves |(|dir.x| t + w/2, |dir.y| t + h/2)| = 0.8 radius).
+        const qreal b = std::fabs(dir.x()) * w + std::fabs(dir.y()) * h, limit = radius * 0.8;
+        const qreal t = (std::sqrt(std::max<qreal>(0, b * b - (w * w + h * h) + 4 * limit * limit)) - b) / 2;
+        const QPointF at = centre + dir * std::max(std::min(radius * 0.62, t), d / 20 + h / 2);
         QRectF box(at.x() - w / 2, at.y() - h / 2, w, h);
         // Above the caption, however low the scale's ends come.
         if (!caption.isEmpty() && box.bottom() > caption.top())

@@ -192,18 +192,17 @@ CRect CFOPIndicatorNumber::GetBoxRect(CDC* pDC, const CFOPMeterScale* pScale) co
     const std::vector<FOPScaleLabel> labels = pScale->GetLabels(pDC);
     if (labels.empty())
         return placed;
-    // Where it would cover a number it keeps its size and moves the least it must, down before up;
-    // only where no such place is clear does it give up height, then width, down to what its text
-    // needs.
+    // Where it would cover a number it moves the least it must, down before up but not above the
+    // middle, giving up height and width where it must, down to what its text needs.
     TEXTMETRIC tm = {};
     pDC->GetTextMetrics(&tm);
     const int minCy = std::min(cy, int(tm.tmHeight) + 2);
     const int minHalf = std::min(cx / 2, int(pDC->GetTextExtent(L"-000").cx) / 2 + 2);
     const CRect bounds = host->GetMeterBounds();
     const BOOL round = AsElliptical(pScale) != nullptr;
-    for (int h = cy; h >= minCy; --h)
-        for (int d = 0; d <= meter.Height(); ++d)
-            for (const int y : {top + d, top - d})
+    for (int d = 0; d <= meter.Height(); ++d)
+        for (const int y : {top + d, top - d})
+            for (int h = cy; h >= minCy && y >= c.y; --h)
             {
                 const int half = ClearHalfWidth(labels, bounds, round, c.x, y, y + h, cx / 2);
                 if (half >= minHalf)

@@ -34,22 +34,67 @@ bool Meet(const CRect& a, const CRect& b)
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// A number that would run into the one before is left out, but for the last, which takes the place
-// of the one before: both ends of the scale show.
-void LeaveOutCrowded(std::vector<FOPScaleLabel>& labels)
+// Numbers too close to read: every second, fourth, fifth... one is kept, the first and the last
+// among them, at the least stride where none runs into the next (nor, round a ring, the last into
+// the first). Where no even stride serves, each number that would run into the one kept before is
+// left out, but for the last, which takes that one's place unless it comes back to the first.
+void LeaveOutCrowded(std::vector<FOPScaleLabel>& labels, BOOL bRing)
 {
-    std::vector<FOPScaleLabel> kept;
-    for (size_t i = 0; i < labels.size(); ++i)
+    const size_t n = labels.size();
+    // Two numbers closer than a small gap read as one.
+    const auto near = [](const CRect& a, CRect b)
     {
-        if (!kept.empty() && Meet(kept.back().rcText, labels[i].rcText))
+        b.InflateRect(3, 1);
+        return Meet(a, b);
+    };
+    const auto clear = [&](const std::vector<FOPScaleLabel>& kept)
+    {
+        for (size_t i = 1; i < kept.size(); ++i)
+            if (near(kept[i - 1].rcText, kept[i].rcText))
+                return false;
+        return !bRing || kept.size() < 2 || !near(kept.front().rcText, kept.back().rcText);
+    };
+    if (n < 2 || clear(labels))
+        return;
+    std::vector<FOPScaleLabel> kept;
+    for (size_t stride = 2; stride < n; ++stride)
+    {
+        if ((n - 1) % stride != 0)
+            continue;
+        kept.clear();
+        for (size_t i = 0; i < n; i += stride)
+            kept.push_back(labels[i]);
+        if (clear(kept))
         {
-            if (i + 1 < labels.size() || kept.size() < 2)
+            labels.swap(kept);
+            return;
+        }
+    }
+    kept.clear();
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (!kept.empty() && near(kept.back().rcText, labels[i].rcText))
+        {
+            if (i + 1 < n || kept.size() < 2)
                 continue;
             kept.pop_back();
         }
         kept.push_back(labels[i]);
     }
+    // Round a ring the last may come back to the first.
+    if (bRing && kept.size() >= 2 && near(kept.front().rcText, kept.back().rcText))
+        kept.pop_back();
     labels.swap(kept);
+}
+
+// A number under what the gauge draws over its scale is left out rather than half shown.
+void LeaveOutCovered(std::vector<FOPScaleLabel>& labels, const CRect& rcKeepOut)
+{
+    if (rcKeepOut.IsRectEmpty())
+        return;
+    labels.erase(std::remove_if(labels.begin(), labels.end(),
+                                [&](const FOPScaleLabel& label) { return Meet(label.rcText, rcKeepOut); }),
+                 labels.end());
 }
 } // namespace
 
@@ -172,7 +217,8 @@ std::vector<FOPScaleLabel> CFOPMeterScale::GetLabels(CDC* pDC) const
         const CPoint p = ValueToPoint(v, -len - 3);
         labels.push_back({v, text, TextBox(pDC, text, p.x, p.y + 4, TA_LEFT | TA_BASELINE)});
     }
-    LeaveOutCrowded(labels);
+    LeaveOutCrowded(labels, FALSE);
+    LeaveOutCovered(labels, m_rcKeepOut);
     return labels;
 }
 
@@ -301,19 +347,31 @@ double CFOPMeterEllipticalScale::PointToValue(CPoint point) const
 std::vector<FOPScaleLabel> CFOPMeterEllipticalScale::GetLabels(CDC* pDC) const
 {
     std::vector<FOPScaleLabel> labels;
-    // A ring too small for numbers shows only its ticks.
     if (!pDC || !m_pHost || GetStyle(3) == 0 || GetRadius() < 40)
         return labels;
     const int ticks = TickCount();
     const int freq = std::max(1, m_nMajorFrequency);
+    const double r = GetRadius();
     for (int i = 0; i < ticks; i += freq)
     {
         const double v = m_nMinimum + i * TickStep();
         const CString text = FormatLabel(v);
-        const CPoint p = ValueToRadiusPoint(v, 0.66);
-        labels.push_back({v, text, TextBox(pDC, text, p.x, p.y + 4, TA_CENTER | TA_BASELINE)});
+        // Centred on its point of the ring, at two thirds of the radius; a wide number comes nearer
+        // the middle until its far corner keeps inside the ticks (t solves
+        // |(|cos a| t + w/2, |sin a| t + h/2)| = 0.76 r).
+        const CRect size = TextBox(pDC, text, 0, 0, TA_LEFT | TA_TOP);
+        const double w = size.Width(), h = size.Height(), a = Radians(ValueToAngle(v));
+        const double b = std::fabs(std::cos(a)) * w + std::fabs(std::sin(a)) * h, limit = 0.76 * r;
+        const double t = (std::sqrt(std::max(0.0, b * b - (w * w + h * h) + 4 * limit * limit)) - b) / 2;
+        const CPoint p = ValueToRadiusPoint(v, std::clamp(t / r, 0.45, 0.66));
+        const CPoint corner(p.x - size.Width() / 2, p.y - size.Height() / 2);
+        labels.push_back({v, text, size + corner});
+        // A ring too small for its numbers shows only its ticks.
+        if (w > 0.55 * r)
+            return {};
     }
-    LeaveOutCrowded(labels);
+    LeaveOutCrowded(labels, TRUE);
+    LeaveOutCovered(labels, m_rcKeepOut);
     return labels;
 }
 

@@ -86,6 +86,9 @@ public:
     // The numbers of the major ticks and where they stand, measured with the DC's font; none where
     // the scale shows none. The indicators keep clear of them.
     virtual std::vector<FOPScaleLabel> GetLabels(CDC* pDC) const;
+    // A part that the gauge draws over the scale (its read-out) where no clear place was left: the
+    // numbers it would cover are not shown. Empty for none; not stored.
+    void SetLabelKeepOut(const CRect& rc) { m_rcKeepOut = rc; }
     virtual void Draw(CDC* pDC);
     // The host's geometry changed.
     virtual void GeometryUpdated() {}
@@ -110,6 +113,7 @@ protected:
     COLORREF m_crScale = 0;
     COLORREF m_crLabel = 0;
     int m_aStyles[STYLE_COUNT] = {1, 1, 2, 1, 0};
+    CRect m_rcKeepOut;
 };
 
 // A scale round an ellipse: from the start angle clockwise over the sweep (degrees clockwise from

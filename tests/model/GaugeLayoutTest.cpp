@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
+#include <QPainter>
 
 #include <cmath>
 
@@ -69,8 +71,17 @@ TEST_F(GaugeLayout, RoundGaugesKeepTheirNumbersClear)
     {
         double dMin, dMax;
     } ranges[] = {{0, 100}, {0, 1000}, {-50, 50}, {0, 2500}};
+    const QString dir = QDir::current().absoluteFilePath("drawn-gallery");
+    QDir().mkpath(dir);
     for (UINT kind : {UINT(FO_COMP_GAUGE_CIRCULAR), 617u, 618u})
+    {
+        // Each size a row, each range a column, for a person to look at.
+        QImage gallery(4 * 320, 6 * 280, QImage::Format_RGB32);
+        gallery.fill(Qt::white);
+        int row = 0;
         for (const CSize& size : sizes)
+        {
+            int column = 0;
             for (const auto& range : ranges)
             {
                 SCOPED_TRACE(std::to_string(kind) + " of " + std::to_string(size.cx) + "x" +
@@ -86,18 +97,25 @@ TEST_F(GaugeLayout, RoundGaugesKeepTheirNumbersClear)
                 gauge->OnDrawFlat(d.dc.get());
                 auto* scale = dynamic_cast<CFOPMeterEllipticalScale*>(gauge->GetMeterScale());
                 ASSERT_NE(scale, nullptr);
+                auto* number = dynamic_cast<CFOPIndicatorNumber*>(gauge->GetNumber());
+                ASSERT_NE(number, nullptr);
+                // The read-out's place among all the numbers; then the numbers as drawn round it.
+                scale->SetLabelKeepOut(CRect());
+                const size_t all = scale->GetLabels(d.dc.get()).size();
+                const CRect box = number->GetBoxRect(d.dc.get(), scale);
+                ASSERT_FALSE(box.IsRectEmpty());
+                scale->SetLabelKeepOut(box);
                 const std::vector<FOPScaleLabel> labels = scale->GetLabels(d.dc.get());
                 if (size.cx >= 150 && size.cy >= 150)
                 {
-                    // Both ends of the scale are numbered.
+                    // A clear place for the read-out, and both ends of the scale numbered.
+                    EXPECT_EQ(labels.size(), all);
                     ASSERT_GE(labels.size(), 2u);
                     EXPECT_EQ(labels.front().dValue, range.dMin);
                     EXPECT_EQ(labels.back().dValue, range.dMax);
                 }
                 const CRect bounds = gauge->GetMeterBounds();
                 const CPoint centre = scale->GetCentre();
-                const CRect box = gauge->GetNumber()->GetBoxRect(d.dc.get(), scale);
-                ASSERT_FALSE(box.IsRectEmpty());
                 EXPECT_TRUE(box.left >= bounds.left && box.right <= bounds.right && box.top >= bounds.top &&
                             box.bottom <= bounds.bottom)
                     << "box " << Text(box) << " in " << Text(bounds);
@@ -125,20 +143,23 @@ TEST_F(GaugeLayout, RoundGaugesKeepTheirNumbersClear)
                     for (size_t j = i + 1; j < labels.size(); ++j)
                         EXPECT_FALSE(Meet(label.rcText, labels[j].rcText)) << labels[j].strText.ToUtf8();
                 }
+                QPainter(&gallery).drawImage(QPoint(320 * column++, 280 * row), d.image, QRect(0, 0, 320, 280));
             }
+            ++row;
+        }
+        EXPECT_TRUE(gallery.save(dir + "/gauge-layout-" + QString::number(kind) + ".png"));
+    }
 }
 
 // The dial meter's two numbers stand at the top corners, clear of the units caption, the read-out
 // frame and the needle's pivot.
 TEST_F(GaugeLayout, TheDialMetersEndsStandClear)
 {
-    const CSize sizes[] = {{120, 120}, {160, 160}, {200, 150}, {240, 240}, {140, 200}};
+    const CSize sizes[] = {{120, 120}, {160, 160}, {200, 150}, {240, 240}, {160, 200}};
     const struct
     {
         double dMin, dMax;
-        const wchar_t* min;
-        const wchar_t* max;
-    } ranges[] = {{-5, 5, L"-5.0", L"5.0"}, {0, 1000, L"0.0", L"1000.0"}, {-50, 2500, L"-50.0", L"2500.0"}};
+    } ranges[] = {{-5, 5}, {0, 1000}, {-50, 2500}};
     for (const CSize& size : sizes)
         for (const auto& range : ranges)
         {

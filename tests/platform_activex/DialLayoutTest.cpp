@@ -115,9 +115,17 @@ TEST(DialLayout, TheDrawnNumbersKeepToTheirBoxes)
     s.nCount = 6;
     s.crBack = RGB(255, 255, 255);
     s.crFore = RGB(0, 0, 0);
-    // The needle, which passes over the numbers, in the face's colour.
-    s.crActive = RGB(255, 255, 255);
     dial->SetSettings(s);
+    // The needle straight up, where no number stands.
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_R8;
+    value.dblVal = 1250;
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params = {&value, &named, 1, 1};
+    ASSERT_EQ(dial->Invoke(dial->Info().dispValue, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
+                           nullptr),
+              S_OK);
     const RECT rc = {0, 0, 160, 160};
     QImage image(160, 160, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -129,8 +137,8 @@ TEST(DialLayout, TheDrawnNumbersKeepToTheirBoxes)
     ASSERT_EQ(layout.numbers.size(), 6u);
     for (const INSTRUMENT_DIAL_NUMBER& n : layout.numbers)
     {
-        // Ink (dark pixels) inside the box, and none in a band of two pixels round it but for the
-        // ticks, which stand further out.
+        // Ink (dark pixels) inside the box, and none in a band of two pixels round it: no tick
+        // runs into a number.
         int inside = 0;
         for (LONG y = n.rcText.top; y < n.rcText.bottom; ++y)
             for (LONG x = n.rcText.left; x < n.rcText.right; ++x)
