@@ -365,8 +365,10 @@ INSTRUMENT_DIAL_LAYOUT InstrumentDialLayout(const RECT& rc, const CInstrumentCon
         const RECT rcText = ToRect(box);
         // A number that would run into the one before is left out, but for the last, which takes the
         // place of the one before: both ends of the scale show.
-        const auto meets = [&](const RECT& r)
-        { return r.left < rcText.right && rcText.left < r.right && r.top < rcText.bottom && rcText.top < r.bottom; };
+        const auto meets = [&](const RECT& r) {
+            return r.left < rcText.right && rcText.left < r.right && r.top < rcText.bottom &&
+                   rcText.top < r.bottom;
+        };
         const bool last = i + step >= s.nCount;
         if (!layout.numbers.empty() && meets(layout.numbers.back().rcText))
         {
@@ -393,7 +395,8 @@ CString InstrumentReading(const CInstrumentControl& control)
     }
     const double v = control.GetValue();
     // A number box shows the decimals it was given; whole values (I4, BOOL) have none.
-    const BOOL fraction = info.valueKind == EInstrumentValue::R8 || info.valueKind == EInstrumentValue::BarMethod;
+    const BOOL fraction =
+        info.valueKind == EInstrumentValue::R8 || info.valueKind == EInstrumentValue::BarMethod;
     if (fraction && info.renderer == EInstrumentRenderer::TextBox)
         return AfxFormatNumber(v, control.Settings().nCount);
     return AfxFormatNumber(v);

@@ -246,8 +246,8 @@ void CFOPIndicatorNumber::Serialize(CArchive& ar)
 
 // Elliptical
 
-void CFOPIndicatorElliptical::GetRadii(CDC* pDC, const CFOPMeterScale* pScale, int& nBandInner, int& nBandOuter,
-                                       int& nHub) const
+void CFOPIndicatorElliptical::GetRadii(CDC* pDC, const CFOPMeterScale* pScale, int& nBandInner,
+                                       int& nBandOuter, int& nHub) const
 {
     nBandInner = nBandOuter = nHub = 0;
     const CFOPMeterEllipticalScale* scale = AsElliptical(pScale);

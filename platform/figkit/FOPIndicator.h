@@ -73,8 +73,8 @@ public:
     void Draw(CDC* pDC, const CFOPMeterScale* pScale) override;
 };
 
-// The value written in a box below the middle of the scale, moved (down first, then up) and made
-// smaller as far as needed to cover none of the scale's numbers.
+// The value written in a box below the middle of the scale, moved (down first, never above the
+// middle) and made smaller as far as needed to cover none of the scale's numbers.
 class CFOPIndicatorNumber : public CFOPIndicator
 {
     DECLARE_SERIAL(CFOPIndicatorNumber)

@@ -382,8 +382,10 @@ int CFOPMeterEllipticalScale::GetLabelClearance(CDC* pDC) const
     for (const FOPScaleLabel& label : GetLabels(pDC))
     {
         // The nearest point of the number's box (its far edge is exclusive).
-        const double dx = std::max({double(label.rcText.left - c.x), 0.0, double(c.x - label.rcText.right + 1)});
-        const double dy = std::max({double(label.rcText.top - c.y), 0.0, double(c.y - label.rcText.bottom + 1)});
+        const double dx =
+            std::max({double(label.rcText.left - c.x), 0.0, double(c.x - label.rcText.right + 1)});
+        const double dy =
+            std::max({double(label.rcText.top - c.y), 0.0, double(c.y - label.rcText.bottom + 1)});
         nearest = std::min(nearest, std::hypot(dx, dy));
     }
     return int(std::min(nearest, 1e9));

@@ -3,7 +3,9 @@
 // answers the geometry through IFOPMeterHost.
 //
 // Equal bounds never divide: a value above them stands at the maximum end, any other at the
-// minimum end; a value that is not finite stands at the minimum end.
+// minimum end; a value that is not finite stands at the minimum end. The numbers are written as an
+// operator reads them (AfxFormatNumber) and never run into one another; where they fit, both ends of
+// the range are numbered.
 #pragma once
 
 #include "mfc/CString.h"

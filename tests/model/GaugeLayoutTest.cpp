@@ -21,8 +21,8 @@ namespace
 {
 std::string Text(const CRect& r)
 {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) +
+           "," + std::to_string(r.bottom) + ")";
 }
 
 bool Meet(const CRect& a, const CRect& b)
@@ -88,7 +88,8 @@ TEST_F(GaugeLayout, RoundGaugesKeepTheirNumbersClear)
                              std::to_string(size.cy) + " from " + std::to_string(range.dMin) + " to " +
                              std::to_string(range.dMax));
                 CXVKDataModel model;
-                auto* gauge = dynamic_cast<CFOPGaugeShapeBase*>(Place(model, kind, CRect(CPoint(20, 20), size)));
+                auto* gauge =
+                    dynamic_cast<CFOPGaugeShapeBase*>(Place(model, kind, CRect(CPoint(20, 20), size)));
                 ASSERT_NE(gauge, nullptr);
                 gauge->SetMinValue(range.dMin);
                 gauge->SetMaxValue(range.dMax);
@@ -143,7 +144,8 @@ TEST_F(GaugeLayout, RoundGaugesKeepTheirNumbersClear)
                     for (size_t j = i + 1; j < labels.size(); ++j)
                         EXPECT_FALSE(Meet(label.rcText, labels[j].rcText)) << labels[j].strText.ToUtf8();
                 }
-                QPainter(&gallery).drawImage(QPoint(320 * column++, 280 * row), d.image, QRect(0, 0, 320, 280));
+                QPainter(&gallery).drawImage(QPoint(320 * column++, 280 * row), d.image,
+                                             QRect(0, 0, 320, 280));
             }
             ++row;
         }

@@ -29,8 +29,8 @@ bool Meet(const RECT& a, const RECT& b)
 
 std::string Text(const RECT& r)
 {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) +
+           "," + std::to_string(r.bottom) + ")";
 }
 } // namespace
 
@@ -92,10 +92,12 @@ TEST(DialLayout, NumbersStandClearOfTheHubTheCaptionAndEachOther)
                 const RECT& r = layout.numbers[i].rcText;
                 EXPECT_FALSE(Meet(r, layout.rcHub)) << Text(r) << " hub " << Text(layout.rcHub);
                 EXPECT_FALSE(Meet(r, layout.rcCaption)) << Text(r) << " caption " << Text(layout.rcCaption);
-                EXPECT_TRUE(r.left >= rc.left && r.right <= rc.right && r.top >= rc.top && r.bottom <= rc.bottom)
+                EXPECT_TRUE(r.left >= rc.left && r.right <= rc.right && r.top >= rc.top &&
+                            r.bottom <= rc.bottom)
                     << Text(r);
                 for (size_t j = i + 1; j < layout.numbers.size(); ++j)
-                    EXPECT_FALSE(Meet(r, layout.numbers[j].rcText)) << Text(r) << " and " << Text(layout.numbers[j].rcText);
+                    EXPECT_FALSE(Meet(r, layout.numbers[j].rcText))
+                        << Text(r) << " and " << Text(layout.numbers[j].rcText);
             }
         }
         EXPECT_GE(shown, 5) << "numbers on a face of 80 pixels and more";
@@ -123,8 +125,8 @@ TEST(DialLayout, TheDrawnNumbersKeepToTheirBoxes)
     value.dblVal = 1250;
     DISPID named = DISPID_PROPERTYPUT;
     DISPPARAMS params = {&value, &named, 1, 1};
-    ASSERT_EQ(dial->Invoke(dial->Info().dispValue, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
-                           nullptr),
+    ASSERT_EQ(dial->Invoke(dial->Info().dispValue, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr,
+                           nullptr, nullptr),
               S_OK);
     const RECT rc = {0, 0, 160, 160};
     QImage image(160, 160, QImage::Format_RGB32);

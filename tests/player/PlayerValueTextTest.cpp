@@ -45,22 +45,14 @@ VARIANT Make(VARTYPE vt, double d)
     return v;
 }
 
-// 64-bit integers as they are, past 2^53 too, where a double has no more digits.
-VARIANT MakeI8(LONGLONG n)
+// A 64-bit integer as it is, past 2^53 too, where a double has no more digits (signed or not, the
+// same 64 bits).
+VARIANT Make64(VARTYPE vt, ULONGLONG bits)
 {
     VARIANT v;
     VariantInit(&v);
-    v.vt = VT_I8;
-    v.llVal = n;
-    return v;
-}
-
-VARIANT MakeUI8(ULONGLONG n)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_UI8;
-    v.ullVal = n;
+    v.vt = vt;
+    v.ullVal = bits;
     return v;
 }
 
@@ -171,16 +163,16 @@ TEST(PlayerValueText, ALabelShowsEveryDigitBeforeThePoint)
         {L"Memory.UI4", Make(VT_UI4, 0), L"0"},
         // A 64-bit integer shows its own digits, also where its double is only near it: 2^53 + 1
         // after 2^53 is a new value though both have the same double.
-        {L"Memory.I8", MakeI8(10000000000000000), L"10000000000000000"},
-        {L"Memory.I8", MakeI8(p53), L"9007199254740992"},
-        {L"Memory.I8", MakeI8(p53 + 1), L"9007199254740993"},
-        {L"Memory.I8", MakeI8(-p53 - 1), L"-9007199254740993"},
-        {L"Memory.I8", MakeI8(-123456789012345678), L"-123456789012345678"},
-        {L"Memory.I8", MakeI8(std::numeric_limits<LONGLONG>::max()), L"9223372036854775807"},
-        {L"Memory.I8", MakeI8(std::numeric_limits<LONGLONG>::min()), L"-9223372036854775808"},
-        {L"Memory.UI8", MakeUI8(ULONGLONG(p53) + 1), L"9007199254740993"},
-        {L"Memory.UI8", MakeUI8(std::numeric_limits<ULONGLONG>::max()), L"18446744073709551615"},
-        {L"Memory.UI8", MakeUI8(0), L"0"},
+        {L"Memory.I8", Make64(VT_I8, 10000000000000000), L"10000000000000000"},
+        {L"Memory.I8", Make64(VT_I8, p53), L"9007199254740992"},
+        {L"Memory.I8", Make64(VT_I8, p53 + 1), L"9007199254740993"},
+        {L"Memory.I8", Make64(VT_I8, -p53 - 1), L"-9007199254740993"},
+        {L"Memory.I8", Make64(VT_I8, -123456789012345678), L"-123456789012345678"},
+        {L"Memory.I8", Make64(VT_I8, std::numeric_limits<LONGLONG>::max()), L"9223372036854775807"},
+        {L"Memory.I8", Make64(VT_I8, std::numeric_limits<LONGLONG>::min()), L"-9223372036854775808"},
+        {L"Memory.UI8", Make64(VT_UI8, p53 + 1), L"9007199254740993"},
+        {L"Memory.UI8", Make64(VT_UI8, std::numeric_limits<ULONGLONG>::max()), L"18446744073709551615"},
+        {L"Memory.UI8", Make64(VT_UI8, 0), L"0"},
         // A double: every digit before the point, six significant digits with at least one after
         // it, exponent form below 1e-6 and from 1e15 on.
         {L"Memory.R8", Make(VT_R8, 123456.789), L"123456.8"},
@@ -223,7 +215,7 @@ TEST(PlayerValueText, ALabelShowsEveryDigitBeforeThePoint)
     auto* r8 = Named<CFOPSimpleLabelShape>(demo.Model(), L"Memory.R8");
     auto* i8 = Named<CFOPSimpleLabelShape>(demo.Model(), L"Memory.I8");
     ASSERT_TRUE(OpcStandIn::SetTagValue(CLSID_QuendrelOpcDaServer, L"Memory.R8", Make(VT_R8, std::nan(""))));
-    ASSERT_TRUE(OpcStandIn::SetTagValue(CLSID_QuendrelOpcDaServer, L"Memory.I8", MakeI8(p53 + 1)));
+    ASSERT_TRUE(OpcStandIn::SetTagValue(CLSID_QuendrelOpcDaServer, L"Memory.I8", Make64(VT_I8, p53 + 1)));
     ASSERT_TRUE(PumpUntil([&] { return r8->GetDisplayText() == L"NaN"; }, 10000));
     ASSERT_TRUE(PumpUntil([&] { return i8->GetDisplayText() == L"9007199254740993"; }, 10000));
     ShapeChanges nanChanges(demo.Model(), r8), i8Changes(demo.Model(), i8);
