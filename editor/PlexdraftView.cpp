@@ -32,6 +32,7 @@
 #include "mfc/File.h"
 #include "mfc/Menu.h"
 #include "mfc/ModalHook.h"
+#include "mfc/NumberText.h"
 #include "mfc/WaitCursor.h"
 #include "mfc/WinApp.h"
 #include "model/ServerKey.h"
@@ -1118,8 +1119,7 @@ void CPlexdraftView::ShowTestValue(CFODrawShape* pShape, double dValue)
     shown->UpdateControl();
 
     const CString& key = pShape->GetKeyId1();
-    CString number;
-    number.Format(L"%g", dValue);
+    const CString number = AfxFormatNumber(dValue);
     CString format;
     format.LoadString(IDS_TEST_SHOWN);
     CString note;

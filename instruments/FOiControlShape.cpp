@@ -9,6 +9,7 @@
 #include "figkit/FODataModel.h"
 #include "mfc/Archive.h"
 #include "mfc/Dc.h"
+#include "mfc/NumberText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -465,28 +466,28 @@ void CFOiControlShape::SetCurrentValue(double dValue)
     }
     else if (row && row->value == EShapeValue::Edit)
     {
-        CString text;
-        text.Format(L"%g", dValue);
-        SetCurrentTextValue(text);
+        SetCurrentTextValue(AfxFormatNumber(dValue));
     }
     else if (row && HasControl())
     {
+        // No value yet (FO_NO_VALUE, the smallest double) reaches the control as the 0 it stands
+        // for: a read-out shows "0", not the tiny number.
+        const double sent = dValue == FO_NO_VALUE ? 0.0 : dValue;
         try
         {
             switch (row->value)
             {
             case EShapeValue::R8:
-                GetCtrl()->SetProperty(row->dispValue, VT_R8, dValue);
+                GetCtrl()->SetProperty(row->dispValue, VT_R8, sent);
                 break;
             case EShapeValue::I4:
-                GetCtrl()->SetProperty(row->dispValue, VT_I4, long(SaturateToLong(dValue)));
+                GetCtrl()->SetProperty(row->dispValue, VT_I4, long(SaturateToLong(sent)));
                 break;
             case EShapeValue::Bool:
-                GetCtrl()->SetProperty(row->dispValue, VT_BOOL, int(SaturateToLong(dValue) != 0));
+                GetCtrl()->SetProperty(row->dispValue, VT_BOOL, int(SaturateToLong(sent) != 0));
                 break;
             case EShapeValue::BarMethod:
-                GetCtrl()->InvokeHelper(54, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_R8, long(0),
-                                        dValue);
+                GetCtrl()->InvokeHelper(54, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_R8, long(0), sent);
                 break;
             default:
                 break;

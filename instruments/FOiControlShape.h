@@ -30,7 +30,7 @@ enum class EShapeValue : BYTE
     I4,        // the property as a 32-bit integer, truncated and saturated
     Bool,      // the property as a BOOL: the truncated value, non-zero is true
     Hex,       // the value as upper-case hexadecimal text into the text property
-    Edit,      // the value kept as "%g" text in the shape; nothing reaches the control
+    Edit,      // the value kept as its number text in the shape; nothing reaches the control
     BarMethod, // method 54 (bar 0, value) writes, method 51 (bar 0) reads
 };
 

@@ -1,6 +1,8 @@
 #include "model/ExtMeterShape.h"
 
+#include "figkit/FOPMeterScale.h"
 #include "mfc/Archive.h"
+#include "mfc/NumberText.h"
 #include "mfc/SysColor.h"
 
 #include <algorithm>
@@ -280,22 +282,44 @@ void CExtMeterShape::DrawMeterScale(CDC* pDC, const CRect& rect)
 
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     const COLORREF oldColor = pDC->SetTextColor(m_crText);
+    CPoint ptMin, ptMax, ptUnits;
+    TextAnchors(ptMin, ptMax, ptUnits);
     const UINT oldAlign = pDC->SetTextAlign(TA_CENTER | TA_BASELINE);
-    pDC->TextOut(m_nValueCenter, m_rectValue.top - m_nTextHeight / 4, m_strUnits);
-    CString s;
-    const int labelY = m_aBand[m / 2].y - m_nTextHeight * 25 / 100;
+    pDC->TextOut(ptUnits.x, ptUnits.y, m_strUnits);
     pDC->SetTextAlign(TA_LEFT | TA_BASELINE);
-    s.Format(L"%.*lf", std::clamp(m_nScaleDecimals, 0, 20), m_dMinValue);
-    pDC->TextOut((rect.left + m_aBand[m - 1].x) / 2, labelY, s);
+    pDC->TextOut(ptMin.x, ptMin.y, AfxFormatNumber(m_dMinValue, m_nScaleDecimals));
     pDC->SetTextAlign(TA_RIGHT | TA_BASELINE);
-    s.Format(L"%.*lf", std::clamp(m_nScaleDecimals, 0, 20), m_dMaxValue);
-    pDC->TextOut((rect.right + m_aBand[0].x) / 2, labelY, s);
+    pDC->TextOut(ptMax.x, ptMax.y, AfxFormatNumber(m_dMaxValue, m_nScaleDecimals));
     pDC->SetTextAlign(oldAlign);
     pDC->SetTextColor(oldColor);
     pDC->SetBkMode(oldMode);
     pDC->SelectObject(oldFont);
     pDC->SelectObject(oldBrush);
     pDC->SelectObject(oldPen);
+}
+
+void CExtMeterShape::TextAnchors(CPoint& ptMin, CPoint& ptMax, CPoint& ptUnits) const
+{
+    CRect rect = GetSnapRect();
+    rect.NormalizeRect();
+    const int m = 13;
+    const int labelY = m_aBand[m / 2].y - m_nTextHeight * 25 / 100;
+    ptMin = CPoint((rect.left + m_aBand[m - 1].x) / 2, labelY);
+    ptMax = CPoint((rect.right + m_aBand[0].x) / 2, labelY);
+    ptUnits = CPoint(m_nValueCenter, m_rectValue.top - m_nTextHeight / 4);
+}
+
+void CExtMeterShape::GetTextRects(CDC* pDC, CRect& rcMin, CRect& rcMax, CRect& rcUnits)
+{
+    CPoint ptMin, ptMax, ptUnits;
+    TextAnchors(ptMin, ptMax, ptUnits);
+    CFont* oldFont = pDC->SelectObject(&m_fontValue);
+    rcMin = CFOPMeterScale::TextBox(pDC, AfxFormatNumber(m_dMinValue, m_nScaleDecimals), ptMin.x, ptMin.y,
+                                    TA_LEFT | TA_BASELINE);
+    rcMax = CFOPMeterScale::TextBox(pDC, AfxFormatNumber(m_dMaxValue, m_nScaleDecimals), ptMax.x, ptMax.y,
+                                    TA_RIGHT | TA_BASELINE);
+    rcUnits = CFOPMeterScale::TextBox(pDC, m_strUnits, ptUnits.x, ptUnits.y, TA_CENTER | TA_BASELINE);
+    pDC->SelectObject(oldFont);
 }
 
 void CExtMeterShape::DrawMeterNeedle(CDC* pDC)
@@ -318,9 +342,7 @@ void CExtMeterShape::DrawMeterValue(CDC* pDC)
     CFont* oldFont = pDC->SelectObject(&m_fontValue);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     const UINT oldAlign = pDC->SetTextAlign(TA_CENTER | TA_BASELINE);
-    CString s;
-    s.Format(L"%.*f", std::clamp(m_nValueDecimals, 0, 20), m_dValue);
-    pDC->TextOut(m_nValueCenter, m_nValueBaseline, s);
+    pDC->TextOut(m_nValueCenter, m_nValueBaseline, AfxFormatNumber(m_dValue, m_nValueDecimals));
     pDC->SetTextAlign(oldAlign);
     pDC->SetBkMode(oldMode);
     pDC->SelectObject(oldFont);

@@ -74,11 +74,19 @@ public:
     void DrawMeterNeedle(CDC* pDC);
     void DrawMeterValue(CDC* pDC);
 
+    // Where the last drawing put the read-out frame and the needle's pivot, and the boxes that the
+    // texts of the scale's ends and the units keep to on pDC.
+    CRect GetValueFrame() const { return m_rectValue; }
+    CPoint GetPivot() const { return CPoint(m_nCenterX, m_nCenterY); }
+    void GetTextRects(CDC* pDC, CRect& rcMin, CRect& rcMax, CRect& rcUnits);
+
 private:
     // The scale follows the shape's value range while that range is a range.
     void SyncRange();
     void DrawBody(CDC* pDC);
     CPoint DialPoint(double dAngle, double dRadius) const;
+    // Where the texts of the scale's ends and the units stand (baselines), after DrawMeterScale.
+    void TextAnchors(CPoint& ptMin, CPoint& ptMax, CPoint& ptUnits) const;
 
     int m_nCenterX = 0;
     int m_nCenterY = 0;

@@ -4,6 +4,7 @@
 #include "mfc/EditCtl.h"
 #include "mfc/Messages.h"
 #include "mfc/ModalHook.h"
+#include "mfc/NumberText.h"
 #include "player/EntryValue.h"
 
 #include <cwchar>
@@ -82,10 +83,7 @@ void CAnalogEntryDlg::DoDataExchange(CDataExchange* pDX)
     }
     else
     {
-        CString text;
-        // A zero shows without a sign.
-        text.Format(L"%g", m_dValue == 0.0 ? 0.0 : m_dValue);
-        SetEditText(text);
+        SetEditText(AfxFormatNumber(m_dValue));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "figkit/FOPSimpleLabelShape.h"
 #include "figkit/FOTimeChartShape.h"
 #include "mfc/ModalHook.h"
+#include "mfc/NumberText.h"
 #include "model/MyPushChartShape.h"
 #include "model/MyRealTimeChartShape.h"
 #include "model/StateString.h"
@@ -51,24 +52,15 @@ BOOL IsStepType(UINT nType)
     return nType == 34 || nType == 89;
 }
 
-BOOL IsIntegerType(VARTYPE vt)
+// Every digit of an item's integer value, which its double lacks past 2^53; empty for any other
+// value, or when the value changed since its double was read (the next tick has both).
+CString WholeText(const CItem* pItem, double dValue)
 {
-    switch (vt)
-    {
-    case VT_I1:
-    case VT_UI1:
-    case VT_I2:
-    case VT_UI2:
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_I8:
-    case VT_UI8:
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    CString text;
+    double whole = 0.0;
+    if (!AfxFormatIntegerVariant(pItem->GetValue(), text, &whole) || whole != dValue)
+        text.Empty();
+    return text;
 }
 
 // Not-a-number stays what it was: it is not a new value every tick.
@@ -219,6 +211,8 @@ void CQYRViewView::RefreshValues()
         double next = item->GetDoubleValue(vt);
         if (vt == VT_BOOL && IsBooleanRangeType(type))
             next = next == 0.0 ? shape->GetMinValue() : shape->GetMaxValue();
+        auto* label = dynamic_cast<CFOPSimpleLabelShape*>(shape);
+        const CString whole = label ? WholeText(item, next) : CString();
         if (vt == VT_BSTR)
         {
             const CString text = item->GetBSTRValue(vt);
@@ -228,15 +222,15 @@ void CQYRViewView::RefreshValues()
                 changed = TRUE;
             }
         }
-        else if (!SameValue(next, current))
+        else if (!SameValue(next, current) || (label && whole != label->GetWholeText()))
         {
             // While the quality is not good the blinking below owns the colours.
             if (good)
                 ApplyValueColours(shape, next);
-            // A label shows a value that came as an integer with all its digits.
-            if (auto* label = dynamic_cast<CFOPSimpleLabelShape*>(shape))
-                label->SetWholeValue(IsIntegerType(vt));
             shape->SetCurrentValue(next);
+            // A label shows a value that came as an integer with all its digits.
+            if (label)
+                label->SetWholeText(whole);
             FOApplyShapeValue(shape, next);
             changed = TRUE;
         }

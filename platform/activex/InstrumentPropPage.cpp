@@ -1,6 +1,7 @@
 #include "activex/InstrumentPropPage.h"
 
 #include "mfc/ModalHook.h"
+#include "mfc/NumberText.h"
 
 #include <cmath>
 #include <cwchar>
@@ -23,6 +24,18 @@ BOOL ParseNumber(const CString& text, double& d)
     wchar_t* end = nullptr;
     d = std::wcstod(t.GetString(), &end);
     return end && *end == 0 && std::isfinite(d);
+}
+
+// A field left as it was shown keeps the exact number behind its text, digits past the sixth too.
+BOOL ReadNumber(const CString& text, double dShown, double& d)
+{
+    CString t = text;
+    if (t.Trim() == AfxFormatNumber(dShown))
+    {
+        d = dShown;
+        return TRUE;
+    }
+    return ParseNumber(text, d);
 }
 } // namespace
 
@@ -68,11 +81,8 @@ BOOL CInstrumentPropPage::OnInitDialog()
     caption.Format(LoadText(IDS_INSTR_CAPTION), m_info.lpszName);
     SetWindowText(caption);
     SetDlgItemText(IDC_INSTR_CAPTION, m_settings.strCaption);
-    CString number;
-    number.Format(L"%g", m_settings.dMin);
-    SetDlgItemText(IDC_INSTR_MIN, number);
-    number.Format(L"%g", m_settings.dMax);
-    SetDlgItemText(IDC_INSTR_MAX, number);
+    SetDlgItemText(IDC_INSTR_MIN, AfxFormatNumber(m_settings.dMin));
+    SetDlgItemText(IDC_INSTR_MAX, AfxFormatNumber(m_settings.dMax));
     SetDlgItemText(IDC_INSTR_COUNT_LABEL, InstrumentCountRange(m_info.renderer).lpszLabel);
     SetDlgItemInt(IDC_INSTR_COUNT, UINT(m_settings.nCount));
     SetDlgItemText(IDC_INSTR_FORE, FormatColour(m_settings.crFore));
@@ -96,14 +106,14 @@ void CInstrumentPropPage::OnOK()
     GetDlgItemText(IDC_INSTR_CAPTION, s.strCaption);
     s.strCaption = s.strCaption.Left(255);
     GetDlgItemText(IDC_INSTR_MIN, text);
-    const BOOL minOk = ParseNumber(text, s.dMin);
+    const BOOL minOk = ReadNumber(text, m_settings.dMin, s.dMin);
     GetDlgItemText(IDC_INSTR_MAX, text);
     if (!minOk)
     {
         Refuse(IDC_INSTR_MIN, LoadText(IDS_INSTR_BAD_RANGE));
         return;
     }
-    if (!ParseNumber(text, s.dMax) || !(s.dMax > s.dMin))
+    if (!ReadNumber(text, m_settings.dMax, s.dMax) || !(s.dMax > s.dMin))
     {
         Refuse(IDC_INSTR_MAX, LoadText(IDS_INSTR_BAD_RANGE));
         return;

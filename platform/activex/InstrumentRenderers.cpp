@@ -1,6 +1,7 @@
 #include "activex/InstrumentRenderers.h"
 
 #include "mfc/Dc.h"
+#include "mfc/NumberText.h"
 
 #include <QPainter>
 #include <QFontMetricsF>
@@ -55,46 +56,53 @@ QRectF DrawCaption(QPainter& p, QRectF r, const CInstrumentSettings& s)
     return QRectF(r.left(), r.top(), r.width(), r.height() - h);
 }
 
-void DrawDial(QPainter& p, QRectF r, const CInstrumentControl& c)
+QRectF ToQ(const RECT& rc)
+{
+    return QRectF(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+}
+
+RECT ToRect(const QRectF& r)
+{
+    return RECT{LONG(std::floor(r.left())), LONG(std::floor(r.top())), LONG(std::ceil(r.right())),
+                LONG(std::ceil(r.bottom()))};
+}
+
+// The 270 degree scale opening downwards: the angle of tick i of n, in radians.
+double DialAngle(int i, int n)
+{
+    return (225.0 - 270.0 * i / (n - 1)) * M_PI / 180.0;
+}
+
+QFont DialNumberFont(int nPixels)
+{
+    QFont f;
+    f.setPixelSize(nPixels);
+    return f;
+}
+
+void DrawDial(QPainter& p, const RECT& rc, const CInstrumentControl& c)
 {
     const CInstrumentSettings& s = c.Settings();
+    const INSTRUMENT_DIAL_LAYOUT layout = InstrumentDialLayout(rc, c);
+    const QRectF face = ToQ(layout.rcFace);
+    const qreal d = face.width();
     p.setBrush(ToQ(s.crBack));
     p.setPen(QPen(ToQ(s.crFore), 1.5));
-    const qreal d = std::min(r.width(), r.height()) - 4;
-    const QRectF face(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
     p.drawEllipse(face);
-    r = DrawCaption(p, r, s);
-    // A 270 degree scale opening downwards.
+    DrawCaption(p, ToQ(rc), s);
     const QPointF centre = face.center();
     const qreal radius = d / 2 - 3;
     p.setPen(QPen(ToQ(s.crFore), 1.2));
     for (int i = 0; i < s.nCount; ++i)
     {
-        const double a = (225.0 - 270.0 * i / (s.nCount - 1)) * M_PI / 180.0;
+        const double a = DialAngle(i, s.nCount);
         const QPointF dir(std::cos(a), -std::sin(a));
         p.drawLine(centre + dir * radius, centre + dir * (radius * 0.82));
     }
-    // The scale's numbers inside the ticks, six at most, on a face big enough to read them; a
-    // control without a value (a compass) has none.
-    if (c.Info().valueKind != EInstrumentValue::None && s.nCount > 1 && d >= 80)
-    {
-        QFont f = p.font();
-        f.setPixelSize(std::max(7, int(d / 13)));
-        p.setFont(f);
-        p.setPen(ToQ(s.crFore));
-        // A step that ends on the last tick.
-        int step = std::max(1, (s.nCount + 3) / 5);
-        while ((s.nCount - 1) % step != 0)
-            ++step;
-        for (int i = 0; i < s.nCount; i += step)
-        {
-            const double a = (225.0 - 270.0 * i / (s.nCount - 1)) * M_PI / 180.0;
-            const QPointF at = centre + QPointF(std::cos(a), -std::sin(a)) * (radius * 0.62);
-            CString number;
-            number.Format(L"%.3g", s.dMin + (s.dMax - s.dMin) * i / (s.nCount - 1));
-            p.drawText(QRectF(at.x() - d / 5, at.y() - d / 14, d / 2.5, d / 7), Qt::AlignCenter, ToQ(number));
-        }
-    }
+    p.setFont(DialNumberFont(layout.nNumberPixels));
+    p.setPen(ToQ(s.crFore));
+    for (const INSTRUMENT_DIAL_NUMBER& number : layout.numbers)
+        p.drawText(ToQ(number.rcText), Qt::AlignCenter, ToQ(number.strText));
     const double a = (225.0 - 270.0 * Fraction(c)) * M_PI / 180.0;
     p.setPen(QPen(ToQ(s.crActive), std::max<qreal>(2, d / 40), Qt::SolidLine, Qt::RoundCap));
     p.drawLine(centre, centre + QPointF(std::cos(a), -std::sin(a)) * (radius * 0.78));
@@ -311,6 +319,68 @@ void DrawPanel(QPainter& p, QRectF r, const CInstrumentControl& c)
 }
 } // namespace
 
+INSTRUMENT_DIAL_LAYOUT InstrumentDialLayout(const RECT& rc, const CInstrumentControl& control)
+{
+    const CInstrumentSettings& s = control.Settings();
+    INSTRUMENT_DIAL_LAYOUT layout = {};
+    const QRectF r = ToQ(rc);
+    const qreal d = std::max<qreal>(0, std::min(r.width(), r.height()) - 4);
+    const QRectF face(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
+    layout.rcFace = ToRect(face);
+    const QPointF centre = face.center();
+    layout.rcHub = ToRect(QRectF(centre.x() - d / 20, centre.y() - d / 20, d / 10, d / 10));
+    QRectF caption;
+    if (!s.strCaption.IsEmpty() && r.height() >= 24)
+    {
+        const qreal h = std::min<qreal>(16, r.height() / 4);
+        caption = QRectF(r.left(), r.bottom() - h, r.width(), h);
+        layout.rcCaption = ToRect(caption);
+    }
+    layout.nNumberPixels = std::max(7, int(d / 13));
+    // The scale's numbers inside the ticks, six at most, on a face big enough to read them; a
+    // control without a value (a compass) has none.
+    if (control.Info().valueKind == EInstrumentValue::None || s.nCount < 2 || d < 80)
+        return layout;
+    const QFontMetricsF fm(DialNumberFont(layout.nNumberPixels));
+    const qreal radius = d / 2 - 3;
+    // A step that ends on the last tick.
+    int step = std::max(1, (s.nCount + 3) / 5);
+    while ((s.nCount - 1) % step != 0)
+        ++step;
+    for (int i = 0; i < s.nCount; i += step)
+    {
+        const double a = DialAngle(i, s.nCount);
+        const QPointF dir(std::cos(a), -std::sin(a));
+        const CString text = AfxFormatNumber(s.dMin + (s.dMax - s.dMin) * i / (s.nCount - 1));
+        const qreal w = fm.horizontalAdvance(ToQ(text)), h = fm.height();
+        // Inside the ticks: a wide number comes nearer the middle until its far corner is within 80 %
+        // of the radius (t solves |(|dir.x| t + w/2, |dir.y| t + h/2)| = 0.8 radius).
+        const qreal b = std::fabs(dir.x()) * w + std::fabs(dir.y()) * h, limit = radius * 0.8;
+        const qreal t = (std::sqrt(std::max<qreal>(0, b * b - (w * w + h * h) + 4 * limit * limit)) - b) / 2;
+        const QPointF at = centre + dir * std::max(std::min(radius * 0.62, t), d / 20 + h / 2);
+        QRectF box(at.x() - w / 2, at.y() - h / 2, w, h);
+        // Above the caption, however low the scale's ends come.
+        if (!caption.isEmpty() && box.bottom() > caption.top())
+            box.moveBottom(caption.top() - 1);
+        const RECT rcText = ToRect(box);
+        // A number that would run into the one before is left out, but for the last, which takes the
+        // place of the one before: both ends of the scale show.
+        const auto meets = [&](const RECT& r) {
+            return r.left < rcText.right && rcText.left < r.right && r.top < rcText.bottom &&
+                   rcText.top < r.bottom;
+        };
+        const bool last = i + step >= s.nCount;
+        if (!layout.numbers.empty() && meets(layout.numbers.back().rcText))
+        {
+            if (!last || layout.numbers.size() < 2)
+                continue;
+            layout.numbers.pop_back();
+        }
+        layout.numbers.push_back({text, rcText});
+    }
+    return layout;
+}
+
 CString InstrumentReading(const CInstrumentControl& control)
 {
     const INSTRUMENT_CONTROL_INFO& info = control.Info();
@@ -324,16 +394,12 @@ CString InstrumentReading(const CInstrumentControl& control)
         return s;
     }
     const double v = control.GetValue();
-    if (info.valueKind == EInstrumentValue::R8 || info.valueKind == EInstrumentValue::BarMethod)
-    {
-        const int decimals = info.renderer == EInstrumentRenderer::TextBox ? control.Settings().nCount : 1;
-        s.Format(L"%.*f", decimals, v);
-    }
-    else
-    {
-        s.Format(L"%ld", long(v));
-    }
-    return s;
+    // A number box shows the decimals it was given; whole values (I4, BOOL) have none.
+    const BOOL fraction =
+        info.valueKind == EInstrumentValue::R8 || info.valueKind == EInstrumentValue::BarMethod;
+    if (fraction && info.renderer == EInstrumentRenderer::TextBox)
+        return AfxFormatNumber(v, control.Settings().nCount);
+    return AfxFormatNumber(v);
 }
 
 void InstrumentDraw(CDC* pDC, const RECT& rc, const CInstrumentControl& control)
@@ -348,7 +414,7 @@ void InstrumentDraw(CDC* pDC, const RECT& rc, const CInstrumentControl& control)
     switch (control.Info().renderer)
     {
     case EInstrumentRenderer::Dial:
-        DrawDial(p, r, control);
+        DrawDial(p, rc, control);
         break;
     case EInstrumentRenderer::Linear:
         DrawLinear(p, r, control);

@@ -42,14 +42,19 @@ CFOPIndicator* CFOPGaugeCircularShape::GenNumber()
     return new CFOPIndicatorNumber;
 }
 
-void CFOPGaugeCircularShape::DrawFace(CDC* pDC)
+CRect CFOPGaugeCircularShape::GetMeterBounds() const
 {
     const CRect rc = GetDrawRect();
     const int size = std::min(rc.Width(), rc.Height());
-    if (size < 4)
-        return;
     const CPoint c = rc.CenterPoint();
-    const CRect dial(c.x - size / 2, c.y - size / 2, c.x + size / 2, c.y + size / 2);
+    return CRect(c.x - size / 2, c.y - size / 2, c.x + size / 2, c.y + size / 2);
+}
+
+void CFOPGaugeCircularShape::DrawFace(CDC* pDC)
+{
+    const CRect dial = GetMeterBounds();
+    if (dial.Width() < 4)
+        return;
     CFODrawHelper::FillEllipse(pDC, dial, GetBkColor(), GetPatternColor(), GetBrushType());
     CPen pen;
     CPen* oldPen = SelectLinePen(pDC, pen);

@@ -17,6 +17,8 @@ public:
     CFOPMeterScale* GenMeterScale() override;
     CFOPIndicator* GenIndicator() override;
     CFOPIndicator* GenNumber() override;
+    // The square round the dial.
+    CRect GetMeterBounds() const override;
 
 protected:
     // A round dial in the shape's colours.

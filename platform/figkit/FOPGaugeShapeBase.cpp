@@ -137,6 +137,13 @@ CRect CFOPGaugeShapeBase::GetMeterRect() const
     return d;
 }
 
+CRect CFOPGaugeShapeBase::GetMeterBounds() const
+{
+    CRect d = GetDrawRect();
+    d.NormalizeRect();
+    return d;
+}
+
 void CFOPGaugeShapeBase::Serialize(CArchive& ar)
 {
     CFODrawPortsShape::Serialize(ar);
@@ -186,9 +193,14 @@ void CFOPGaugeShapeBase::OnDrawFlat(CDC* pDC)
     DrawFace(pDC);
     CFOPMeterScale* scale = GetMeterScale();
     SyncRange();
+    // The read-out finds a place clear of the scale's numbers; any it must still cover are left out.
+    scale->SetLabelKeepOut(CRect());
+    CFOPIndicator* number = GetNumber();
+    if (auto* box = dynamic_cast<CFOPIndicatorNumber*>(number))
+        scale->SetLabelKeepOut(box->GetBoxRect(pDC, scale));
     scale->Draw(pDC);
     GetIndicator()->Draw(pDC, scale);
-    if (CFOPIndicator* number = GetNumber())
+    if (number)
         number->Draw(pDC, scale);
 }
 

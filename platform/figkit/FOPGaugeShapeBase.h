@@ -37,6 +37,8 @@ public:
     CPoint GetMeterStartPoint() const override;
     CPoint GetMeterEndPoint() const override;
     CRect GetMeterRect() const override;
+    // The shape's rectangle.
+    CRect GetMeterBounds() const override;
 
     // The base record, this part's version (2), then the scale, the indicator and, flagged, the
     // number. A record of version 1 (before the parts were stored) loads with new parts.

@@ -6,6 +6,7 @@
 #include "figkit/FOPMeterScale.h"
 #include "mfc/Archive.h"
 #include "mfc/Dc.h"
+#include "mfc/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,46 @@ double ReadFinite(CArchive& ar)
 const CFOPMeterEllipticalScale* AsElliptical(const CFOPMeterScale* pScale)
 {
     return dynamic_cast<const CFOPMeterEllipticalScale*>(pScale);
+}
+
+// A radius of a round indicator's part, made smaller where the scale's numbers come nearer: the
+// part stays two pixels clear of them.
+int ClearOfNumbers(CDC* pDC, const CFOPMeterEllipticalScale* pScale, int nRadius)
+{
+    return std::max(0, std::min(nRadius, pScale->GetLabelClearance(pDC) - 2));
+}
+
+// The widest half width, at most nHalf, of a box centred on x over the rows [top, bottom) that meets
+// no number (with a pixel to spare) and stays in the bounds (the ellipse in them when round).
+int ClearHalfWidth(const std::vector<FOPScaleLabel>& labels, const CRect& bounds, BOOL bRound, int x, int top,
+                   int bottom, int nHalf)
+{
+    if (top < bounds.top || bottom > bounds.bottom)
+        return 0;
+    int half = std::min({nHalf, x - int(bounds.left), int(bounds.right) - x});
+    if (bRound)
+    {
+        const double a = bounds.Width() / 2.0, b = bounds.Height() / 2.0;
+        const double cx = bounds.left + a, cy = bounds.top + b;
+        const double dy = std::max(std::fabs(top - cy), std::fabs(bottom - cy));
+        if (b <= 0 || dy >= b)
+            return 0;
+        half = std::min(half, int(a * std::sqrt(1.0 - (dy / b) * (dy / b)) - std::fabs(x - cx)));
+    }
+    for (const FOPScaleLabel& label : labels)
+    {
+        CRect r = label.rcText;
+        r.InflateRect(1, 1);
+        if (r.top >= bottom || r.bottom <= top)
+            continue;
+        if (r.right <= x)
+            half = std::min(half, x - int(r.right));
+        else if (r.left >= x)
+            half = std::min(half, int(r.left) - x);
+        else
+            return 0;
+    }
+    return half;
 }
 } // namespace
 
@@ -95,13 +136,21 @@ void CFOPIndicator::Serialize(CArchive& ar)
 
 // Knob
 
-void CFOPIndicatorKnob::Draw(CDC* pDC, const CFOPMeterScale* pScale)
+int CFOPIndicatorKnob::GetKnobRadius(CDC* pDC, const CFOPMeterScale* pScale) const
 {
     const CFOPMeterEllipticalScale* scale = AsElliptical(pScale);
     if (!pDC || !scale || scale->GetRadius() < 4)
+        return 0;
+    return ClearOfNumbers(pDC, scale, scale->GetRadius() * 55 / 100);
+}
+
+void CFOPIndicatorKnob::Draw(CDC* pDC, const CFOPMeterScale* pScale)
+{
+    const CFOPMeterEllipticalScale* scale = AsElliptical(pScale);
+    const int r = GetKnobRadius(pDC, pScale);
+    if (r < 2)
         return;
     const CPoint c = scale->GetCentre();
-    const int r = scale->GetRadius() * 55 / 100;
     const CRect knob(c.x - r, c.y - r, c.x + r, c.y + r);
     // The face lit from the top left.
     CFODrawHelper::FillEllipse(pDC, knob, gfxData.m_crBtnHilite, gfxData.m_crBtnFace,
@@ -113,8 +162,10 @@ void CFOPIndicatorKnob::Draw(CDC* pDC, const CFOPMeterScale* pScale)
     pDC->SelectObject(oldBrush);
     CPen mark(PS_SOLID, std::max(2, r / 12), RGB(200, 0, 0));
     pDC->SelectObject(&mark);
-    pDC->MoveTo(scale->ValueToRadiusPoint(m_dValue, 0.15));
-    pDC->LineTo(scale->ValueToRadiusPoint(m_dValue, 0.5));
+    // The mark on the knob, from near its middle to near its rim.
+    const double f = double(r) / scale->GetRadius();
+    pDC->MoveTo(scale->ValueToRadiusPoint(m_dValue, f * 0.27));
+    pDC->LineTo(scale->ValueToRadiusPoint(m_dValue, f * 0.91));
     pDC->SelectObject(old);
 }
 
@@ -122,28 +173,50 @@ void CFOPIndicatorKnob::Draw(CDC* pDC, const CFOPMeterScale* pScale)
 
 CString CFOPIndicatorNumber::FormatValue() const
 {
-    CString s;
-    if (!std::isfinite(m_dValue))
-        s = L"---";
-    else if (m_dQuantizeUnit >= 1.0)
-        s.Format(L"%.0f", m_dValue);
-    else
-        s.Format(L"%.2f", m_dValue);
-    return s;
+    return AfxFormatNumber(m_dValue, m_dQuantizeUnit >= 1.0 ? 0 : 2);
+}
+
+CRect CFOPIndicatorNumber::GetBoxRect(CDC* pDC, const CFOPMeterScale* pScale) const
+{
+    if (!pDC || !pScale || !pScale->GetMeterShape())
+        return CRect();
+    const IFOPMeterHost* host = pScale->GetMeterShape();
+    const CRect meter = host->GetMeterRect();
+    const int cx = std::min(int(m_szBox.cx), meter.Width() / 2);
+    const int cy = std::min(int(m_szBox.cy), meter.Height() / 5);
+    if (cx < 4 || cy < 4)
+        return CRect();
+    const CPoint c = meter.CenterPoint();
+    const int top = c.y + meter.Height() / 2 - meter.Height() / 5 - cy / 2;
+    const CRect placed(c.x - cx / 2, top, c.x - cx / 2 + cx, top + cy);
+    const std::vector<FOPScaleLabel> labels = pScale->GetLabels(pDC);
+    if (labels.empty())
+        return placed;
+    // Where it would cover a number it moves the least it must, down before up but not above the
+    // middle, giving up height and width where it must, down to what its text needs.
+    TEXTMETRIC tm = {};
+    pDC->GetTextMetrics(&tm);
+    const int minCy = std::min(cy, int(tm.tmHeight) + 2);
+    const int minHalf = std::min(cx / 2, int(pDC->GetTextExtent(L"-000").cx) / 2 + 2);
+    const CRect bounds = host->GetMeterBounds();
+    const BOOL round = AsElliptical(pScale) != nullptr;
+    for (int d = 0; d <= meter.Height(); ++d)
+        for (const int y : {top + d, top - d})
+            for (int h = cy; h >= minCy && y >= c.y; --h)
+            {
+                const int half = ClearHalfWidth(labels, bounds, round, c.x, y, y + h, cx / 2);
+                if (half >= minHalf)
+                    return CRect(c.x - half, y, c.x + half, y + h);
+            }
+    // Nowhere clear: where it was.
+    return placed;
 }
 
 void CFOPIndicatorNumber::Draw(CDC* pDC, const CFOPMeterScale* pScale)
 {
-    if (!pDC || !pScale || !pScale->GetMeterShape())
+    CRect box = GetBoxRect(pDC, pScale);
+    if (box.IsRectEmpty())
         return;
-    const CRect meter = pScale->GetMeterShape()->GetMeterRect();
-    const int cx = std::min(int(m_szBox.cx), meter.Width() / 2);
-    const int cy = std::min(int(m_szBox.cy), meter.Height() / 5);
-    if (cx < 4 || cy < 4)
-        return;
-    const CPoint c = meter.CenterPoint();
-    const int top = c.y + meter.Height() / 2 - meter.Height() / 5 - cy / 2;
-    CRect box(c.x - cx / 2, top, c.x - cx / 2 + cx, top + cy);
     pDC->FillSolidRect(&box, m_crBack);
     pDC->Draw3dRect(&box, gfxData.m_crBtnShadow, gfxData.m_crBtnHilite);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
@@ -173,16 +246,32 @@ void CFOPIndicatorNumber::Serialize(CArchive& ar)
 
 // Elliptical
 
+void CFOPIndicatorElliptical::GetRadii(CDC* pDC, const CFOPMeterScale* pScale, int& nBandInner,
+                                       int& nBandOuter, int& nHub) const
+{
+    nBandInner = nBandOuter = nHub = 0;
+    const CFOPMeterEllipticalScale* scale = AsElliptical(pScale);
+    if (!pDC || !scale || scale->GetRadius() < 4)
+        return;
+    const int r = scale->GetRadius();
+    // A band between 60 % and 72 % of the radius, moved inwards as far as the numbers need.
+    nBandOuter = ClearOfNumbers(pDC, scale, r * 72 / 100);
+    nBandInner = std::max(0, nBandOuter - r * 12 / 100);
+    nHub = ClearOfNumbers(pDC, scale, std::max(2, r / 12));
+}
+
 void CFOPIndicatorElliptical::Draw(CDC* pDC, const CFOPMeterScale* pScale)
 {
     const CFOPMeterEllipticalScale* scale = AsElliptical(pScale);
     if (!pDC || !scale || scale->GetRadius() < 4)
         return;
+    int inner, outer, hub;
+    GetRadii(pDC, pScale, inner, outer, hub);
+    const double fInner = double(inner) / scale->GetRadius(), fOuter = double(outer) / scale->GetRadius();
     CPen none(PS_NULL, 0, COLORREF(0));
     CPen* old = pDC->SelectObject(&none);
     for (const FOPIndicatorPhase& p : m_aPhases)
     {
-        // A band between 60 % and 72 % of the radius.
         const double from = std::max(p.dStart, double(scale->GetMinimum()));
         const double to = std::min(p.dEnd, double(scale->GetMaximum()));
         if (!(to > from))
@@ -191,16 +280,15 @@ void CFOPIndicatorElliptical::Draw(CDC* pDC, const CFOPMeterScale* pScale)
         const int steps = std::clamp(scale->GetRadius() / 4, 4, 24);
         std::vector<POINT> pts;
         for (int i = 0; i <= steps; ++i)
-            pts.push_back(scale->ValueToRadiusPoint(from + (to - from) * i / steps, 0.72));
+            pts.push_back(scale->ValueToRadiusPoint(from + (to - from) * i / steps, fOuter));
         for (int i = steps; i >= 0; --i)
-            pts.push_back(scale->ValueToRadiusPoint(from + (to - from) * i / steps, 0.6));
+            pts.push_back(scale->ValueToRadiusPoint(from + (to - from) * i / steps, fInner));
         CBrush brush(p.crColor);
         CBrush* oldBrush = pDC->SelectObject(&brush);
         pDC->Polygon(pts.data(), int(pts.size()));
         pDC->SelectObject(oldBrush);
     }
     const CPoint c = scale->GetCentre();
-    const int hub = std::max(2, scale->GetRadius() / 12);
     CPen needle(PS_SOLID, std::max(2, scale->GetRadius() / 30), RGB(32, 32, 32));
     pDC->SelectObject(&needle);
     pDC->MoveTo(c);

@@ -61,16 +61,20 @@ protected:
     std::vector<FOPIndicatorPhase> m_aPhases;
 };
 
-// A round knob in the middle of an elliptical scale with a mark that points at the value.
+// A round knob in the middle of an elliptical scale with a mark that points at the value. It keeps
+// clear of the scale's numbers.
 class CFOPIndicatorKnob : public CFOPIndicator
 {
     DECLARE_SERIAL(CFOPIndicatorKnob)
 public:
     CFOPIndicator* Copy() const override { return new CFOPIndicatorKnob(*this); }
+    // The knob's radius as drawn with the DC's font; 0 when there is none.
+    int GetKnobRadius(CDC* pDC, const CFOPMeterScale* pScale) const;
     void Draw(CDC* pDC, const CFOPMeterScale* pScale) override;
 };
 
-// The value written in a box below the middle of the scale.
+// The value written in a box below the middle of the scale, moved (down first, never above the
+// middle) and made smaller as far as needed to cover none of the scale's numbers.
 class CFOPIndicatorNumber : public CFOPIndicator
 {
     DECLARE_SERIAL(CFOPIndicatorNumber)
@@ -84,6 +88,8 @@ public:
     void SetTextColor(COLORREF cr) { m_crText = cr; }
     // The text of the value: whole numbers for a quantize unit of 1 or more.
     CString FormatValue() const;
+    // The box as drawn with the DC's font; empty when the scale is too small for one.
+    CRect GetBoxRect(CDC* pDC, const CFOPMeterScale* pScale) const;
     void Draw(CDC* pDC, const CFOPMeterScale* pScale) override;
     void Serialize(CArchive& ar) override;
 
@@ -93,12 +99,15 @@ protected:
     COLORREF m_crText = 0xFFFFFF;
 };
 
-// Coloured phase bands inside an elliptical scale and a needle at the value.
+// Coloured phase bands inside an elliptical scale and a needle at the value, from a hub in the
+// middle. Bands and hub keep clear of the scale's numbers.
 class CFOPIndicatorElliptical : public CFOPIndicator
 {
     DECLARE_SERIAL(CFOPIndicatorElliptical)
 public:
     CFOPIndicator* Copy() const override { return new CFOPIndicatorElliptical(*this); }
+    // The bands' inner and outer radius and the hub's radius as drawn with the DC's font.
+    void GetRadii(CDC* pDC, const CFOPMeterScale* pScale, int& nBandInner, int& nBandOuter, int& nHub) const;
     void Draw(CDC* pDC, const CFOPMeterScale* pScale) override;
 };
 

@@ -3,12 +3,16 @@
 // answers the geometry through IFOPMeterHost.
 //
 // Equal bounds never divide: a value above them stands at the maximum end, any other at the
-// minimum end; a value that is not finite stands at the minimum end.
+// minimum end; a value that is not finite stands at the minimum end. The numbers are written as an
+// operator reads them (AfxFormatNumber) and never run into one another; where they fit, both ends of
+// the range are numbered.
 #pragma once
 
 #include "mfc/CString.h"
 #include "mfc/Geometry.h"
 #include "mfc/Object.h"
+
+#include <vector>
 
 class CArchive;
 class CDC;
@@ -22,6 +26,16 @@ public:
     virtual CPoint GetMeterEndPoint() const = 0;
     // A round scale lies in this rectangle.
     virtual CRect GetMeterRect() const = 0;
+    // What the gauge's parts stay inside: the ellipse in it, round a round scale.
+    virtual CRect GetMeterBounds() const { return GetMeterRect(); }
+};
+
+// One number of a scale: its text and the box its ink keeps to.
+struct FOPScaleLabel
+{
+    double dValue;
+    CString strText;
+    CRect rcText;
 };
 
 class CFOPMeterScale : public CObject
@@ -64,11 +78,19 @@ public:
     double ValueToFraction(double dValue) const;
     // The value at a fraction of the scale.
     double FractionToValue(double dFraction) const;
+    // The box a text's ink keeps to when TextOut draws it at (x, y) with the given alignment.
+    static CRect TextBox(CDC* pDC, const CString& strText, int x, int y, UINT nAlign);
     // The point of a value on a linear scale, moved nSide pixels to the right of it.
     virtual CPoint ValueToPoint(double dValue, int nSide = 0) const;
     // The value nearest to a point (not clamped beyond the ends).
     virtual double PointToValue(CPoint point) const;
 
+    // The numbers of the major ticks and where they stand, measured with the DC's font; none where
+    // the scale shows none. The indicators keep clear of them.
+    virtual std::vector<FOPScaleLabel> GetLabels(CDC* pDC) const;
+    // A part that the gauge draws over the scale (its read-out) where no clear place was left: the
+    // numbers it would cover are not shown. Empty for none; not stored.
+    void SetLabelKeepOut(const CRect& rc) { m_rcKeepOut = rc; }
     virtual void Draw(CDC* pDC);
     // The host's geometry changed.
     virtual void GeometryUpdated() {}
@@ -77,9 +99,13 @@ public:
     void Serialize(CArchive& ar) override;
 
 protected:
+    // The distance between ticks: the unit, or a multiple of it where the range would need more
+    // than a few hundred.
+    double TickStep() const;
     // The tick values from the minimum up, at most a few hundred.
     int TickCount() const;
     CString FormatLabel(double dValue) const;
+    void DrawLabels(CDC* pDC) const;
 
     IFOPMeterHost* m_pHost = nullptr;
     int m_nMinimum = 0;
@@ -89,6 +115,7 @@ protected:
     COLORREF m_crScale = 0;
     COLORREF m_crLabel = 0;
     int m_aStyles[STYLE_COUNT] = {1, 1, 2, 1, 0};
+    CRect m_rcKeepOut;
 };
 
 // A scale round an ellipse: from the start angle clockwise over the sweep (degrees clockwise from
@@ -116,6 +143,9 @@ public:
     CPoint ValueToRadiusPoint(double dValue, double dRadiusFraction) const;
     CPoint ValueToPoint(double dValue, int nSide = 0) const override;
     double PointToValue(CPoint point) const override;
+    std::vector<FOPScaleLabel> GetLabels(CDC* pDC) const override;
+    // The distance from the centre to the nearest number; a huge value when there is none.
+    int GetLabelClearance(CDC* pDC) const;
     void Draw(CDC* pDC) override;
     void Serialize(CArchive& ar) override;
 

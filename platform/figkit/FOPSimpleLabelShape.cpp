@@ -4,8 +4,7 @@
 #include "figkit/FODataModel.h"
 #include "figkit/FODrawHelper.h"
 #include "mfc/Dc.h"
-
-#include <cmath>
+#include "mfc/NumberText.h"
 
 IMPLEMENT_SERIAL(CFOPSimpleLabelShape, CFODrawPortsShape, 0)
 
@@ -22,7 +21,7 @@ CFOPSimpleLabelShape::CFOPSimpleLabelShape()
 }
 
 CFOPSimpleLabelShape::CFOPSimpleLabelShape(const CFOPSimpleLabelShape& src)
-    : CFODrawPortsShape(src), m_bWholeValue(src.m_bWholeValue)
+    : CFODrawPortsShape(src), m_strWhole(src.m_strWhole)
 {
 }
 
@@ -31,7 +30,7 @@ CFOPSimpleLabelShape::~CFOPSimpleLabelShape() = default;
 CFOPSimpleLabelShape& CFOPSimpleLabelShape::operator=(const CFOPSimpleLabelShape& src)
 {
     CFODrawPortsShape::operator=(src);
-    m_bWholeValue = src.m_bWholeValue;
+    m_strWhole = src.m_strWhole;
     return *this;
 }
 
@@ -109,20 +108,13 @@ CString CFOPSimpleLabelShape::GetDisplayText() const
     const double value = GetCurrentValue();
     if (value == FO_NO_VALUE)
         return GetLabelText();
-    return FormatValue(value, m_bWholeValue);
+    return m_strWhole.IsEmpty() ? AfxFormatNumber(value) : m_strWhole;
 }
 
-CString CFOPSimpleLabelShape::FormatValue(double dValue, BOOL bWhole)
+void CFOPSimpleLabelShape::SetCurrentValue(double dValue)
 {
-    if (std::isnan(dValue))
-        return L"NaN";
-    if (std::isinf(dValue))
-        return dValue < 0 ? L"-Inf" : L"Inf";
-    CString text;
-    // Past 1e15 a double's last digits are no longer the value's own, unless it came whole.
-    if (dValue == std::trunc(dValue) && (bWhole || std::fabs(dValue) < 1e15))
-        text.Format(L"%.0f", dValue == 0.0 ? 0.0 : dValue);
-    else
-        text.Format(L"%.6g", dValue);
-    return text;
+    // The digits belong to the value they came with.
+    if (dValue != GetCurrentValue())
+        SetWholeText(CString());
+    CFODrawPortsShape::SetCurrentValue(dValue);
 }

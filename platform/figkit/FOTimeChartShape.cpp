@@ -3,6 +3,7 @@
 #include "figkit/FOArchiveHelper.h"
 #include "figkit/FODrawHelper.h"
 #include "mfc/Dc.h"
+#include "mfc/NumberText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,12 +48,7 @@ COLORREF TextColorOn(COLORREF crText, COLORREF crBack)
 
 CString FOChartValueText(double dValue)
 {
-    CString text;
-    if (dValue == std::trunc(dValue) && std::fabs(dValue) < 2147483648.0)
-        text.Format(L"%d", int(dValue));
-    else
-        text.Format(L"%g", dValue);
-    return text;
+    return AfxFormatNumber(dValue);
 }
 
 CFOTimeChartShape::CFOTimeChartShape()

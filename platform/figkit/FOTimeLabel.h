@@ -10,5 +10,5 @@ struct FOP_TIMELABEL
     long long tMs = 0;
 };
 
-// A whole value as an integer, any other as "%g".
+// A value as AfxFormatNumber writes it.
 CString FOChartValueText(double dValue);

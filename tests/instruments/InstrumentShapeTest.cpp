@@ -3,6 +3,7 @@
 // does.
 #include "InstrumentTestSupport.h"
 
+#include "activex/InstrumentRenderers.h"
 #include "com/ComUtil.h"
 
 #include <cmath>
@@ -289,6 +290,47 @@ TEST_F(InstrumentShapes, HexadecimalAndEditShapesWorkThroughText)
         S_OK);
     EXPECT_FALSE(edit->IsVisible());
     EXPECT_TRUE(edit->CFODrawShape::IsVisible());
+}
+
+// What a read-out shows of a value: as an operator reads it (a number box with the decimals it was
+// given), and, before the first value, 0 rather than the tiny number that stands for no value yet.
+TEST_F(InstrumentShapes, ReadOutsShowValuesAsAnOperatorReadsThem)
+{
+    OwnedShape<CFOiControlShape> digits(CreateInstrumentShape(633)); // seven segments, R8
+    OwnedShape<CFOiControlShape> box(CreateInstrumentShape(640));    // number box, two decimals
+    OwnedShape<CFOiControlShape> edit(CreateInstrumentShape(646));
+    CRect rc(0, 0, 160, 50);
+    for (CFOiControlShape* shape : {digits.get(), box.get(), edit.get()})
+    {
+        shape->Create(rc);
+        ASSERT_TRUE(shape->CreateControlWnd(&host, FALSE));
+    }
+    const struct
+    {
+        double v;
+        LPCWSTR digits;
+        LPCWSTR box;
+    } cases[] = {
+        {123456.789, L"123456.8", L"123456.79"},
+        {1234567.5, L"1234567.5", L"1234567.50"},
+        {0.00001, L"0.00001", L"0.00"},
+        {-2.5, L"-2.5", L"-2.50"},
+        {1e-7, L"1e-07", L"1e-07"},
+        {1e16, L"1e+16", L"1e+16"},
+        {-0.0, L"0", L"0.00"},
+        {std::numeric_limits<double>::quiet_NaN(), L"NaN", L"NaN"},
+        {FO_NO_VALUE, L"0", L"0.00"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.v);
+        digits->SetCurrentValue(c.v);
+        box->SetCurrentValue(c.v);
+        EXPECT_EQ(InstrumentReading(*ControlOf(*digits)), CString(c.digits));
+        EXPECT_EQ(InstrumentReading(*ControlOf(*box)), CString(c.box));
+    }
+    edit->SetCurrentValue(123456.789);
+    EXPECT_EQ(edit->GetCurrentTextValue(), CString(L"123456.8"));
 }
 
 TEST_F(InstrumentShapes, WithoutAControlEverythingStaysInTheShape)

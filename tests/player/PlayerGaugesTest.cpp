@@ -2,8 +2,10 @@
 #include "RunningDemo.h"
 
 #include "figkit/FOPCanvasCore.h"
+#include "figkit/FOPGaugeShapeBase.h"
 #include "instruments/InstrumentShapes.h"
 #include "model/ExtMeterShape.h"
+#include "mfc/Dc.h"
 #include "model/XVKDataModel.h"
 #include "support/PixelDiff.h"
 
@@ -214,5 +216,53 @@ TEST(PlayerGauges, EveryInstrumentDrawsInTheEditorAsInThePlayer)
             inEditor.save(shots + "/" + QString::fromWCharArray(rows[i].lpszCtrlName) + "-editor.png");
             inPlayer.save(shots + "/" + QString::fromWCharArray(rows[i].lpszCtrlName) + "-player.png");
         }
+    }
+}
+
+// The demo's Main dial shows the numbers of its scale whole, 0, 50 and 100 among them: on the
+// screen each number's box holds what the scale alone draws there, at any value, so neither the
+// read-out box nor the knob covers any part of one.
+TEST(PlayerGauges, TheMainDialShowsItsNumbersWhole)
+{
+    RunningDemo demo;
+    ASSERT_NE(demo.view, nullptr);
+    TakeOffMakersMark(demo.Model());
+    auto* dial = dynamic_cast<CFOPGaugeShapeBase*>(demo.ByKey3(L"Simulation.Sine"));
+    ASSERT_NE(dial, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return dial->GetCurrentValue() != DBL_MIN; }));
+    // The scale alone, drawn with the font the canvas gives it, where the screen has it.
+    CFOPMeterScale* scale = dial->GetMeterScale();
+    QImage alone(700, 500, QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    std::vector<FOPScaleLabel> labels;
+    {
+        CImageDC dc(alone);
+        scale->Draw(&dc);
+        labels = scale->GetLabels(&dc);
+    }
+    std::vector<CString> texts;
+    for (const FOPScaleLabel& label : labels)
+        texts.push_back(label.strText);
+    EXPECT_EQ(texts, (std::vector<CString>{L"0", L"50", L"100"}));
+    CRunCanvas* canvas = demo.view->GetCanvas();
+    for (int moment = 0; moment < 2; ++moment)
+    {
+        const double value = dial->GetCurrentValue();
+        const QImage shown =
+            canvas->GetClientWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (moment == 0)
+            shown.save(QStringLiteral(QYR_SHOT_DIR "/main-dial.png"));
+        for (const FOPScaleLabel& label : labels)
+        {
+            SCOPED_TRACE(label.strText.ToUtf8() + " at " + std::to_string(value));
+            const CRect r = label.rcText;
+            const CRect onScreen = canvas->CanvasToClient(r, FALSE);
+            ASSERT_EQ(onScreen.Size(), r.Size());
+            const QImage expected = alone.copy(r.left, r.top, r.Width(), r.Height());
+            const QImage there = shown.copy(onScreen.left, onScreen.top, r.Width(), r.Height());
+            EXPECT_LE(ClearlyDifferingPixels(expected, there), r.Width() * r.Height() / 20);
+        }
+        // Another value, another moment.
+        PumpUntil([&] { return dial->GetCurrentValue() != value; });
     }
 }

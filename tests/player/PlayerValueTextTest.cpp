@@ -1,5 +1,5 @@
-// What a label bound to a tag shows of the values a server sends: whole numbers with every digit,
-// others in six significant digits, and a readable word for what is no number.
+// What a label bound to a tag shows of the values a server sends: every digit before the point, an
+// integer's every digit at any size, and a readable word for what is no number.
 #include "RunningDemo.h"
 
 #include "figkit/FODrawHelper.h"
@@ -34,12 +34,6 @@ VARIANT Make(VARTYPE vt, double d)
     case VT_UI4:
         v.ulVal = ULONG(d);
         break;
-    case VT_I8:
-        v.llVal = LONGLONG(d);
-        break;
-    case VT_UI8:
-        v.ullVal = ULONGLONG(d);
-        break;
     case VT_R4:
         v.fltVal = float(d);
         break;
@@ -48,6 +42,17 @@ VARIANT Make(VARTYPE vt, double d)
         v.dblVal = d;
         break;
     }
+    return v;
+}
+
+// A 64-bit integer as it is, past 2^53 too, where a double has no more digits (signed or not, the
+// same 64 bits).
+VARIANT Make64(VARTYPE vt, ULONGLONG bits)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = vt;
+    v.ullVal = bits;
     return v;
 }
 
@@ -140,40 +145,55 @@ double Differing(const QImage& a, const QImage& b)
 
 // Each value as the stand-in server sends it from a memory tag of its type, and the text the bound
 // label then shows.
-TEST(PlayerValueText, ALabelShowsWholeNumbersWithEveryDigit)
+TEST(PlayerValueText, ALabelShowsEveryDigitBeforeThePoint)
 {
     const double inf = std::numeric_limits<double>::infinity();
+    const LONGLONG p53 = LONGLONG(1) << 53;
     struct Case
     {
         const wchar_t* tag;
-        VARTYPE vt;
-        double value;
+        VARIANT value;
         const wchar_t* text;
     } const cases[] = {
-        {L"Memory.I2", VT_I2, 32767, L"32767"},
-        {L"Memory.I2", VT_I2, -32768, L"-32768"},
-        {L"Memory.I4", VT_I4, 2147483647, L"2147483647"},
-        {L"Memory.I4", VT_I4, -2147483648.0, L"-2147483648"},
-        {L"Memory.UI4", VT_UI4, 4294967295.0, L"4294967295"},
-        {L"Memory.UI4", VT_UI4, 0, L"0"},
-        // An integer tag shows in full at any size.
-        {L"Memory.I8", VT_I8, 1e16, L"10000000000000000"},
-        {L"Memory.I8", VT_I8, -123456789012345678.0, L"-123456789012345680"},
-        {L"Memory.UI8", VT_UI8, 1e18, L"1000000000000000000"},
-        // A double: whole below 1e15 in full, past it and with a fraction six significant digits.
-        {L"Memory.R8", VT_R8, 999999999999999.0, L"999999999999999"},
-        {L"Memory.R8", VT_R8, 1e15, L"1e+15"},
-        {L"Memory.R8", VT_R8, 1e16, L"1e+16"},
-        {L"Memory.R8", VT_R8, -1e15 + 1, L"-999999999999999"},
-        {L"Memory.R8", VT_R8, 1234567.25, L"1.23457e+06"},
-        {L"Memory.R8", VT_R8, 3.14159265, L"3.14159"},
-        {L"Memory.R8", VT_R8, 0.000125, L"0.000125"},
-        {L"Memory.R8", VT_R8, -0.0, L"0"},
-        {L"Memory.R8", VT_R8, std::nan(""), L"NaN"},
-        {L"Memory.R8", VT_R8, inf, L"Inf"},
-        {L"Memory.R8", VT_R8, -inf, L"-Inf"},
-        {L"Memory.R4", VT_R4, 16777216, L"16777216"},
-        {L"Memory.R4", VT_R4, 0.5, L"0.5"},
+        {L"Memory.I2", Make(VT_I2, 32767), L"32767"},
+        {L"Memory.I2", Make(VT_I2, -32768), L"-32768"},
+        {L"Memory.I4", Make(VT_I4, 2147483647), L"2147483647"},
+        {L"Memory.I4", Make(VT_I4, -2147483648.0), L"-2147483648"},
+        {L"Memory.UI4", Make(VT_UI4, 4294967295.0), L"4294967295"},
+        {L"Memory.UI4", Make(VT_UI4, 0), L"0"},
+        // A 64-bit integer shows its own digits, also where its double is only near it: 2^53 + 1
+        // after 2^53 is a new value though both have the same double.
+        {L"Memory.I8", Make64(VT_I8, 10000000000000000), L"10000000000000000"},
+        {L"Memory.I8", Make64(VT_I8, p53), L"9007199254740992"},
+        {L"Memory.I8", Make64(VT_I8, p53 + 1), L"9007199254740993"},
+        {L"Memory.I8", Make64(VT_I8, -p53 - 1), L"-9007199254740993"},
+        {L"Memory.I8", Make64(VT_I8, -123456789012345678), L"-123456789012345678"},
+        {L"Memory.I8", Make64(VT_I8, std::numeric_limits<LONGLONG>::max()), L"9223372036854775807"},
+        {L"Memory.I8", Make64(VT_I8, std::numeric_limits<LONGLONG>::min()), L"-9223372036854775808"},
+        {L"Memory.UI8", Make64(VT_UI8, p53 + 1), L"9007199254740993"},
+        {L"Memory.UI8", Make64(VT_UI8, std::numeric_limits<ULONGLONG>::max()), L"18446744073709551615"},
+        {L"Memory.UI8", Make64(VT_UI8, 0), L"0"},
+        // A double: every digit before the point, six significant digits with at least one after
+        // it, exponent form below 1e-6 and from 1e15 on.
+        {L"Memory.R8", Make(VT_R8, 123456.789), L"123456.8"},
+        {L"Memory.R8", Make(VT_R8, 1234567.5), L"1234567.5"},
+        {L"Memory.R8", Make(VT_R8, 123456789012345.6), L"123456789012345.6"},
+        {L"Memory.R8", Make(VT_R8, 0.1), L"0.1"},
+        {L"Memory.R8", Make(VT_R8, 0.00001), L"0.00001"},
+        {L"Memory.R8", Make(VT_R8, -2.5), L"-2.5"},
+        {L"Memory.R8", Make(VT_R8, 2147483647), L"2147483647"},
+        {L"Memory.R8", Make(VT_R8, 999999999999999.0), L"999999999999999"},
+        {L"Memory.R8", Make(VT_R8, 1e15), L"1e+15"},
+        {L"Memory.R8", Make(VT_R8, 1e16), L"1e+16"},
+        {L"Memory.R8", Make(VT_R8, 1e-7), L"1e-07"},
+        {L"Memory.R8", Make(VT_R8, double(p53 + 1)), L"9.0072e+15"},
+        {L"Memory.R8", Make(VT_R8, -0.0), L"0"},
+        {L"Memory.R8", Make(VT_R8, std::nan("")), L"NaN"},
+        {L"Memory.R8", Make(VT_R8, inf), L"Inf"},
+        {L"Memory.R8", Make(VT_R8, -inf), L"-Inf"},
+        {L"Memory.R4", Make(VT_R4, 16777216), L"16777216"},
+        {L"Memory.R4", Make(VT_R4, 0.1), L"0.1"},
+        {L"Memory.R4", Make(VT_R4, 0.5), L"0.5"},
     };
     const std::vector<const wchar_t*> tags = {L"Memory.I2",  L"Memory.I4", L"Memory.UI4", L"Memory.I8",
                                               L"Memory.UI8", L"Memory.R8", L"Memory.R4"};
@@ -183,23 +203,25 @@ TEST(PlayerValueText, ALabelShowsWholeNumbersWithEveryDigit)
     ASSERT_TRUE(demo.view->SwitchScreen(L"Values.xdg"));
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(QString::fromWCharArray(c.tag).toStdString() + " = " +
-                     QString::number(c.value).toStdString());
+        SCOPED_TRACE(QString::fromWCharArray(c.tag).toStdString() + " = " + CString(c.text).ToUtf8());
         auto* label = Named<CFOPSimpleLabelShape>(demo.Model(), c.tag);
         ASSERT_NE(label, nullptr);
-        VARIANT v = Make(c.vt, c.value);
-        ASSERT_TRUE(OpcStandIn::SetTagValue(CLSID_QuendrelOpcDaServer, c.tag, v));
+        ASSERT_TRUE(OpcStandIn::SetTagValue(CLSID_QuendrelOpcDaServer, c.tag, c.value));
         EXPECT_TRUE(PumpUntil([&] { return label->GetDisplayText() == c.text; }, 10000))
             << "shows " << label->GetDisplayText().ToUtf8();
     }
-    // Not-a-number sent again and again is no new value: the label is not set anew every tick.
+    // Not-a-number, or an integer past 2^53, sent again and again is no new value: the label is not
+    // set anew every tick.
     auto* r8 = Named<CFOPSimpleLabelShape>(demo.Model(), L"Memory.R8");
-    VARIANT nan = Make(VT_R8, std::nan(""));
-    ASSERT_TRUE(OpcStandIn::SetTagValue(CLSID_QuendrelOpcDaServer, L"Memory.R8", nan));
+    auto* i8 = Named<CFOPSimpleLabelShape>(demo.Model(), L"Memory.I8");
+    ASSERT_TRUE(OpcStandIn::SetTagValue(CLSID_QuendrelOpcDaServer, L"Memory.R8", Make(VT_R8, std::nan(""))));
+    ASSERT_TRUE(OpcStandIn::SetTagValue(CLSID_QuendrelOpcDaServer, L"Memory.I8", Make64(VT_I8, p53 + 1)));
     ASSERT_TRUE(PumpUntil([&] { return r8->GetDisplayText() == L"NaN"; }, 10000));
-    ShapeChanges changes(demo.Model(), r8);
+    ASSERT_TRUE(PumpUntil([&] { return i8->GetDisplayText() == L"9007199254740993"; }, 10000));
+    ShapeChanges nanChanges(demo.Model(), r8), i8Changes(demo.Model(), i8);
     demo.Ticks(4);
-    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(nanChanges.count, 0);
+    EXPECT_EQ(i8Changes.count, 0);
 }
 
 // On the screen: a counter at 2147483647 reads as those ten digits, drawn as a label with that
