@@ -182,8 +182,9 @@ public:
     void LinkAnimatedShape(CFODrawShape* pDriver, const CString& strKey);
 
 protected:
-    // The chart line builder on a chart shape's lines and value range; TRUE on OK.
-    BOOL RunChartLines(CFODrawShape* pShape);
+    // The chart line builder on a chart shape's lines and value range, as one undo step so named;
+    // TRUE when OK changed them.
+    BOOL RunChartLines(CFODrawShape* pShape, LPCWSTR lpszLabel);
     // The selection before the last selection of a whole set.
     CFOTypedShapeObList m_listPrevSelect;
 
@@ -195,8 +196,10 @@ protected:
     void ChangeFontSize(BOOL bUp);
     // The drop button's chosen value, read from its well on the format bar.
     LRESULT ReadWellValue(UINT nWellId);
-    // Property action for the key dialogs: one entry per changed value, on every selected shape.
-    void ApplyKeyEntries(const std::vector<std::pair<int, std::pair<CString, CString>>>& entries);
+    // What the key dialogs changed (property id, the value shown, the value given), written to the
+    // shapes; the caller's settings step makes it one undo step.
+    static void ApplyKeyEntries(const FOPContainer& shapes,
+                                const std::vector<std::pair<int, std::pair<CString, CString>>>& entries);
     // The smallest child-window id from 100 not used by a child window of the view.
     UINT FirstFreeChildId() const;
     // Makes a window-control shape of an insert command at a canvas rectangle, as one undo step.
