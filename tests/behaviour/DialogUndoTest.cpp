@@ -65,7 +65,7 @@ QImage Canvas(CQYRDrawView* view)
     return image;
 }
 
-void Run(CQYRDrawView* view, UINT nCommand)
+void RunCommand(CQYRDrawView* view, UINT nCommand)
 {
     if (nCommand == BY_EVENT_HANDLE)
         view->DoWhenClickAddi(ID_ADDI_EVENTS);
@@ -120,7 +120,7 @@ CFODrawShape* Make(CQYRDrawView* view, const CString& name, const CString& key, 
     return shape;
 }
 
-CFODrawShape* Insert(CQYRDrawView* view, CFODrawShape* shape, CRect rc, const CString& key)
+template <class T> T* Insert(CQYRDrawView* view, T* shape, CRect rc, const CString& key)
 {
     shape->Create(rc);
     shape->SetKeyId1(key);
@@ -148,10 +148,13 @@ void AddYellowRange(CDialogScript& script, const wchar_t* own, const wchar_t* mi
         .Then(
             [=](CDialog& d)
             {
-                if (min)
-                    TypeKeys(Widget<QLineEdit>(d, 1072), QString::fromWCharArray(min));
-                if (max)
-                    TypeKeys(Widget<QLineEdit>(d, 1119), QString::fromWCharArray(max));
+                // Each limit typed, then the edit left (the next range dialog takes it).
+                for (auto [id, text] : {std::pair{1072, min}, std::pair{1119, max}})
+                    if (text)
+                    {
+                        TypeKeys(Widget<QLineEdit>(d, id), QString::fromWCharArray(text));
+                        behaviourtest::Notify(d, id, EN_KILLFOCUS);
+                    }
                 ClickControl(d, 1041);
                 ClickControl(d, IDOK);
                 return IDOK;
@@ -288,7 +291,7 @@ std::vector<UndoCase> DialogCases()
          L"Value Change Animate", [](CFODrawShape* shape, CFODataModel*)
          { return Script(shape) == L"25,75$L_S,RUN"; }},
         {"move target",
-         [](CQYRDrawView* view)
+         [](CQYRDrawView* view) -> CFODrawShape*
          {
              // Linked to O so far: O forgets the path, T is marked as moved by it.
              auto* path = Insert(view, new CFOPMovePathShape, CRect(10, 10, 300, 20), L"D");
@@ -306,7 +309,7 @@ std::vector<UndoCase> DialogCases()
                     !model->FindShapeWithKey1(L"O")->FindProperty(1933);
          }},
         {"scale target",
-         [](CQYRDrawView* view)
+         [](CQYRDrawView* view) -> CFODrawShape*
          {
              auto* scale = Insert(view, new CFOPScaleRefShape, CRect(10, 10, 100, 200), L"S");
              Insert(view, new CFORectShape, CRect(140, 60, 200, 120), L"T");
@@ -379,7 +382,14 @@ std::vector<UndoCase> DialogCases()
          },
          L"State", [](CFODrawShape* group, CFODataModel*) { return group->GetStateType() == L"S1"; }},
         {"multiple states",
-         [](CQYRDrawView* view) -> CFODrawShape* { return Group(view); }, ID_MULTI_STATES,
+         [](CQYRDrawView* view) -> CFODrawShape*
+         {
+             // A range already reaches the state the editor makes (no note about reaching it).
+             CFOCompositeShape* group = Group(view);
+             group->SetValueChangeScript(L"0,50$L_S,RUN");
+             return group;
+         },
+         ID_MULTI_STATES,
          [](CDialogScript& s)
          {
              // The second child's key is made unique before the editor opens: that too is the step.
@@ -408,7 +418,7 @@ std::vector<UndoCase> DialogCases()
                     comp->GetCompList().GetObject(1)->GetKeyId1() == L"K1";
          }},
         {"menu entries",
-         [](CQYRDrawView* view)
+         [](CQYRDrawView* view) -> CFODrawShape*
          {
              auto* menu = Insert(view, new CFOMenuButtonShape, CRect(40, 40, 140, 64), L"M");
              SelectOnly(view, menu);
@@ -555,14 +565,15 @@ TEST_F(CDialogUndoTest, EveryDialogsChangeIsOneStepThatUndoGivesBackWholeAndRedo
         CFODrawShape* shape = c.build(view);
         ASSERT_NE(shape, nullptr);
         const std::string path = m_project + "XdgFiles/undo" + std::to_string(n) + ".xdg";
-        const std::string designed = Save(view, path);
+        // Drawn first: a chart keeps what its first drawing measured.
         const QImage drawn = Canvas(view);
+        const std::string designed = Save(view, path);
         const int steps = Steps(model);
 
         // Cancel: no step, nothing written, the screen not modified.
         {
             CDialogScript cancel;
-            Run(view, c.command);
+            RunCommand(view, c.command);
             EXPECT_EQ(cancel.titles.size(), 1u) << "the dialog opened";
         }
         EXPECT_EQ(Steps(model), steps);
@@ -574,11 +585,12 @@ TEST_F(CDialogUndoTest, EveryDialogsChangeIsOneStepThatUndoGivesBackWholeAndRedo
         {
             CDialogScript script;
             c.answer(script);
-            Run(view, c.command);
+            RunCommand(view, c.command);
             EXPECT_TRUE(script.steps.empty()) << "every dialog of the change opened";
             EXPECT_TRUE(script.messages.empty()) << script.messages.front().ToUtf8();
         }
-        ASSERT_TRUE(c.changed(shape, model));
+        ASSERT_TRUE(c.changed(shape, model))
+            << Script(shape).ToUtf8() << " " << shape->GetMinValue() << ".." << shape->GetMaxValue();
         EXPECT_EQ(Steps(model), steps + 1);
         EXPECT_TRUE(model->IsModified());
         const CString label = TopUndo(model);
@@ -652,7 +664,7 @@ TEST_F(CDialogUndoTest, AShapeAnotherWindowDeletesWhileItsDialogIsOpenTakesNoCha
             other->SendMessage(WM_COMMAND, ID_EDIT_CLEAR, 0);
             return first(d);
         };
-        Run(view, c->command);
+        RunCommand(view, c->command);
         EXPECT_TRUE(script.steps.empty());
         EXPECT_EQ(script.messages,
                   std::vector<CString>{L"The shape was deleted while its dialog was open. Its changes were not made."});
@@ -687,7 +699,7 @@ TEST_F(CDialogUndoTest, UndoAndRedoCrossASaveADeletedShapeAndACloseAndReopen)
     {
         CDialogScript script;
         AddYellowRange(script, L"Tank");
-        Run(view, ID_VALUE_ANIMATE);
+        RunCommand(view, ID_VALUE_ANIMATE);
         ASSERT_TRUE(script.steps.empty());
     }
     const CString ranged = L"40,60$C_C,Tank,FFFF00";
@@ -756,7 +768,7 @@ TEST_F(CDialogUndoTest, AFullHistoryDropsItsOldestStepAndKeepsTheDialogsStepWhol
     {
         CDialogScript script;
         AddYellowRange(script, L"Tank");
-        Run(view, ID_VALUE_ANIMATE);
+        RunCommand(view, ID_VALUE_ANIMATE);
         ASSERT_TRUE(script.steps.empty());
     }
     EXPECT_EQ(Steps(model), limit);
@@ -792,7 +804,7 @@ TEST_F(CDialogUndoTest, CtrlZTakesTheMotorsRangeFirstAndTheValueTestShowsTheDesi
     {
         CDialogScript script;
         AddYellowRange(script, L"Motor");
-        Run(view, ID_VALUE_ANIMATE);
+        RunCommand(view, ID_VALUE_ANIMATE);
         ASSERT_TRUE(script.steps.empty());
     }
     ASSERT_EQ(Script(motor), CString(L"40,60$C_C,Motor,FFFF00"));
@@ -818,7 +830,7 @@ TEST_F(CDialogUndoTest, CtrlZTakesTheMotorsRangeFirstAndTheValueTestShowsTheDesi
                 ClickControl(d, IDOK);
                 return IDOK;
             });
-        Run(view, ID_VALUE_TEST);
+        RunCommand(view, ID_VALUE_TEST);
         return share;
     };
     const auto key = [&](Qt::Key k, const char* text)
