@@ -84,6 +84,8 @@ BOOL CPlexdraftView::IsNoDefaultPorts()
 
 BEGIN_MESSAGE_MAP(CPlexdraftView, CFOScriptView)
 ON_MESSAGE(WM_UNDO_REDO_STEPS, &CPlexdraftView::OnUndoRedoSteps)
+ON_COMMAND(ID_UNDO_HISTORY_ARROW, &CPlexdraftView::OnHistoryArrow)
+ON_COMMAND(ID_REDO_HISTORY_ARROW, &CPlexdraftView::OnHistoryArrow)
 ON_CBN_SELCHANGE(ID_FONT_NAME_BOX, &CPlexdraftView::OnFontNameChange)
 ON_CBN_SELCHANGE(ID_FONT_SIZE_BOX, &CPlexdraftView::OnFontSizeChange)
 ON_CBN_SELCHANGE(ID_ZOOM_BOX, &CPlexdraftView::OnZoomChange)
@@ -248,13 +250,19 @@ void CPlexdraftView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
     if (CFrameWnd* child = GetParentFrame())
         frame->RefreshShapeList(child);
     CWnd* main = AfxGetMainWnd();
-    if (m_pModel && main && main->IsWindowVisible())
-    {
-        if (CStringArray* undo = frame->GetUndoTexts())
-            m_pModel->GetUndoHistory()->GetUndoActionText(*undo);
-        if (CStringArray* redo = frame->GetRedoTexts())
-            m_pModel->GetUndoHistory()->GetRedoActionText(*redo);
-    }
+    if (main && main->IsWindowVisible())
+        OnHistoryArrow();
+}
+
+void CPlexdraftView::OnHistoryArrow()
+{
+    IDesignFrame* frame = GetDesignFrame();
+    if (!frame || !m_pModel)
+        return;
+    if (CStringArray* undo = frame->GetUndoTexts())
+        m_pModel->GetUndoHistory()->GetUndoActionText(*undo);
+    if (CStringArray* redo = frame->GetRedoTexts())
+        m_pModel->GetUndoHistory()->GetRedoActionText(*redo);
 }
 
 void CPlexdraftView::OnDraw(CDC* pDC)

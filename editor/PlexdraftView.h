@@ -20,6 +20,9 @@ class IDesignFrame;
 // Undo (lParam 5000) or redo wParam steps at once.
 #define WM_UNDO_REDO_STEPS (WM_USER + 500)
 #define UNDO_STEPS_CODE 5000
+// Sent by the Undo and Redo buttons' arrows before their history lists show.
+#define ID_UNDO_HISTORY_ARROW 32799
+#define ID_REDO_HISTORY_ARROW 32800
 
 // Additional handles.
 #define ID_ADDI_EVENTS 31057
@@ -87,6 +90,8 @@ public:
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point) override;
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point) override;
     afx_msg LRESULT OnUndoRedoSteps(WPARAM wParam, LPARAM lParam);
+    // The main frame's undo and redo lists take the history's step names, latest first.
+    afx_msg void OnHistoryArrow();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // Format bar.

@@ -220,6 +220,8 @@ struct UndoCase
     std::function<bool(CFODrawShape*, CFODataModel*)> changed;
     // The change shows on the canvas.
     bool drawn = false;
+    // The shape draws the time of day (a trend's time labels): its canvas is not compared.
+    bool clock = false;
 };
 
 // The dialogs of the design view that change shapes or the screen, each on a screen of its own.
@@ -340,7 +342,7 @@ std::vector<UndoCase> DialogCases()
          },
          ID_CUSTOM, AddFlowLine, L"Custom Properties",
          [](CFODrawShape* chart, CFODataModel*)
-         { return chart->GetMinValue() == 10 && Prop(chart, 15009).Find(L"Flow$") == 0; }},
+         { return chart->GetMinValue() == 10 && Prop(chart, 15009).Find(L"Flow$") == 0; }, false, true},
         {"property editor",
          [](CQYRDrawView* view)
          {
@@ -595,7 +597,8 @@ TEST_F(CDialogUndoTest, EveryDialogsChangeIsOneStepThatUndoGivesBackWholeAndRedo
         EXPECT_TRUE(model->IsModified());
         const CString label = TopUndo(model);
         EXPECT_EQ(label, CString(c.label));
-        view->OnUpdate(nullptr, 0, nullptr);
+        // As the Undo button's arrow asks before its list shows.
+        m_pMain->SendMessage(WM_COMMAND, ID_UNDO_HISTORY_ARROW, 0);
         ASSERT_GT(m_pMain->undoTexts.GetSize(), 0);
         EXPECT_EQ(m_pMain->undoTexts[0], label);
         const QImage changed = Canvas(view);
@@ -606,8 +609,8 @@ TEST_F(CDialogUndoTest, EveryDialogsChangeIsOneStepThatUndoGivesBackWholeAndRedo
         view->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
         EXPECT_FALSE(c.changed(shape, model));
         EXPECT_FALSE(model->IsModified());
-        EXPECT_TRUE(Canvas(view) == drawn) << "the canvas as it was";
-        view->OnUpdate(nullptr, 0, nullptr);
+        EXPECT_TRUE(c.clock || Canvas(view) == drawn) << "the canvas as it was";
+        m_pMain->SendMessage(WM_COMMAND, ID_REDO_HISTORY_ARROW, 0);
         ASSERT_GT(m_pMain->redoTexts.GetSize(), 0);
         EXPECT_EQ(m_pMain->redoTexts[0], label);
         EXPECT_TRUE(Save(view, path) == designed) << "the saved file byte for byte";
@@ -616,7 +619,7 @@ TEST_F(CDialogUndoTest, EveryDialogsChangeIsOneStepThatUndoGivesBackWholeAndRedo
         view->SendMessage(WM_COMMAND, ID_EDIT_REDO, 0);
         EXPECT_TRUE(c.changed(shape, model));
         EXPECT_TRUE(model->IsModified());
-        EXPECT_TRUE(Canvas(view) == changed);
+        EXPECT_TRUE(c.clock || Canvas(view) == changed);
         EXPECT_FALSE(Save(view, path) == designed);
         view->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
         EXPECT_TRUE(model->IsModified());
