@@ -467,8 +467,9 @@ BOOL CFOShapeSettingsAction::IsSameSettings(const CFODrawShape& a, const CFODraw
     if (a.GetObjectName() != b.GetObjectName() || a.GetKeyId1() != b.GetKeyId1() ||
         a.GetKeyId2() != b.GetKeyId2() || a.GetKeyId3() != b.GetKeyId3() ||
         a.GetStateString() != b.GetStateString() || a.GetStateType() != b.GetStateType() ||
-        ScriptOf(a) != ScriptOf(b) || a.GetMinValue() != b.GetMinValue() || a.GetMaxValue() != b.GetMaxValue() ||
-        LinkKeyOf(a) != LinkKeyOf(b) || !(a.GetPropertyList() == b.GetPropertyList()))
+        ScriptOf(a) != ScriptOf(b) || a.GetMinValue() != b.GetMinValue() ||
+        a.GetMaxValue() != b.GetMaxValue() || LinkKeyOf(a) != LinkKeyOf(b) ||
+        !(a.GetPropertyList() == b.GetPropertyList()))
         return FALSE;
     for (const auto& [child, other] : ChildPairs(a, b))
         if (!IsSameSettings(*child, *other))
@@ -510,7 +511,8 @@ CFOShapeSettingsAction::CFOShapeSettingsAction(CFODataModel* pModel, const CStri
 
 void CFOShapeSettingsAction::AddShape(CFODrawShape* pShape)
 {
-    if (!pShape || std::any_of(m_items.begin(), m_items.end(), [&](const Item& i) { return i.pShape == pShape; }))
+    if (!pShape ||
+        std::any_of(m_items.begin(), m_items.end(), [&](const Item& i) { return i.pShape == pShape; }))
         return;
     m_items.push_back(Item{pShape, CFOShapePtr<CFODrawShape>(pShape->Copy()), nullptr});
 }

@@ -232,23 +232,22 @@ std::vector<UndoCase> DialogCases()
     const auto valueStates = [](UINT type, const wchar_t* key, CRect rc, bool drawn) -> UndoCase
     {
         const CString own = *key ? CString(key) : CString(L"K1");
-        return UndoCase{
-            "value states",
-            [=](CQYRDrawView* view)
-            {
-                CFODrawShape* shape = Make(view, *key ? L"Shape" : L"", key, type, rc);
-                SelectOnly(view, shape);
-                return shape;
-            },
-            ID_VALUE_ANIMATE,
-            [=](CDialogScript& s) { AddYellowRange(s, own, L"20", L"80"); },
-            L"Value Change Animate",
-            [=](CFODrawShape* shape, CFODataModel*)
-            {
-                return Script(shape) == L"40,60$C_C," + own + L",FFFF00" && shape->GetMinValue() == 20 &&
-                       shape->GetMaxValue() == 80;
-            },
-            drawn};
+        return UndoCase{"value states",
+                        [=](CQYRDrawView* view)
+                        {
+                            CFODrawShape* shape = Make(view, *key ? L"Shape" : L"", key, type, rc);
+                            SelectOnly(view, shape);
+                            return shape;
+                        },
+                        ID_VALUE_ANIMATE,
+                        [=](CDialogScript& s) { AddYellowRange(s, own, L"20", L"80"); },
+                        L"Value Change Animate",
+                        [=](CFODrawShape* shape, CFODataModel*)
+                        {
+                            return Script(shape) == L"40,60$C_C," + own + L",FFFF00" &&
+                                   shape->GetMinValue() == 20 && shape->GetMaxValue() == 80;
+                        },
+                        drawn};
     };
     return {
         valueStates(601, L"", CRect(40, 40, 200, 140), false),
@@ -290,8 +289,8 @@ std::vector<UndoCase> DialogCases()
                          return IDOK;
                      });
          },
-         L"Value Change Animate", [](CFODrawShape* shape, CFODataModel*)
-         { return Script(shape) == L"25,75$L_S,RUN"; }},
+         L"Value Change Animate",
+         [](CFODrawShape* shape, CFODataModel*) { return Script(shape) == L"25,75$L_S,RUN"; }},
         {"move target",
          [](CQYRDrawView* view) -> CFODrawShape*
          {
@@ -342,7 +341,8 @@ std::vector<UndoCase> DialogCases()
          },
          ID_CUSTOM, AddFlowLine, L"Custom Properties",
          [](CFODrawShape* chart, CFODataModel*)
-         { return chart->GetMinValue() == 10 && Prop(chart, 15009).Find(L"Flow$") == 0; }, false, true},
+         { return chart->GetMinValue() == 10 && Prop(chart, 15009).Find(L"Flow$") == 0; },
+         false, true},
         {"property editor",
          [](CQYRDrawView* view)
          {
@@ -462,9 +462,8 @@ std::vector<UndoCase> DialogCases()
              return shape->GetEventType() == 1 && Prop(shape, FO_PROP_TOOLTIP) == L"Mail" &&
                     model->FindShapeWithKey1(L"KA")->GetEventString() == L"ops@plant.example";
          }},
-        {"events of a composite",
-         [](CQYRDrawView* view) -> CFODrawShape* { return Group(view); }, ID_EVENT_LINK,
-         [](CDialogScript& s) { s.Then(SendMail(L"Group mail")); }, L"Event Setting",
+        {"events of a composite", [](CQYRDrawView* view) -> CFODrawShape* { return Group(view); },
+         ID_EVENT_LINK, [](CDialogScript& s) { s.Then(SendMail(L"Group mail")); }, L"Event Setting",
          [](CFODrawShape* group, CFODataModel*)
          { return group->GetEventType() == 1 && group->FindProperty(1231) != nullptr; }},
         {"key value",
@@ -486,7 +485,8 @@ std::vector<UndoCase> DialogCases()
                      return IDOK;
                  });
          },
-         L"Key Value", [](CFODrawShape* shape, CFODataModel*)
+         L"Key Value",
+         [](CFODrawShape* shape, CFODataModel*)
          { return shape->GetObjectName() == L"Pump2" && shape->GetKeyId3() == L"#Setpoint"; }},
         {"connect a parameter",
          [](CQYRDrawView* view)
@@ -507,7 +507,8 @@ std::vector<UndoCase> DialogCases()
                      return IDOK;
                  });
          },
-         L"Connect to Parameter", [](CFODrawShape* shape, CFODataModel*)
+         L"Connect to Parameter",
+         [](CFODrawShape* shape, CFODataModel*)
          { return shape->GetObjectName() == L"Valve2" && Prop(shape, FO_PROP_TOOLTIP) == L"Feed valve"; }},
         {"visible set",
          [](CQYRDrawView* view)
@@ -529,8 +530,8 @@ std::vector<UndoCase> DialogCases()
                      return IDOK;
                  });
          },
-         L"Visible Set", [](CFODrawShape* shape, CFODataModel*)
-         { return Prop(shape, FO_PROP_VISIBLE_COND) == L"5,5"; }},
+         L"Visible Set",
+         [](CFODrawShape* shape, CFODataModel*) { return Prop(shape, FO_PROP_VISIBLE_COND) == L"5,5"; }},
         {"screen setting",
          [](CQYRDrawView* view) { return Make(view, L"R", L"R", 601, CRect(40, 40, 200, 140)); },
          ID_SCREEN_SETTING,
@@ -603,7 +604,9 @@ TEST_F(CDialogUndoTest, EveryDialogsChangeIsOneStepThatUndoGivesBackWholeAndRedo
         EXPECT_EQ(m_pMain->undoTexts[0], label);
         const QImage changed = Canvas(view);
         if (c.drawn)
+        {
             EXPECT_FALSE(changed == drawn) << "the change shows";
+        }
 
         // Undo: the design as it was saved, on the canvas and in the file, and not modified.
         view->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
@@ -639,7 +642,8 @@ TEST_F(CDialogUndoTest, AShapeAnotherWindowDeletesWhileItsDialogIsOpenTakesNoCha
     for (const char* wanted : {"value states", "events of the selection", "key value"})
     {
         SCOPED_TRACE(wanted);
-        const auto c = std::find_if(all.begin(), all.end(), [&](const UndoCase& u) { return u.name == std::string(wanted); });
+        const auto c = std::find_if(all.begin(), all.end(),
+                                    [&](const UndoCase& u) { return u.name == std::string(wanted); });
         ASSERT_NE(c, all.end());
         CQYRDrawView* view = Open();
         ASSERT_NE(view, nullptr);
@@ -670,7 +674,8 @@ TEST_F(CDialogUndoTest, AShapeAnotherWindowDeletesWhileItsDialogIsOpenTakesNoCha
         RunCommand(view, c->command);
         EXPECT_TRUE(script.steps.empty());
         EXPECT_EQ(script.messages,
-                  std::vector<CString>{L"The shape was deleted while its dialog was open. Its changes were not made."});
+                  std::vector<CString>{
+                      L"The shape was deleted while its dialog was open. Its changes were not made."});
         EXPECT_EQ(model->GetShapes()->Find(shape), -1);
         EXPECT_EQ(Steps(model), steps + 1) << "the delete, and nothing of the dialog";
         EXPECT_NE(TopUndo(model), CString(c->label));
@@ -732,10 +737,14 @@ TEST_F(CDialogUndoTest, UndoAndRedoCrossASaveADeletedShapeAndACloseAndReopen)
         view->SendMessage(WM_COMMAND, step.command, 0);
         ASSERT_EQ(model->GetShapeCount(), step.shapes);
         if (step.script)
+        {
             EXPECT_EQ(Script(tank), CString(step.script));
+        }
         EXPECT_EQ(bool(model->IsModified()), step.modified);
         if (step.file)
+        {
             EXPECT_TRUE(Save(view, path) == *step.file);
+        }
     }
     EXPECT_EQ(model->GetShapes()->GetHead(), tank) << "the same shape came back";
 

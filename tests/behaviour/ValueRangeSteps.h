@@ -51,7 +51,8 @@ inline bool FindToolBoxItem(const CString& pages, UINT type, CFOToolBoxItem& fou
 
 // The symbol of the type dropped from its toolbox tile and bound to "#Setpoint" under the name; null
 // when a step fails.
-inline CFOCompositeShape* DropBoundSymbol(CQYRDrawView* view, const std::string& dir, UINT type, const wchar_t* name)
+inline CFOCompositeShape* DropBoundSymbol(CQYRDrawView* view, const std::string& dir, UINT type,
+                                          const wchar_t* name)
 {
     const CString pages = CString::FromUtf8(dir + "/Shapes/");
     CFOToolBoxItem item;
