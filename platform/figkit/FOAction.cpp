@@ -108,13 +108,13 @@ void CFOGeometryAction::Begin(const FOPContainer& shapes)
     m_items.clear();
     for (CFODrawShape* shape : shapes)
         if (shape)
-            m_items.push_back(Item{shape, CFOShapePtr<CFODrawShape>(shape->Copy()), nullptr});
+            m_items.push_back(FOShapeBeforeAfter{shape, CFOShapePtr<CFODrawShape>(shape->Copy()), nullptr});
 }
 
 BOOL CFOGeometryAction::End()
 {
     BOOL changed = FALSE;
-    for (Item& item : m_items)
+    for (FOShapeBeforeAfter& item : m_items)
     {
         item.pAfter = item.pShape->Copy();
         if (!item.pShape->IsSameGeometry(*item.pBefore))
@@ -125,7 +125,7 @@ BOOL CFOGeometryAction::End()
 
 BOOL CFOGeometryAction::Execute()
 {
-    for (Item& item : m_items)
+    for (FOShapeBeforeAfter& item : m_items)
         if (item.pAfter)
             item.pShape->CopyGeometryFrom(*item.pAfter);
     if (m_pModel)
@@ -158,7 +158,7 @@ BOOL CFOGeometryAction::MergeWith(const CFOAction& next)
 
 void CFOGeometryAction::GetShapes(CFOTypedShapeObList& list) const
 {
-    for (const Item& item : m_items)
+    for (const FOShapeBeforeAfter& item : m_items)
         list.AddTail(item.pShape);
 }
 
@@ -511,16 +511,16 @@ CFOShapeSettingsAction::CFOShapeSettingsAction(CFODataModel* pModel, const CStri
 
 void CFOShapeSettingsAction::AddShape(CFODrawShape* pShape)
 {
-    if (!pShape ||
-        std::any_of(m_items.begin(), m_items.end(), [&](const Item& i) { return i.pShape == pShape; }))
+    if (!pShape || std::any_of(m_items.begin(), m_items.end(),
+                               [&](const FOShapeBeforeAfter& i) { return i.pShape == pShape; }))
         return;
-    m_items.push_back(Item{pShape, CFOShapePtr<CFODrawShape>(pShape->Copy()), nullptr});
+    m_items.push_back(FOShapeBeforeAfter{pShape, CFOShapePtr<CFODrawShape>(pShape->Copy()), nullptr});
 }
 
 BOOL CFOShapeSettingsAction::End()
 {
     BOOL changed = FALSE;
-    for (Item& item : m_items)
+    for (FOShapeBeforeAfter& item : m_items)
     {
         item.pAfter = item.pShape->Copy();
         if (!IsSameSettings(*item.pShape, *item.pBefore))
@@ -537,7 +537,7 @@ void CFOShapeSettingsAction::Revert()
 
 BOOL CFOShapeSettingsAction::Execute()
 {
-    for (Item& item : m_items)
+    for (FOShapeBeforeAfter& item : m_items)
         if (item.pAfter)
             CopySettings(*item.pShape, *item.pAfter);
     if (m_pModel)
@@ -555,7 +555,7 @@ BOOL CFOShapeSettingsAction::Unexecute()
 
 void CFOShapeSettingsAction::GetShapes(CFOTypedShapeObList& list) const
 {
-    for (const Item& item : m_items)
+    for (const FOShapeBeforeAfter& item : m_items)
         if (list.Find(item.pShape) < 0)
             list.AddTail(item.pShape);
 }
@@ -577,22 +577,23 @@ BOOL CFOUserPropsAction::End()
     return !(m_after == m_before);
 }
 
-BOOL CFOUserPropsAction::Execute()
+BOOL CFOUserPropsAction::Apply(const CFOPropertyList& props)
 {
     if (!m_pModel)
         return FALSE;
-    m_pModel->GetUserProperties() = m_after;
+    m_pModel->GetUserProperties() = props;
     m_pModel->SetModifiedFlag(TRUE);
     return TRUE;
 }
 
+BOOL CFOUserPropsAction::Execute()
+{
+    return Apply(m_after);
+}
+
 BOOL CFOUserPropsAction::Unexecute()
 {
-    if (!m_pModel)
-        return FALSE;
-    m_pModel->GetUserProperties() = m_before;
-    m_pModel->SetModifiedFlag(TRUE);
-    return TRUE;
+    return Apply(m_before);
 }
 
 void CFOMacroAction::Add(CFOAction* pAction)

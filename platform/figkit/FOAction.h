@@ -95,6 +95,14 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// A shape with copies of it taken before and after a change.
+struct FOShapeBeforeAfter
+{
+    CFOShapePtr<CFODrawShape> pShape;
+    CFOShapePtr<CFODrawShape> pBefore;
+    CFOShapePtr<CFODrawShape> pAfter;
+};
+
 // Geometry changes (move, resize, rotate, align, same size): the shapes' geometry before and
 // after, taken from copies.
 class CFOGeometryAction : public CFOAction
@@ -114,13 +122,7 @@ public:
     void GetShapes(CFOTypedShapeObList& list) const override;
 
 private:
-    struct Item
-    {
-        CFOShapePtr<CFODrawShape> pShape;
-        CFOShapePtr<CFODrawShape> pBefore;
-        CFOShapePtr<CFODrawShape> pAfter;
-    };
-    std::vector<Item> m_items;
+    std::vector<FOShapeBeforeAfter> m_items;
     int m_nMergeId;
 };
 
@@ -230,13 +232,7 @@ public:
     static void CopySettings(CFODrawShape& to, const CFODrawShape& src);
 
 private:
-    struct Item
-    {
-        CFOShapePtr<CFODrawShape> pShape;
-        CFOShapePtr<CFODrawShape> pBefore;
-        CFOShapePtr<CFODrawShape> pAfter;
-    };
-    std::vector<Item> m_items;
+    std::vector<FOShapeBeforeAfter> m_items;
 };
 
 // A dialog's change of a screen's user properties (its procedures, scripts and timer period): the
@@ -253,6 +249,7 @@ public:
     BOOL Unexecute() override;
 
 private:
+    BOOL Apply(const CFOPropertyList& props);
     CFOPropertyList m_before;
     CFOPropertyList m_after;
 };

@@ -163,48 +163,71 @@ void AddYellowRange(CDialogScript& script, const wchar_t* own, const wchar_t* mi
         .Then(PickColour(own, kYellow));
 }
 
-// The chart line builder: one line "Flow" added, the value range typed.
-void AddFlowLine(CDialogScript& script)
+// One dialog worked: its controls, then OK.
+CDialogScript::Step Ok(std::function<void(CDialog&)> work)
 {
-    script
-        .Then(
-            [](CDialog& d)
-            {
-                TypeKeys(Widget<QLineEdit>(d, 1072), QStringLiteral("10"));
-                ClickControl(d, 1041);
-                ClickControl(d, IDOK);
-                return IDOK;
-            })
-        .Then(
-            [](CDialog& d)
-            {
-                TypeKeys(Widget<QLineEdit>(d, 1035), QStringLiteral("Flow"));
-                ClickControl(d, IDOK);
-                return IDOK;
-            });
-}
-
-// A shape chosen by key 1 in the move-target combo box, OK.
-CDialogScript::Step ChooseTarget(const wchar_t* key)
-{
-    return [key](CDialog& d)
+    return [work](CDialog& d)
     {
-        auto* combo = Widget<QComboBox>(d, IDC_SHAPE_COMBO);
-        combo->setCurrentIndex(combo->findText(QString::fromWCharArray(key)));
+        work(d);
         ClickControl(d, IDOK);
         return IDOK;
     };
 }
 
+// The dialogs of a change, in the order they open.
+std::function<void(CDialogScript&)> Answers(std::vector<CDialogScript::Step> steps)
+{
+    return [steps](CDialogScript& script)
+    {
+        for (const CDialogScript::Step& step : steps)
+            script.Then(step);
+    };
+}
+
+// A list's Add button pressed (its editor, the next dialog, answered), then OK.
+const CDialogScript::Step kAddThenOk = Ok([](CDialog& d) { ClickControl(d, 1041); });
+
+// The chart line builder: its minimum typed, one line "Flow" added.
+const auto kFlowLine =
+    Answers({Ok(
+                 [](CDialog& d)
+                 {
+                     TypeKeys(Widget<QLineEdit>(d, 1072), QStringLiteral("10"));
+                     ClickControl(d, 1041);
+                 }),
+             Ok([](CDialog& d) { TypeKeys(Widget<QLineEdit>(d, 1035), QStringLiteral("Flow")); })});
+
+// A shape chosen by key 1 in the move-target combo box.
+CDialogScript::Step ChooseTarget(const wchar_t* key)
+{
+    return Ok(
+        [key](CDialog& d)
+        {
+            auto* combo = Widget<QComboBox>(d, IDC_SHAPE_COMBO);
+            combo->setCurrentIndex(combo->findText(QString::fromWCharArray(key)));
+        });
+}
+
 CDialogScript::Step SendMail(const wchar_t* tip)
 {
-    return [tip](CDialog& d)
+    return Ok(
+        [tip](CDialog& d)
+        {
+            Choose(d, IDC_EVENT_ACTIONS, L"Send Email...");
+            Type(d, IDC_EVENT_PARAM, L"ops@plant.example");
+            Type(d, IDC_EVENT_TOOLTIP, tip);
+        });
+}
+
+// A shape of the type, named and keyed, alone in the selection.
+std::function<CFODrawShape*(CQYRDrawView*)> OneShape(const wchar_t* name, const wchar_t* key, UINT type,
+                                                     CRect rc = CRect(40, 40, 200, 140))
+{
+    return [=](CQYRDrawView* view)
     {
-        Choose(d, IDC_EVENT_ACTIONS, L"Send Email...");
-        Type(d, IDC_EVENT_PARAM, L"ops@plant.example");
-        Type(d, IDC_EVENT_TOOLTIP, tip);
-        ClickControl(d, IDOK);
-        return IDOK;
+        CFODrawShape* shape = Make(view, name, key, type, rc);
+        SelectOnly(view, shape);
+        return shape;
     };
 }
 
@@ -233,12 +256,7 @@ std::vector<UndoCase> DialogCases()
     {
         const CString own = *key ? CString(key) : CString(L"K1");
         return UndoCase{"value states",
-                        [=](CQYRDrawView* view)
-                        {
-                            CFODrawShape* shape = Make(view, *key ? L"Shape" : L"", key, type, rc);
-                            SelectOnly(view, shape);
-                            return shape;
-                        },
+                        OneShape(*key ? L"Shape" : L"", key, type, rc),
                         ID_VALUE_ANIMATE,
                         [=](CDialogScript& s) { AddYellowRange(s, own, L"20", L"80"); },
                         L"Value Change Animate",
@@ -249,6 +267,8 @@ std::vector<UndoCase> DialogCases()
                         },
                         drawn};
     };
+    const auto chartLines = [](CFODrawShape* chart, CFODataModel*)
+    { return chart->GetMinValue() == 10 && Prop(chart, 15009).Find(L"Flow$") == 0; };
     return {
         valueStates(601, L"", CRect(40, 40, 200, 140), false),
         valueStates(608, L"Motor", CRect(40, 40, 200, 160), false),
@@ -258,37 +278,18 @@ std::vector<UndoCase> DialogCases()
         {"add state change",
          [](CQYRDrawView* view)
          {
-             CFODrawShape* motor = Make(view, L"Motor", L"M", 608, CRect(40, 40, 200, 160));
+             CFODrawShape* motor = OneShape(L"Motor", L"M", 608)(view);
              motor->SetStateString(L"RUN$C_C,M,0000FF");
-             SelectOnly(view, motor);
              return motor;
          },
          ID_VALUE_ANIMATE,
-         [](CDialogScript& s)
-         {
-             s.Then(
-                  [](CDialog& d)
-                  {
-                      ClickControl(d, 1041);
-                      ClickControl(d, IDOK);
-                      return IDOK;
-                  })
-                 .Then(
-                     [](CDialog& d)
-                     {
-                         ClickControl(d, 1222);
-                         ClickControl(d, IDOK);
-                         return IDOK;
-                     })
-                 .Then(
-                     [](CDialog& d)
-                     {
-                         auto* states = Widget<QComboBox>(d, IDC_LINK_STATES);
-                         states->setCurrentIndex(states->findText(QStringLiteral("RUN")));
-                         ClickControl(d, IDOK);
-                         return IDOK;
-                     });
-         },
+         Answers({kAddThenOk, Ok([](CDialog& d) { ClickControl(d, 1222); }),
+                  Ok(
+                      [](CDialog& d)
+                      {
+                          auto* states = Widget<QComboBox>(d, IDC_LINK_STATES);
+                          states->setCurrentIndex(states->findText(QStringLiteral("RUN")));
+                      })}),
          L"Value Change Animate",
          [](CFODrawShape* shape, CFODataModel*) { return Script(shape) == L"25,75$L_S,RUN"; }},
         {"move target",
@@ -302,7 +303,7 @@ std::vector<UndoCase> DialogCases()
              SelectOnly(view, path);
              return path;
          },
-         ID_VALUE_ANIMATE, [](CDialogScript& s) { s.Then(ChooseTarget(L"T")); }, L"Value Change Animate",
+         ID_VALUE_ANIMATE, Answers({ChooseTarget(L"T")}), L"Value Change Animate",
          [](CFODrawShape* path, CFODataModel* model)
          {
              return static_cast<CFOPMovePathShape*>(path)->GetLinkPathShape() == L"T" &&
@@ -317,7 +318,7 @@ std::vector<UndoCase> DialogCases()
              SelectOnly(view, scale);
              return scale;
          },
-         ID_VALUE_ANIMATE, [](CDialogScript& s) { s.Then(ChooseTarget(L"T")); }, L"Value Change Animate",
+         ID_VALUE_ANIMATE, Answers({ChooseTarget(L"T")}), L"Value Change Animate",
          [](CFODrawShape* scale, CFODataModel* model)
          {
              return static_cast<CFOPScaleRefShape*>(scale)->GetLinkPathShape() == L"T" &&
@@ -329,38 +330,12 @@ std::vector<UndoCase> DialogCases()
              view->SendMessage(WM_COMMAND, ID_INSERT_CHART, 0);
              return view->GetFirstSelectShape();
          },
-         ID_VALUE_ANIMATE, AddFlowLine, L"Value Change Animate",
-         [](CFODrawShape* chart, CFODataModel*)
-         { return chart->GetMinValue() == 10 && Prop(chart, 15009).Find(L"Flow$") == 0; }},
-        {"push chart",
-         [](CQYRDrawView* view)
-         {
-             CFODrawShape* chart = Make(view, L"Trend", L"C", 615, CRect(40, 40, 400, 240));
-             SelectOnly(view, chart);
-             return chart;
-         },
-         ID_CUSTOM, AddFlowLine, L"Custom Properties",
-         [](CFODrawShape* chart, CFODataModel*)
-         { return chart->GetMinValue() == 10 && Prop(chart, 15009).Find(L"Flow$") == 0; },
-         false, true},
-        {"property editor",
-         [](CQYRDrawView* view)
-         {
-             CFODrawShape* shape = Make(view, L"R", L"R", 601, CRect(40, 40, 200, 140));
-             SelectOnly(view, shape);
-             return shape;
-         },
-         ID_CUSTOM,
-         [](CDialogScript& s)
-         {
-             s.Then(
-                 [](CDialog& d)
-                 {
-                     TypeKeys(d.GetDlgItem(FO_PROP_LINE_WIDTH)->GetWidget(), QStringLiteral("7"));
-                     ClickControl(d, IDOK);
-                     return IDOK;
-                 });
-         },
+         ID_VALUE_ANIMATE, kFlowLine, L"Value Change Animate", chartLines},
+        {"push chart", OneShape(L"Trend", L"C", 615, CRect(40, 40, 400, 240)), ID_CUSTOM, kFlowLine,
+         L"Custom Properties", chartLines, false, true},
+        {"property editor", OneShape(L"R", L"R", 601), ID_CUSTOM,
+         Answers({Ok([](CDialog& d)
+                     { TypeKeys(d.GetDlgItem(FO_PROP_LINE_WIDTH)->GetWidget(), QStringLiteral("7")); })}),
          L"Property Change", [](CFODrawShape* shape, CFODataModel*) { return shape->GetLineWidth() == 7; },
          true},
         {"state",
@@ -371,18 +346,8 @@ std::vector<UndoCase> DialogCases()
              group->SetStateType(L"S0");
              return group;
          },
-         ID_STATE,
-         [](CDialogScript& s)
-         {
-             s.Then(
-                 [](CDialog& d)
-                 {
-                     Choose(d, IDC_CHOOSER_LIST, L"S1");
-                     ClickControl(d, IDOK);
-                     return IDOK;
-                 });
-         },
-         L"State", [](CFODrawShape* group, CFODataModel*) { return group->GetStateType() == L"S1"; }},
+         ID_STATE, Answers({Ok([](CDialog& d) { Choose(d, IDC_CHOOSER_LIST, L"S1"); })}), L"State",
+         [](CFODrawShape* group, CFODataModel*) { return group->GetStateType() == L"S1"; }},
         {"multiple states",
          [](CQYRDrawView* view) -> CFODrawShape*
          {
@@ -392,26 +357,15 @@ std::vector<UndoCase> DialogCases()
              return group;
          },
          ID_MULTI_STATES,
-         [](CDialogScript& s)
-         {
-             // The second child's key is made unique before the editor opens: that too is the step.
-             s.Then(
-                  [](CDialog& d)
-                  {
-                      ClickControl(d, 1041);
-                      ClickControl(d, IDOK);
-                      return IDOK;
-                  })
-                 .Then(
-                     [](CDialog& d)
-                     {
-                         Type(d, 1035, L"RUN");
-                         ClickControl(d, IDC_ITEM_COLOR);
-                         ClickControl(d, IDOK);
-                         return IDOK;
-                     })
-                 .Then([](CDialog& d) { return ClickColour(d, L"K1", RGB(0, 0, 255)); });
-         },
+         // The second child's key is made unique before the editor opens: that too is the step.
+         Answers({kAddThenOk,
+                  Ok(
+                      [](CDialog& d)
+                      {
+                          Type(d, 1035, L"RUN");
+                          ClickControl(d, IDC_ITEM_COLOR);
+                      }),
+                  [](CDialog& d) { return ClickColour(d, L"K1", RGB(0, 0, 255)); }}),
          L"Multiple States",
          [](CFODrawShape* group, CFODataModel*)
          {
@@ -427,24 +381,12 @@ std::vector<UndoCase> DialogCases()
              return menu;
          },
          ID_MULTI_STATES,
-         [](CDialogScript& s)
-         {
-             s.Then(
-                  [](CDialog& d)
-                  {
-                      ClickControl(d, 1041);
-                      ClickControl(d, IDOK);
-                      return IDOK;
-                  })
-                 .Then(
-                     [](CDialog& d)
-                     {
-                         Type(d, IDC_EVENT_STATE_ID, L"Print");
-                         Choose(d, IDC_EVENT_ACTIONS, L"Print Document");
-                         ClickControl(d, IDOK);
-                         return IDOK;
-                     });
-         },
+         Answers({kAddThenOk, Ok(
+                                  [](CDialog& d)
+                                  {
+                                      Type(d, IDC_EVENT_STATE_ID, L"Print");
+                                      Choose(d, IDC_EVENT_ACTIONS, L"Print Document");
+                                  })}),
          L"Multiple States",
          [](CFODrawShape* menu, CFODataModel*) { return menu->GetStateString() == L"Print$6#None"; }},
         {"events of the selection",
@@ -456,95 +398,49 @@ std::vector<UndoCase> DialogCases()
              view->SelectShapes(both);
              return both.GetTail();
          },
-         BY_EVENT_HANDLE, [](CDialogScript& s) { s.Then(SendMail(L"Mail")); }, L"Event Setting",
+         BY_EVENT_HANDLE, Answers({SendMail(L"Mail")}), L"Event Setting",
          [](CFODrawShape* shape, CFODataModel* model)
          {
              return shape->GetEventType() == 1 && Prop(shape, FO_PROP_TOOLTIP) == L"Mail" &&
                     model->FindShapeWithKey1(L"KA")->GetEventString() == L"ops@plant.example";
          }},
         {"events of a composite", [](CQYRDrawView* view) -> CFODrawShape* { return Group(view); },
-         ID_EVENT_LINK, [](CDialogScript& s) { s.Then(SendMail(L"Group mail")); }, L"Event Setting",
+         ID_EVENT_LINK, Answers({SendMail(L"Group mail")}), L"Event Setting",
          [](CFODrawShape* group, CFODataModel*)
          { return group->GetEventType() == 1 && group->FindProperty(1231) != nullptr; }},
-        {"key value",
-         [](CQYRDrawView* view)
-         {
-             CFODrawShape* shape = Make(view, L"Pump", L"", 601, CRect(40, 40, 200, 140));
-             SelectOnly(view, shape);
-             return shape;
-         },
-         ID_KEY_VALUE,
-         [](CDialogScript& s)
-         {
-             s.Then(
-                 [](CDialog& d)
-                 {
-                     Type(d, IDC_KEY_NAME, L"Pump2");
-                     Type(d, IDC_KEY_ITEM, L"#Setpoint");
-                     ClickControl(d, IDOK);
-                     return IDOK;
-                 });
-         },
+        {"key value", OneShape(L"Pump", L"", 601), ID_KEY_VALUE,
+         Answers({Ok(
+             [](CDialog& d)
+             {
+                 Type(d, IDC_KEY_NAME, L"Pump2");
+                 Type(d, IDC_KEY_ITEM, L"#Setpoint");
+             })}),
          L"Key Value",
          [](CFODrawShape* shape, CFODataModel*)
          { return shape->GetObjectName() == L"Pump2" && shape->GetKeyId3() == L"#Setpoint"; }},
-        {"connect a parameter",
-         [](CQYRDrawView* view)
-         {
-             CFODrawShape* shape = Make(view, L"Valve", L"V", 601, CRect(40, 40, 200, 140));
-             SelectOnly(view, shape);
-             return shape;
-         },
-         ID_CONNECT,
-         [](CDialogScript& s)
-         {
-             s.Then(
-                 [](CDialog& d)
-                 {
-                     Type(d, IDC_PARAM_NAME, L"Valve2");
-                     d.GetDlgItem(IDC_PARAM_TOOLTIP)->SetWindowText(L"Feed valve");
-                     ClickControl(d, IDOK);
-                     return IDOK;
-                 });
-         },
+        {"connect a parameter", OneShape(L"Valve", L"V", 601), ID_CONNECT,
+         Answers({Ok(
+             [](CDialog& d)
+             {
+                 Type(d, IDC_PARAM_NAME, L"Valve2");
+                 d.GetDlgItem(IDC_PARAM_TOOLTIP)->SetWindowText(L"Feed valve");
+             })}),
          L"Connect to Parameter",
          [](CFODrawShape* shape, CFODataModel*)
          { return shape->GetObjectName() == L"Valve2" && Prop(shape, FO_PROP_TOOLTIP) == L"Feed valve"; }},
-        {"visible set",
-         [](CQYRDrawView* view)
-         {
-             CFODrawShape* shape = Make(view, L"Lamp", L"L", 601, CRect(40, 40, 200, 140));
-             SelectOnly(view, shape);
-             return shape;
-         },
-         ID_VISIBLE_SET,
-         [](CDialogScript& s)
-         {
-             s.Then(
-                 [](CDialog& d)
-                 {
-                     Widget<QComboBox>(d, IDC_VISIBLE_OPERATOR)->setCurrentIndex(5);
-                     Type(d, IDC_VISIBLE_VALUE, L"5");
-                     Press(d, IDC_VISIBLE_ENABLE);
-                     ClickControl(d, IDOK);
-                     return IDOK;
-                 });
-         },
+        {"visible set", OneShape(L"Lamp", L"L", 601), ID_VISIBLE_SET,
+         Answers({Ok(
+             [](CDialog& d)
+             {
+                 Widget<QComboBox>(d, IDC_VISIBLE_OPERATOR)->setCurrentIndex(5);
+                 Type(d, IDC_VISIBLE_VALUE, L"5");
+                 Press(d, IDC_VISIBLE_ENABLE);
+             })}),
          L"Visible Set",
          [](CFODrawShape* shape, CFODataModel*) { return Prop(shape, FO_PROP_VISIBLE_COND) == L"5,5"; }},
         {"screen setting",
          [](CQYRDrawView* view) { return Make(view, L"R", L"R", 601, CRect(40, 40, 200, 140)); },
-         ID_SCREEN_SETTING,
-         [](CDialogScript& s)
-         {
-             s.Then(
-                 [](CDialog& d)
-                 {
-                     Type(d, IDC_SCREEN_PERIOD, L"250");
-                     ClickControl(d, IDOK);
-                     return IDOK;
-                 });
-         },
+         ID_SCREEN_SETTING, Answers({Ok([](CDialog& d) { Type(d, IDC_SCREEN_PERIOD, L"250"); })}),
          L"Screen Setting",
          [](CFODrawShape*, CFODataModel* model)
          {

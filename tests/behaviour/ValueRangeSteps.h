@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,10 @@ using behaviourtest::BindThroughKeyValues;
 using behaviourtest::CDialogScript;
 using behaviourtest::DragArrow;
 
-// The toolbox item of a shape type, from the default pages.
-inline bool FindToolBoxItem(const CString& pages, UINT type, CFOToolBoxItem& found)
+// The toolbox items of the installed pages, by type.
+inline std::map<UINT, CFOToolBoxItem> ToolboxItems(const CString& pages)
 {
+    std::map<UINT, CFOToolBoxItem> items;
     for (const auto& entry : std::filesystem::directory_iterator(pages.ToUtf8()))
     {
         if (entry.path().extension() != ".trs")
@@ -40,13 +42,9 @@ inline bool FindToolBoxItem(const CString& pages, UINT type, CFOToolBoxItem& fou
         if (!page.OpenDocument(CString::FromUtf8(entry.path().string())))
             continue;
         for (const CFOToolBoxItem& item : page.GetItems())
-            if (item.GetType() == type)
-            {
-                found = item;
-                return true;
-            }
+            items.emplace(item.GetType(), item);
     }
-    return false;
+    return items;
 }
 
 // The symbol of the type dropped from its toolbox tile and bound to "#Setpoint" under the name; null
@@ -55,10 +53,14 @@ inline CFOCompositeShape* DropBoundSymbol(CQYRDrawView* view, const std::string&
                                           const wchar_t* name)
 {
     const CString pages = CString::FromUtf8(dir + "/Shapes/");
-    CFOToolBoxItem item;
-    if (!WriteDefaultToolBoxPages(pages) || !FindToolBoxItem(pages, type, item))
+    if (!WriteDefaultToolBoxPages(pages))
         return nullptr;
-    auto* symbol = dynamic_cast<CFOCompositeShape*>(view->DoDropToolBoxItem(type, CPoint(200, 160), &item));
+    std::map<UINT, CFOToolBoxItem> items = ToolboxItems(pages);
+    const auto item = items.find(type);
+    if (item == items.end())
+        return nullptr;
+    auto* symbol =
+        dynamic_cast<CFOCompositeShape*>(view->DoDropToolBoxItem(type, CPoint(200, 160), &item->second));
     if (!symbol || !BindThroughKeyValues(view, symbol, {name, CString(), L"#Setpoint"}))
         return nullptr;
     return symbol;
