@@ -13,6 +13,7 @@
 #include "editor/MyExtDataModel.h"
 #include "editor/PlexdraftDoc.h"
 #include "editor/PlexdraftViewIds.h"
+#include "editor/SettingsStep.h"
 #include "figkit/FOAction.h"
 #include "figkit/FOCompositeShape.h"
 #include "figkit/FOGlobalData.h"
@@ -84,6 +85,8 @@ BOOL CPlexdraftView::IsNoDefaultPorts()
 
 BEGIN_MESSAGE_MAP(CPlexdraftView, CFOScriptView)
 ON_MESSAGE(WM_UNDO_REDO_STEPS, &CPlexdraftView::OnUndoRedoSteps)
+ON_COMMAND(ID_UNDO_HISTORY_ARROW, &CPlexdraftView::OnHistoryArrow)
+ON_COMMAND(ID_REDO_HISTORY_ARROW, &CPlexdraftView::OnHistoryArrow)
 ON_CBN_SELCHANGE(ID_FONT_NAME_BOX, &CPlexdraftView::OnFontNameChange)
 ON_CBN_SELCHANGE(ID_FONT_SIZE_BOX, &CPlexdraftView::OnFontSizeChange)
 ON_CBN_SELCHANGE(ID_ZOOM_BOX, &CPlexdraftView::OnZoomChange)
@@ -248,13 +251,19 @@ void CPlexdraftView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
     if (CFrameWnd* child = GetParentFrame())
         frame->RefreshShapeList(child);
     CWnd* main = AfxGetMainWnd();
-    if (m_pModel && main && main->IsWindowVisible())
-    {
-        if (CStringArray* undo = frame->GetUndoTexts())
-            m_pModel->GetUndoHistory()->GetUndoActionText(*undo);
-        if (CStringArray* redo = frame->GetRedoTexts())
-            m_pModel->GetUndoHistory()->GetRedoActionText(*redo);
-    }
+    if (main && main->IsWindowVisible())
+        OnHistoryArrow();
+}
+
+void CPlexdraftView::OnHistoryArrow()
+{
+    IDesignFrame* frame = GetDesignFrame();
+    if (!frame || !m_pModel)
+        return;
+    if (CStringArray* undo = frame->GetUndoTexts())
+        m_pModel->GetUndoHistory()->GetUndoActionText(*undo);
+    if (CStringArray* redo = frame->GetRedoTexts())
+        m_pModel->GetUndoHistory()->GetRedoActionText(*redo);
 }
 
 void CPlexdraftView::OnDraw(CDC* pDC)
@@ -454,25 +463,30 @@ void CPlexdraftView::RunEventDialog(const FOPContainer& shapes, CEventSetBaseDlg
     const int firstCursor = dlg.m_nCursorType;
     const CString firstTip = dlg.m_strToolTip;
     const CString firstMethod = dlg.m_strMethod;
-    if (dlg.DoModal() != IDOK || !dlg.m_bModified)
+    // The shapes as they are now: the selection may change while the dialog is open.
+    CFOTypedShapeObList targets;
+    for (CFODrawShape* shape : shapes)
+        targets.AddTail(shape);
+    CSettingsStep step(m_pModel, L"Event Setting");
+    step.AddShapes(targets);
+    if (dlg.DoModal() != IDOK || !dlg.m_bModified || !step.CheckShapesOnScreen())
         return;
-    std::unique_ptr<CFOPropAction> action(m_pModel->GetShapesPropAction());
-    action->SetLabel(L"Event Setting");
-    if (dlg.m_nCursorType != firstCursor)
-        action->AddEntry(FO_PROP_CURSOR_TYPE, FO_VALUE::MakeInt(dlg.m_nCursorType), shapes);
-    if (dlg.m_strEventString != firstString)
-        action->AddEntry(FO_PROP_EVENT_STRING, FO_VALUE::MakeString(dlg.m_strEventString), shapes);
-    if (dlg.m_nEventType != firstType)
-        action->AddEntry(FO_PROP_EVENT_TYPE, FO_VALUE::MakeInt(dlg.m_nEventType), shapes);
-    if (dlg.m_strToolTip != firstTip)
-        action->AddEntry(FO_PROP_TOOLTIP, FO_VALUE::MakeString(dlg.m_strToolTip), shapes);
-    if (dlg.m_strMethod != firstMethod)
-        action->AddEntry(kPropClickMethod, FO_VALUE::MakeString(dlg.m_strMethod), shapes);
-    if (action->GetEntryCount() > 0 && m_pModel->Do(action.get(), TRUE))
-        action.release();
+    for (CFODrawShape* shape : targets)
+    {
+        if (dlg.m_nCursorType != firstCursor)
+            shape->PutPropIntValue(FO_PROP_CURSOR_TYPE, dlg.m_nCursorType);
+        if (dlg.m_strEventString != firstString)
+            shape->PutPropStringValue(FO_PROP_EVENT_STRING, dlg.m_strEventString);
+        if (dlg.m_nEventType != firstType)
+            shape->PutPropIntValue(FO_PROP_EVENT_TYPE, dlg.m_nEventType);
+        if (dlg.m_strToolTip != firstTip)
+            shape->PutPropStringValue(FO_PROP_TOOLTIP, dlg.m_strToolTip);
+        if (dlg.m_strMethod != firstMethod)
+            shape->PutPropStringValue(kPropClickMethod, dlg.m_strMethod);
+    }
     if (comp)
         comp->PutPropBoolValue(kPropAllowHitChild, dlg.m_bAllowHitChild);
-    m_pModel->SetModifiedFlag(TRUE);
+    step.Commit();
 }
 
 void CPlexdraftView::DoShowEventPropDlg(CFODrawShape* pShape)
@@ -854,40 +868,42 @@ CString KeyOf(CFODrawShape* shape, int nPropId)
 }
 } // namespace
 
-void CPlexdraftView::ApplyKeyEntries(const std::vector<std::pair<int, std::pair<CString, CString>>>& entries)
+void CPlexdraftView::ApplyKeyEntries(const FOPContainer& shapes,
+                                     const std::vector<std::pair<int, std::pair<CString, CString>>>& entries)
 {
-    if (!m_pModel)
-        return;
-    std::unique_ptr<CFOPropAction> action(m_pModel->GetShapesPropAction());
     for (const auto& e : entries)
     {
         if (e.second.first == e.second.second)
             continue;
         if (SavedKeyForm(e.first, e.second.first) != e.second.second)
         {
-            action->AddEntry(e.first, FO_VALUE::MakeString(e.second.second), GetSelectShapes());
+            for (CFODrawShape* shape : shapes)
+                shape->PutPropStringValue(e.first, e.second.second);
             continue;
         }
         // The dialog only wrote the first shape's key in its saved form: each shape's own key is
         // put in that form, none takes the first one's.
-        for (CFODrawShape* shape : GetSelectShapes())
+        for (CFODrawShape* shape : shapes)
         {
             const CString own = KeyOf(shape, e.first);
             const CString saved = SavedKeyForm(e.first, own);
             if (saved != own)
-                action->AddEntry(e.first, FO_VALUE::MakeString(saved), shape);
+                shape->PutPropStringValue(e.first, saved);
         }
     }
-    if (action->GetEntryCount() > 0 && m_pModel->Do(action.get(), TRUE))
-        action.release();
-    m_pModel->SetModifiedFlag(TRUE);
 }
 
 void CPlexdraftView::OnConnectParam()
 {
     CFODrawShape* first = GetFirstSelectShape();
-    if (!first)
+    if (!first || !m_pModel)
         return;
+    // The shapes as they are now: the selection may change while the dialog is open.
+    CFOTypedShapeObList shapes;
+    for (CFODrawShape* shape : GetSelectShapes())
+        shapes.AddTail(shape);
+    CSettingsStep step(m_pModel, L"Connect to Parameter");
+    step.AddShapes(shapes);
     CKeyValueDlg dlg(this);
     dlg.m_strName = dlg.m_strOldName = first->GetObjectName();
     first->GetPropStringValue(dlg.m_strToolTip, FO_PROP_TOOLTIP);
@@ -895,13 +911,14 @@ void CPlexdraftView::OnConnectParam()
     dlg.m_strKey1 = dlg.m_strOldKey1 = first->GetKeyId1();
     dlg.m_strKey2 = dlg.m_strOldKey2 = first->GetKeyId2();
     dlg.m_strKey3 = dlg.m_strOldKey3 = first->GetKeyId3();
-    if (dlg.DoModal() != IDOK || !dlg.m_bModified)
+    if (dlg.DoModal() != IDOK || !dlg.m_bModified || !step.CheckShapesOnScreen())
         return;
-    ApplyKeyEntries({{FO_PROP_NAME, {dlg.m_strOldName, dlg.m_strName}},
-                     {FO_PROP_TOOLTIP, {dlg.m_strOldToolTip, dlg.m_strToolTip}},
-                     {FO_PROP_KEY1, {dlg.m_strOldKey1, dlg.m_strKey1}},
-                     {FO_PROP_KEY2, {dlg.m_strOldKey2, dlg.m_strKey2}},
-                     {FO_PROP_KEY3, {dlg.m_strOldKey3, dlg.m_strKey3}}});
+    ApplyKeyEntries(shapes, {{FO_PROP_NAME, {dlg.m_strOldName, dlg.m_strName}},
+                             {FO_PROP_TOOLTIP, {dlg.m_strOldToolTip, dlg.m_strToolTip}},
+                             {FO_PROP_KEY1, {dlg.m_strOldKey1, dlg.m_strKey1}},
+                             {FO_PROP_KEY2, {dlg.m_strOldKey2, dlg.m_strKey2}},
+                             {FO_PROP_KEY3, {dlg.m_strOldKey3, dlg.m_strKey3}}});
+    step.Commit();
 }
 
 void CPlexdraftView::OnUpdateNeedSelectionDesign(CCmdUI* pCmdUI)
@@ -914,15 +931,16 @@ void CPlexdraftView::OnVisibleSet()
     if (GetSelectCount() != 1 || !m_pModel)
         return;
     CFODrawShape* shape = GetFirstSelectShape();
+    CSettingsStep step(m_pModel, L"Visible Set");
+    step.AddShape(shape);
     CVisibleExpertDlg dlg(this);
     shape->GetPropBoolValue(dlg.m_bEnable, FO_PROP_VISIBLE_COND_ON);
     shape->GetPropStringValue(dlg.m_strCondition, FO_PROP_VISIBLE_COND);
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !step.CheckShapesOnScreen())
         return;
-    // Straight onto the shape: this setting is not an undo step.
     shape->PutPropStringValue(FO_PROP_VISIBLE_COND, dlg.m_strCondition);
     shape->PutPropBoolValue(FO_PROP_VISIBLE_COND_ON, dlg.m_bEnable);
-    m_pModel->SetModifiedFlag(TRUE);
+    step.Commit();
 }
 
 void CPlexdraftView::OnEventLink()
@@ -971,15 +989,18 @@ void CPlexdraftView::OnMultipleStates()
     if (GetSelectCount() != 1 || !m_pModel)
         return;
     // An option-menu button: its entries are its state string.
+    // One step for the keys made unique and the states; Cancel leaves nothing.
+    CSettingsStep step(m_pModel, L"Multiple States");
+    step.AddShape(GetFirstSelectShape());
     if (auto* menu = dynamic_cast<CFOMenuButtonShape*>(GetFirstSelectShape()))
     {
         CMenuEditorDlg dlg(this);
         dlg.m_strState = menu->GetStateString();
-        if (dlg.DoModal() != IDOK)
+        if (dlg.DoModal() != IDOK || !step.CheckShapesOnScreen())
             return;
         menu->SetStateString(dlg.m_strState);
         menu->UpdateControl();
-        m_pModel->SetModifiedFlag(TRUE);
+        step.Commit();
         return;
     }
     auto* comp = dynamic_cast<CFOCompositeShape*>(GetFirstSelectShape());
@@ -1012,11 +1033,11 @@ void CPlexdraftView::OnMultipleStates()
     const BOOL switchType = FOIsSwitchShapeType(comp->GetType());
     if (!switchType)
         dlg.m_strNote = byRange;
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !step.CheckShapesOnScreen())
         return;
     comp->SetStateString(dlg.m_strState);
     comp->UpdateControl();
-    m_pModel->SetModifiedFlag(TRUE);
+    step.Commit();
     // States no value reaches yet would never show: say how they are reached.
     if (!dlg.m_strState.IsEmpty() && !FOStatesShowByValue(comp))
         AfxMessageBox(byRange, MB_OK | MB_ICONINFORMATION);
@@ -1049,6 +1070,7 @@ void CPlexdraftView::OnScreenSetting()
     m_pModel->GetPropStringValue(dlg.m_strStartMethod, 15005);
     m_pModel->GetPropStringValue(dlg.m_strCloseMethod, 15006);
     m_pModel->GetPropStringValue(dlg.m_strTimerMethod, 15007);
+    auto action = std::make_unique<CFOUserPropsAction>(m_pModel, L"Screen Setting");
     if (dlg.DoModal() != IDOK)
         return;
     // All seven, changed or not.
@@ -1059,7 +1081,9 @@ void CPlexdraftView::OnScreenSetting()
     m_pModel->PutPropStringValue(15005, dlg.m_strStartMethod);
     m_pModel->PutPropStringValue(15006, dlg.m_strCloseMethod);
     m_pModel->PutPropStringValue(15007, dlg.m_strTimerMethod);
-    m_pModel->SetModifiedFlag(TRUE);
+    // One undo step when they differ from what they were.
+    if (action->End() && m_pModel->Do(action.get(), FALSE))
+        action.release();
 }
 
 void CPlexdraftView::OnUpdateScreenSetting(CCmdUI* pCmdUI)
@@ -1217,12 +1241,18 @@ void CQYRDrawView::OnKeyValue()
     const CString k1 = dlg.m_strKey1;
     const CString k2 = dlg.m_strKey2;
     const CString k3 = dlg.m_strKey3;
-    if (dlg.DoModal() != IDOK || !dlg.m_bModified)
+    CFOTypedShapeObList shapes;
+    for (CFODrawShape* shape : GetSelectShapes())
+        shapes.AddTail(shape);
+    CSettingsStep step(m_pModel, L"Key Value");
+    step.AddShapes(shapes);
+    if (dlg.DoModal() != IDOK || !dlg.m_bModified || !step.CheckShapesOnScreen())
         return;
-    ApplyKeyEntries({{FO_PROP_NAME, {name, dlg.m_strObjectName}},
-                     {FO_PROP_KEY1, {k1, dlg.m_strKey1}},
-                     {FO_PROP_KEY2, {k2, dlg.m_strKey2}},
-                     {FO_PROP_KEY3, {k3, dlg.m_strKey3}}});
+    ApplyKeyEntries(shapes, {{FO_PROP_NAME, {name, dlg.m_strObjectName}},
+                             {FO_PROP_KEY1, {k1, dlg.m_strKey1}},
+                             {FO_PROP_KEY2, {k2, dlg.m_strKey2}},
+                             {FO_PROP_KEY3, {k3, dlg.m_strKey3}}});
+    step.Commit();
 }
 
 void CQYRDrawView::OnUpdateKeyValue(CCmdUI* pCmdUI)

@@ -20,6 +20,9 @@ class IDesignFrame;
 // Undo (lParam 5000) or redo wParam steps at once.
 #define WM_UNDO_REDO_STEPS (WM_USER + 500)
 #define UNDO_STEPS_CODE 5000
+// Sent by the Undo and Redo buttons' arrows before their history lists show.
+#define ID_UNDO_HISTORY_ARROW 32799
+#define ID_REDO_HISTORY_ARROW 32800
 
 // Additional handles.
 #define ID_ADDI_EVENTS 31057
@@ -87,6 +90,8 @@ public:
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point) override;
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point) override;
     afx_msg LRESULT OnUndoRedoSteps(WPARAM wParam, LPARAM lParam);
+    // The main frame's undo and redo lists take the history's step names, latest first.
+    afx_msg void OnHistoryArrow();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // Format bar.
@@ -182,8 +187,9 @@ public:
     void LinkAnimatedShape(CFODrawShape* pDriver, const CString& strKey);
 
 protected:
-    // The chart line builder on a chart shape's lines and value range; TRUE on OK.
-    BOOL RunChartLines(CFODrawShape* pShape);
+    // The chart line builder on a chart shape's lines and value range, as one undo step so named;
+    // TRUE when OK changed them.
+    BOOL RunChartLines(CFODrawShape* pShape, LPCWSTR lpszLabel);
     // The selection before the last selection of a whole set.
     CFOTypedShapeObList m_listPrevSelect;
 
@@ -195,8 +201,10 @@ protected:
     void ChangeFontSize(BOOL bUp);
     // The drop button's chosen value, read from its well on the format bar.
     LRESULT ReadWellValue(UINT nWellId);
-    // Property action for the key dialogs: one entry per changed value, on every selected shape.
-    void ApplyKeyEntries(const std::vector<std::pair<int, std::pair<CString, CString>>>& entries);
+    // What the key dialogs changed (property id, the value shown, the value given), written to the
+    // shapes; the caller's settings step makes it one undo step.
+    static void ApplyKeyEntries(const FOPContainer& shapes,
+                                const std::vector<std::pair<int, std::pair<CString, CString>>>& entries);
     // The smallest child-window id from 100 not used by a child window of the view.
     UINT FirstFreeChildId() const;
     // Makes a window-control shape of an insert command at a canvas rectangle, as one undo step.

@@ -7,6 +7,7 @@
 #include "behaviour/StateSetDlgs.h"
 #include "editor/DesignFrame.h"
 #include "editor/MyExtDataModel.h"
+#include "editor/SettingsStep.h"
 #include "figkit/FOAction.h"
 #include "figkit/FOCompositeShape.h"
 #include "figkit/FODataModel.h"
@@ -55,6 +56,10 @@ BOOL GetLinkKey(const CFODrawShape* shape, CString& key)
 #define PROP_ANIMATED_BY 1933
 // A chart's lines.
 #define PROP_CHART_LINES 15009
+// The names of the commands' undo steps.
+#define LABEL_STATE L"State"
+#define LABEL_VALUE_ANIMATE L"Value Change Animate"
+#define LABEL_CUSTOM L"Custom Properties"
 // Said when an SVG file is opened or dropped while no screen is open.
 #define IDS_OPEN_SCREEN_FOR_SVG 33962
 
@@ -91,6 +96,8 @@ void CPlexdraftView::OnShapeState()
     auto* comp = dynamic_cast<CFOCompositeShape*>(GetFirstSelectShape());
     if (!comp)
         return;
+    CSettingsStep step(m_pModel, LABEL_STATE);
+    step.AddShape(comp);
     MBEventEditDlg2 dlg(this);
     CStringArray states;
     comp->GetStateListEx(states);
@@ -98,11 +105,11 @@ void CPlexdraftView::OnShapeState()
         dlg.m_pairs.emplace_back(states[i], states[i]);
     // The current state is preselected.
     dlg.m_strValue = comp->GetStateType();
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !step.CheckShapesOnScreen())
         return;
     if (!dlg.m_strValue.IsEmpty())
         comp->SetStateType(dlg.m_strValue);
-    m_pModel->SetModifiedFlag(TRUE);
+    step.Commit();
 }
 
 void CPlexdraftView::OnUpdateShapeState(CCmdUI* pCmdUI)
@@ -116,6 +123,14 @@ void CPlexdraftView::OnValueChangeAnimate()
     CFODrawShape* shape = GetFirstSelectShape();
     if (GetSelectCount() != 1 || !shape || !m_pModel)
         return;
+    if (shape->GetType() == 632)
+    {
+        RunChartLines(shape, LABEL_VALUE_ANIMATE);
+        return;
+    }
+    // One step for all the command writes, also before the dialog; Cancel leaves nothing.
+    CSettingsStep step(m_pModel, LABEL_VALUE_ANIMATE);
+    step.AddShape(shape);
     switch (shape->GetType())
     {
     case 285:
@@ -124,13 +139,19 @@ void CPlexdraftView::OnValueChangeAnimate()
         CMBCustomMoveDlg dlg(this);
         dlg.m_pModel = m_pModel;
         GetLinkKey(shape, dlg.m_strKey);
-        if (dlg.DoModal() == IDOK)
-            LinkAnimatedShape(shape, dlg.m_strKey);
+        if (dlg.DoModal() != IDOK || !step.CheckShapesOnScreen())
+            return;
+        // The shape animated so far and the one chosen now change with the link.
+        CString old;
+        GetLinkKey(shape, old);
+        if (!old.IsEmpty())
+            step.AddShape(m_pModel->FindShapeWithKey1(old));
+        if (!dlg.m_strKey.IsEmpty())
+            step.AddShape(m_pModel->FindShapeWithKey1(dlg.m_strKey));
+        LinkAnimatedShape(shape, dlg.m_strKey);
+        step.Commit();
         break;
     }
-    case 632:
-        RunChartLines(shape);
-        break;
     default:
     {
         CValueStateMgrDlg dlg(this);
@@ -156,7 +177,7 @@ void CPlexdraftView::OnValueChangeAnimate()
         }
         dlg.m_arChildNames.Add(own);
         dlg.m_listChildShapes.AddTail(shape);
-        if (dlg.DoModal() != IDOK)
+        if (dlg.DoModal() != IDOK || !step.CheckShapesOnScreen())
             return;
         shape->SetValueChangeScript(dlg.m_strValueState);
         shape->SetMinValue(dlg.m_dMin);
@@ -166,25 +187,26 @@ void CPlexdraftView::OnValueChangeAnimate()
         CFOTypedShapeObList list;
         list.AddTail(shape);
         UpdateShapes(&list);
-        m_pModel->SetModifiedFlag(TRUE);
+        step.Commit();
         break;
     }
     }
 }
 
-BOOL CPlexdraftView::RunChartLines(CFODrawShape* pShape)
+BOOL CPlexdraftView::RunChartLines(CFODrawShape* pShape, LPCWSTR lpszLabel)
 {
+    CSettingsStep step(m_pModel, lpszLabel);
+    step.AddShape(pShape);
     CRealTimeSetDlg dlg(this);
     pShape->GetPropStringValue(dlg.m_strLines, PROP_CHART_LINES);
     dlg.m_dMin = pShape->GetMinValue();
     dlg.m_dMax = pShape->GetMaxValue();
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || !step.CheckShapesOnScreen())
         return FALSE;
     pShape->SetMinValue(dlg.m_dMin);
     pShape->SetMaxValue(dlg.m_dMax);
     pShape->PutPropStringValue(PROP_CHART_LINES, dlg.m_strLines);
-    m_pModel->SetModifiedFlag(TRUE);
-    return TRUE;
+    return step.Commit();
 }
 
 namespace
@@ -202,7 +224,7 @@ void CPlexdraftView::OnCustomProperties()
     if (GetSelectCount() == 0 || !shape || !m_pModel)
         return;
     if (GetSelectCount() == 1 && IsChartLinesType(shape->GetType()))
-        RunChartLines(shape);
+        RunChartLines(shape, LABEL_CUSTOM);
     else
         // The property editor, on every selected shape.
         OnFOPFoPropManager();

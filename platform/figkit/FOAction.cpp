@@ -3,6 +3,7 @@
 #include "figkit/FOCompositeShape.h"
 #include "figkit/FODataModel.h"
 #include "figkit/FODrawShape.h"
+#include "figkit/FOPValueDriverShapes.h"
 #include "figkit/FOWndControlShape.h"
 
 #include <algorithm>
@@ -107,13 +108,13 @@ void CFOGeometryAction::Begin(const FOPContainer& shapes)
     m_items.clear();
     for (CFODrawShape* shape : shapes)
         if (shape)
-            m_items.push_back(Item{shape, CFOShapePtr<CFODrawShape>(shape->Copy()), nullptr});
+            m_items.push_back(FOShapeBeforeAfter{shape, CFOShapePtr<CFODrawShape>(shape->Copy()), nullptr});
 }
 
 BOOL CFOGeometryAction::End()
 {
     BOOL changed = FALSE;
-    for (Item& item : m_items)
+    for (FOShapeBeforeAfter& item : m_items)
     {
         item.pAfter = item.pShape->Copy();
         if (!item.pShape->IsSameGeometry(*item.pBefore))
@@ -124,7 +125,7 @@ BOOL CFOGeometryAction::End()
 
 BOOL CFOGeometryAction::Execute()
 {
-    for (Item& item : m_items)
+    for (FOShapeBeforeAfter& item : m_items)
         if (item.pAfter)
             item.pShape->CopyGeometryFrom(*item.pAfter);
     if (m_pModel)
@@ -157,7 +158,7 @@ BOOL CFOGeometryAction::MergeWith(const CFOAction& next)
 
 void CFOGeometryAction::GetShapes(CFOTypedShapeObList& list) const
 {
-    for (const Item& item : m_items)
+    for (const FOShapeBeforeAfter& item : m_items)
         list.AddTail(item.pShape);
 }
 
@@ -401,6 +402,200 @@ void CFOControlStateAction::GetShapes(CFOTypedShapeObList& list) const
         list.AddTail(m_pShape.Get());
 }
 
+// --- CFOShapeSettingsAction ------------------------------------------------------------------------
+
+namespace
+{
+// The shape a move-path or scale-reference shape animates, by key 1; empty for other shapes.
+CString LinkKeyOf(const CFODrawShape& shape)
+{
+    if (const auto* path = dynamic_cast<const CFOPMovePathShape*>(&shape))
+        return path->GetLinkPathShape();
+    if (const auto* scale = dynamic_cast<const CFOPScaleRefShape*>(&shape))
+        return scale->GetLinkPathShape();
+    return CString();
+}
+
+void SetLinkKey(CFODrawShape& shape, const CString& key)
+{
+    if (auto* path = dynamic_cast<CFOPMovePathShape*>(&shape))
+        path->SetLinkPathShape(key);
+    else if (auto* scale = dynamic_cast<CFOPScaleRefShape*>(&shape))
+        scale->SetLinkPathShape(key);
+}
+
+CString ScriptOf(const CFODrawShape& shape)
+{
+    CString script;
+    shape.GetValueChangeScript(script);
+    return script;
+}
+
+// The children of two composites of the same make-up, in pairs; none for other shapes.
+std::vector<std::pair<CFODrawShape*, const CFODrawShape*>> ChildPairs(const CFODrawShape& a,
+                                                                      const CFODrawShape& b)
+{
+    std::vector<std::pair<CFODrawShape*, const CFODrawShape*>> pairs;
+    const auto* ca = dynamic_cast<const CFOCompositeShape*>(&a);
+    const auto* cb = dynamic_cast<const CFOCompositeShape*>(&b);
+    if (ca && cb && ca->GetCompCount() == cb->GetCompCount())
+        for (int i = 0; i < ca->GetCompCount(); ++i)
+            pairs.emplace_back(ca->GetCompList().GetObject(i), cb->GetCompList().GetObject(i));
+    return pairs;
+}
+
+// The ids of the custom properties that differ between two lists (or that one of them lacks).
+std::vector<int> ChangedPropIds(const CFOPropertyList& a, const CFOPropertyList& b)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < a.GetCount(); ++i)
+    {
+        const CFOBaseProperties* prop = a.GetAt(i);
+        const CFOBaseProperties* other = b.Find(prop->GetPropId());
+        if (!other || !prop->IsEqual(other))
+            ids.push_back(prop->GetPropId());
+    }
+    for (int i = 0; i < b.GetCount(); ++i)
+        if (!a.Find(b.GetAt(i)->GetPropId()))
+            ids.push_back(b.GetAt(i)->GetPropId());
+    return ids;
+}
+} // namespace
+
+BOOL CFOShapeSettingsAction::IsSameSettings(const CFODrawShape& a, const CFODrawShape& b)
+{
+    if (a.GetObjectName() != b.GetObjectName() || a.GetKeyId1() != b.GetKeyId1() ||
+        a.GetKeyId2() != b.GetKeyId2() || a.GetKeyId3() != b.GetKeyId3() ||
+        a.GetStateString() != b.GetStateString() || a.GetStateType() != b.GetStateType() ||
+        ScriptOf(a) != ScriptOf(b) || a.GetMinValue() != b.GetMinValue() ||
+        a.GetMaxValue() != b.GetMaxValue() || LinkKeyOf(a) != LinkKeyOf(b) ||
+        !(a.GetPropertyList() == b.GetPropertyList()))
+        return FALSE;
+    for (const auto& [child, other] : ChildPairs(a, b))
+        if (!IsSameSettings(*child, *other))
+            return FALSE;
+    return TRUE;
+}
+
+void CFOShapeSettingsAction::CopySettings(CFODrawShape& to, const CFODrawShape& src)
+{
+    for (const auto& [child, other] : ChildPairs(to, src))
+        CopySettings(*child, *other);
+    // The setters tell the model (names, keys) and the views; each only when its value differs.
+    to.SetObjectName(src.GetObjectName());
+    to.SetKeyId1(src.GetKeyId1());
+    to.SetKeyId2(src.GetKeyId2());
+    to.SetKeyId3(src.GetKeyId3());
+    to.SetStateString(src.GetStateString());
+    to.SetStateType(src.GetStateType());
+    to.SetValueChangeScript(ScriptOf(src));
+    SetLinkKey(to, LinkKeyOf(src));
+    // The whole list, so that properties the change added go again and the order is as it was.
+    if (!(to.GetPropertyList() == src.GetPropertyList()))
+    {
+        const std::vector<int> changed = ChangedPropIds(to.GetPropertyList(), src.GetPropertyList());
+        to.GetPropertyList() = src.GetPropertyList();
+        for (int id : changed)
+            to.OnPropertyChange(id, to.FindProperty(id));
+        to.UpdateControl();
+    }
+    // The range last: a shape that derives its scale from it sees both ends as they are.
+    to.SetMinValue(src.GetMinValue());
+    to.SetMaxValue(src.GetMaxValue());
+}
+
+CFOShapeSettingsAction::CFOShapeSettingsAction(CFODataModel* pModel, const CString& strLabel)
+    : CFOAction(pModel, strLabel)
+{
+}
+
+void CFOShapeSettingsAction::AddShape(CFODrawShape* pShape)
+{
+    if (!pShape || std::any_of(m_items.begin(), m_items.end(),
+                               [&](const FOShapeBeforeAfter& i) { return i.pShape == pShape; }))
+        return;
+    m_items.push_back(FOShapeBeforeAfter{pShape, CFOShapePtr<CFODrawShape>(pShape->Copy()), nullptr});
+}
+
+BOOL CFOShapeSettingsAction::End()
+{
+    BOOL changed = FALSE;
+    for (FOShapeBeforeAfter& item : m_items)
+    {
+        item.pAfter = item.pShape->Copy();
+        if (!IsSameSettings(*item.pShape, *item.pBefore))
+            changed = TRUE;
+    }
+    return changed;
+}
+
+void CFOShapeSettingsAction::Revert()
+{
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+        CopySettings(*it->pShape, *it->pBefore);
+}
+
+BOOL CFOShapeSettingsAction::Execute()
+{
+    for (FOShapeBeforeAfter& item : m_items)
+        if (item.pAfter)
+            CopySettings(*item.pShape, *item.pAfter);
+    if (m_pModel)
+        m_pModel->SetModifiedFlag(TRUE);
+    return !m_items.empty();
+}
+
+BOOL CFOShapeSettingsAction::Unexecute()
+{
+    Revert();
+    if (m_pModel)
+        m_pModel->SetModifiedFlag(TRUE);
+    return TRUE;
+}
+
+void CFOShapeSettingsAction::GetShapes(CFOTypedShapeObList& list) const
+{
+    for (const FOShapeBeforeAfter& item : m_items)
+        if (list.Find(item.pShape) < 0)
+            list.AddTail(item.pShape);
+}
+
+// --- CFOUserPropsAction ----------------------------------------------------------------------------
+
+CFOUserPropsAction::CFOUserPropsAction(CFODataModel* pModel, const CString& strLabel)
+    : CFOAction(pModel, strLabel)
+{
+    if (pModel)
+        m_before = pModel->GetUserProperties();
+}
+
+BOOL CFOUserPropsAction::End()
+{
+    if (!m_pModel)
+        return FALSE;
+    m_after = m_pModel->GetUserProperties();
+    return !(m_after == m_before);
+}
+
+BOOL CFOUserPropsAction::Apply(const CFOPropertyList& props)
+{
+    if (!m_pModel)
+        return FALSE;
+    m_pModel->GetUserProperties() = props;
+    m_pModel->SetModifiedFlag(TRUE);
+    return TRUE;
+}
+
+BOOL CFOUserPropsAction::Execute()
+{
+    return Apply(m_after);
+}
+
+BOOL CFOUserPropsAction::Unexecute()
+{
+    return Apply(m_before);
+}
+
 void CFOMacroAction::Add(CFOAction* pAction)
 {
     if (pAction)
@@ -461,6 +656,13 @@ BOOL CFOUndoHistory::Do(CFOAction* pAction, BOOL bExecute)
         return TRUE;
     }
     m_undo.emplace_back(pAction);
+    if (int(m_undo.size()) > kUndoLimit)
+    {
+        m_undo.erase(m_undo.begin());
+        // The saved state, when it was before the dropped step, can no longer be reached.
+        if (m_nCleanIndex >= 0)
+            m_nCleanIndex = m_nCleanIndex > 0 ? m_nCleanIndex - 1 : -1;
+    }
     m_bMergeOpen = TRUE;
     if (m_pModel)
         m_pModel->DoActionChange(pAction);

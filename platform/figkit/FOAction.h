@@ -8,6 +8,7 @@
 // one step.
 #pragma once
 
+#include "figkit/FOPropertyList.h"
 #include "figkit/FOShapeSet.h"
 #include "figkit/FoValue.h"
 #include "mfc/CString.h"
@@ -94,6 +95,14 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// A shape with copies of it taken before and after a change.
+struct FOShapeBeforeAfter
+{
+    CFOShapePtr<CFODrawShape> pShape;
+    CFOShapePtr<CFODrawShape> pBefore;
+    CFOShapePtr<CFODrawShape> pAfter;
+};
+
 // Geometry changes (move, resize, rotate, align, same size): the shapes' geometry before and
 // after, taken from copies.
 class CFOGeometryAction : public CFOAction
@@ -113,13 +122,7 @@ public:
     void GetShapes(CFOTypedShapeObList& list) const override;
 
 private:
-    struct Item
-    {
-        CFOShapePtr<CFODrawShape> pShape;
-        CFOShapePtr<CFODrawShape> pBefore;
-        CFOShapePtr<CFODrawShape> pAfter;
-    };
-    std::vector<Item> m_items;
+    std::vector<FOShapeBeforeAfter> m_items;
     int m_nMergeId;
 };
 
@@ -202,6 +205,55 @@ private:
     std::vector<BYTE> m_after;
 };
 
+// A dialog's change of shapes' settings: their names, keys, value range, state string and state,
+// value-change script, custom properties (events, visibility, chart lines and the like), the
+// shape a driver animates, and the same of a composite's children. Each shape's settings are kept
+// in a copy before the dialog and after it; undo and redo put them back into the same shape
+// objects, so the selection, the references and the keys that others hold stay valid.
+class CFOShapeSettingsAction : public CFOAction
+{
+public:
+    CFOShapeSettingsAction(CFODataModel* pModel, const CString& strLabel);
+
+    // Before the change: keeps the shape's settings (once per shape; null is ignored).
+    void AddShape(CFODrawShape* pShape);
+    // After the change: keeps the settings as they are now. FALSE when none changed.
+    BOOL End();
+    // The shapes get back the settings kept before (a change that is not to be made).
+    void Revert();
+
+    BOOL Execute() override;
+    BOOL Unexecute() override;
+    void GetShapes(CFOTypedShapeObList& list) const override;
+
+    // Whether the settings of two shapes (one a copy of the other) are the same, and the copying of
+    // them from src into pShape, through the shapes' own setters.
+    static BOOL IsSameSettings(const CFODrawShape& a, const CFODrawShape& b);
+    static void CopySettings(CFODrawShape& to, const CFODrawShape& src);
+
+private:
+    std::vector<FOShapeBeforeAfter> m_items;
+};
+
+// A dialog's change of a screen's user properties (its procedures, scripts and timer period): the
+// whole list before and after.
+class CFOUserPropsAction : public CFOAction
+{
+public:
+    // Keeps the model's user properties as they are now.
+    CFOUserPropsAction(CFODataModel* pModel, const CString& strLabel);
+    // After the change; FALSE when the properties are as they were.
+    BOOL End();
+
+    BOOL Execute() override;
+    BOOL Unexecute() override;
+
+private:
+    BOOL Apply(const CFOPropertyList& props);
+    CFOPropertyList m_before;
+    CFOPropertyList m_after;
+};
+
 // Several actions that make one undo step: done in order, undone in reverse order.
 class CFOMacroAction : public CFOAction
 {
@@ -247,6 +299,9 @@ public:
     void Clear();
     // No merge with the last action (the next move starts a step of its own).
     void BreakMerge() { m_bMergeOpen = FALSE; }
+    // The most steps kept: a new step beyond them drops the oldest (each step may keep copies of
+    // shapes).
+    static constexpr int kUndoLimit = 100;
 
 private:
     CFODataModel* m_pModel;

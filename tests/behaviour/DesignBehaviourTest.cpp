@@ -548,8 +548,8 @@ TEST_F(CDesignBehaviourTest, ValueChangeAnimateAndCustomPropertiesOpenTheEditorO
     EXPECT_EQ(CString(L"K1"), plain->GetKeyId1());
     EXPECT_EQ(CString(L"K1"), same->GetKeyId1());
 
-    // A shape with neither key nor name gets the first free name, so that its items can name it;
-    // key 1, the computer of its OPC server, stays empty.
+    // A shape with neither key nor name is offered under the first free name, so that its items can
+    // name it; key 1, the computer of its OPC server, stays empty, and Cancel takes the name back.
     CFODrawShape* unnamed = AddRect(model, CRect(20, 80, 60, 120), L"");
     SelectOnly(view, unnamed);
     CDialogScript script;
@@ -563,6 +563,6 @@ TEST_F(CDesignBehaviourTest, ValueChangeAnimateAndCustomPropertiesOpenTheEditorO
     view->SendMessage(WM_COMMAND, 32856, 0);
     ASSERT_EQ(1, names.GetSize());
     EXPECT_EQ(CString(L"K2"), names[0]);
-    EXPECT_EQ(CString(L"K2"), unnamed->GetObjectName());
+    EXPECT_EQ(CString(), unnamed->GetObjectName());
     EXPECT_EQ(CString(), unnamed->GetKeyId1());
 }

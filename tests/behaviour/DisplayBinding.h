@@ -6,6 +6,7 @@
 
 #include "DisplayKinds.h"
 #include "EventsTestSupport.h"
+#include "ValueRangeSteps.h"
 
 #include "behaviour/KeyValueDlg.h"
 #include "editor/KeyValueDlg.h"
@@ -35,23 +36,6 @@ using namespace displaykinds;
 // The design view's commands: Key Value(&S)... and Connect to parameter.
 inline constexpr UINT ID_KEY_VALUE = 41300;
 inline constexpr UINT ID_CONNECT_PARAM = 32810;
-
-// The toolbox items of the installed pages, by type.
-inline std::map<UINT, CFOToolBoxItem> ToolboxItems(const CString& pages)
-{
-    std::map<UINT, CFOToolBoxItem> items;
-    for (const auto& entry : std::filesystem::directory_iterator(pages.ToUtf8()))
-    {
-        if (entry.path().extension() != ".trs")
-            continue;
-        CFOToolBoxPage page(L"");
-        if (!page.OpenDocument(CString::FromUtf8(entry.path().string())))
-            continue;
-        for (const CFOToolBoxItem& item : page.GetItems())
-            items.emplace(item.GetType(), item);
-    }
-    return items;
-}
 
 inline void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
 {

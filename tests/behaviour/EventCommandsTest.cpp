@@ -263,8 +263,8 @@ TEST_F(CEventsTest, ScreenSettingsWrittenSavedAndReadBack)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(expected, Screen(again->GetEditModel()));
 
-    // OK without changes still writes all seven and marks the screen modified; a cancelled
-    // procedure choice keeps the new script and the old procedure.
+    // A close script chosen with its procedure choice cancelled keeps the new script and the old
+    // procedure, and marks the screen modified.
     again->GetEditModel()->SetModifiedFlag(FALSE);
     WriteBytes("ScriptFiles/other.uscp", "function Other() {}\n");
     CModalScript keep;

@@ -5,10 +5,7 @@
 //   State Change..." (QYR_SYMBOL_STATES_SCREEN);
 // - ranges whose colour items name the symbol itself (QYR_SYMBOL_COLOURS_SCREEN), tried first with
 //   the Value Change Test.
-#include "DialogScript.h"
-#include "EventsTestSupport.h"
-#include "KeyValueBinding.h"
-#include "RangeSliderDrag.h"
+#include "ValueRangeSteps.h"
 
 #include "behaviour/ShapeChooserDlgs.h"
 #include "behaviour/StateColorDlg.h"
@@ -35,40 +32,6 @@ using behaviourtest::DragArrow;
 
 namespace
 {
-// The toolbox item of a shape type, from the default pages.
-bool FindToolBoxItem(const CString& pages, UINT type, CFOToolBoxItem& found)
-{
-    for (const auto& entry : std::filesystem::directory_iterator(pages.ToUtf8()))
-    {
-        if (entry.path().extension() != ".trs")
-            continue;
-        CFOToolBoxPage page(L"");
-        if (!page.OpenDocument(CString::FromUtf8(entry.path().string())))
-            continue;
-        for (const CFOToolBoxItem& item : page.GetItems())
-            if (item.GetType() == type)
-            {
-                found = item;
-                return true;
-            }
-    }
-    return false;
-}
-
-// The symbol of the type dropped from its toolbox tile and bound to "#Setpoint" under the name; null
-// when a step fails.
-CFOCompositeShape* DropBoundSymbol(CQYRDrawView* view, const std::string& dir, UINT type, const wchar_t* name)
-{
-    const CString pages = CString::FromUtf8(dir + "/Shapes/");
-    CFOToolBoxItem item;
-    if (!WriteDefaultToolBoxPages(pages) || !FindToolBoxItem(pages, type, item))
-        return nullptr;
-    auto* symbol = dynamic_cast<CFOCompositeShape*>(view->DoDropToolBoxItem(type, CPoint(200, 160), &item));
-    if (!symbol || !BindThroughKeyValues(view, symbol, {name, CString(), L"#Setpoint"}))
-        return nullptr;
-    return symbol;
-}
-
 // Saves the screen where the environment variable says (else at the fallback) and closes it.
 bool SaveAndClose(CQYRDrawView* view, const char* variable, const std::string& fallback)
 {
@@ -183,93 +146,6 @@ TEST_F(CEventsTest, SymbolGivenAStateAndARangeThatChoosesItSavedForThePlayer)
 
     EXPECT_TRUE(SaveAndClose(view, "QYR_SYMBOL_STATES_SCREEN", m_project + "XdgFiles/Symbol.xdg"));
 }
-
-namespace
-{
-void ClickControl(CDialog& d, int nID)
-{
-    CWnd* control = d.GetDlgItem(nID);
-    ASSERT_NE(control, nullptr) << nID;
-    LeftClick(control->GetWidget());
-    AfxPumpMessages();
-}
-
-// A colour item's editor worked by the mouse: the one shape it offers, the colour picked from the
-// picker's palette, OK.
-CDialogScript::Step PickColour(const wchar_t* shape, COLORREF cr)
-{
-    return [shape, cr](CDialog& d)
-    {
-        auto* combo = Widget<QComboBox>(d, IDC_ITEM_SHAPE);
-        EXPECT_TRUE(combo && combo->count() == 1 && combo->currentText() == QString::fromWCharArray(shape))
-            << "the symbol's own name is what the item offers";
-        auto& picker = static_cast<CStateColorDlg&>(d).m_btnColor;
-        LeftClick(picker.GetWidget());
-        int count = 0;
-        const COLORREF* colours = FOPDropDownColorPickerButton::GetPaletteColors(&count);
-        const int at = int(std::find(colours, colours + count, cr) - colours);
-        QWidget* palette = picker.GetPalette();
-        QWidget* cell = palette ? palette->findChild<QWidget*>(QStringLiteral("colour%1").arg(at)) : nullptr;
-        EXPECT_NE(cell, nullptr) << "the palette shows the colour";
-        if (cell)
-            LeftClick(cell);
-        AfxPumpMessages();
-        EXPECT_EQ(picker.GetColor(), cr);
-        ClickControl(d, IDOK);
-        return IDOK;
-    };
-}
-
-// The number editor: the number typed, OK.
-CDialogScript::Step TypeNumber(const wchar_t* number)
-{
-    return [number](CDialog& d)
-    {
-        TypeKeys(Widget<QLineEdit>(d, IDC_ITEM_NUMBER), QString::fromWCharArray(number));
-        ClickControl(d, IDOK);
-        return IDOK;
-    };
-}
-
-// A value range dialog: its bounds dragged on the slider from 25..75, then the item buttons
-// clicked in order (each opens its editor, the next steps of the script), OK.
-CDialogScript::Step DragRange(double lower, double upper, std::vector<int> buttons)
-{
-    return [=](CDialog& d)
-    {
-        auto* slider = dynamic_cast<CRangeSlider*>(CWnd::FromHandle(d.GetDlgItem(1016)->m_hWnd));
-        EXPECT_NE(slider, nullptr);
-        if (!slider)
-            return IDCANCEL;
-        // The arrow that moves away from the other goes first, so they never meet.
-        if (lower < 25)
-        {
-            DragArrow(*slider, TRUE, lower - 25);
-            DragArrow(*slider, FALSE, upper - 75);
-        }
-        else
-        {
-            DragArrow(*slider, FALSE, upper - 75);
-            DragArrow(*slider, TRUE, lower - 25);
-        }
-        for (int button : buttons)
-            ClickControl(d, button);
-        ClickControl(d, IDOK);
-        return IDOK;
-    };
-}
-
-// How much of the shape's box the canvas shows in the colour (on a white page).
-double ShareInColour(CPlexdraftView* view, const QImage& image, CFODrawShape* shape, COLORREF cr)
-{
-    const CRect r = shape->GetSnapRect();
-    const CPoint tl = view->CanvasToClient(r.TopLeft()), br = view->CanvasToClient(r.BottomRight());
-    const QRect box(tl.x, tl.y, br.x - tl.x, br.y - tl.y);
-    return double(
-               InkCount(image, box, qRgb(GetRValue(cr), GetGValue(cr), GetBValue(cr)), qRgb(255, 255, 255))) /
-           double(box.width() * box.height());
-}
-} // namespace
 
 TEST_F(CEventsTest, SwitchGivenColourRangesOnItselfShowsThemInTheValueTestAndIsSavedForThePlayers)
 {

@@ -188,7 +188,7 @@ TEST_F(CDesignTest, BoldTogglesTo700ThenTo500AndFontStepsGoThroughTheView)
     EXPECT_EQ(400, shape->GetWeight());
 }
 
-TEST_F(CDesignTest, InsertedChartsTakeChildIdsFromAHundredAndVisibleSetBypassesTheHistory)
+TEST_F(CDesignTest, InsertedChartsTakeChildIdsFromAHundredAndVisibleSetIsOneUndoStep)
 {
     CQYRDrawView* view = Open();
     ASSERT_NE(view, nullptr);
@@ -207,7 +207,7 @@ TEST_F(CDesignTest, InsertedChartsTakeChildIdsFromAHundredAndVisibleSetBypassesT
     }
     EXPECT_EQ((std::vector<UINT>{100, 101}), ids);
 
-    // Visible Set: one shape only; its condition is written straight onto the shape.
+    // Visible Set: one shape only; its condition is one undo step.
     CFODrawShape* chart = model->GetShapes()->GetHead();
     view->SelectAll();
     struct CProbeUI : CCmdUI
@@ -237,7 +237,9 @@ TEST_F(CDesignTest, InsertedChartsTakeChildIdsFromAHundredAndVisibleSetBypassesT
     CString condition;
     EXPECT_TRUE(chart->GetPropStringValue(condition, FO_PROP_VISIBLE_COND));
     EXPECT_EQ(CString(L"1,3"), condition);
-    EXPECT_EQ(steps, model->GetUndoHistory()->GetUndoCount());
+    EXPECT_EQ(steps + 1, model->GetUndoHistory()->GetUndoCount());
+    model->UndoMacro(1);
+    EXPECT_EQ(nullptr, chart->FindProperty(FO_PROP_VISIBLE_COND));
 }
 
 TEST_F(CDesignTest, EscapeEndsATestRunAndPutsTheScreenBackInDesignMode)

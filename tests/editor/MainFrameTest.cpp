@@ -367,10 +367,9 @@ TEST_F(CMainFrameTest, UndoHistoryAndZoomComboReachTheActiveView)
     }
     CFODataModel* model = view->GetCurrentModel();
     ASSERT_EQ(3, model->GetShapeCount());
-    view->OnUpdate(nullptr, 0, nullptr);
-    ASSERT_EQ(3, f->GetUndoTexts()->GetSize());
 
-    // The Undo button's list shows the history; its second entry takes two steps back at once.
+    // The Undo button's list shows the history as it is when the list opens; its second entry
+    // takes two steps back at once.
     CFOPToolBar* standard = f->GetToolBar(0);
     auto* bar = qobject_cast<QToolBar*>(standard->GetWidget());
     auto* undo = qobject_cast<QToolButton*>(bar->widgetForAction(standard->GetButtonAction(ID_EDIT_UNDO)));

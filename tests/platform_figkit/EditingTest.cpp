@@ -7,6 +7,7 @@
 #include "figkit/FOCompositeShape.h"
 #include "figkit/FODataModel.h"
 #include "figkit/FOPCanvasCore.h"
+#include "figkit/FOPValueDriverShapes.h"
 #include "figkit/FORectShape.h"
 #include "mfc/Clipboard.h"
 
@@ -68,6 +69,88 @@ TEST_F(CEditingTest, UndoMacroBeyondTheHistoryUndoesEverythingAndRedoComesBack)
     EXPECT_EQ(3, model.RedoMacro(3));
     EXPECT_EQ(CRect(15, 15, 55, 45), a->GetDrawRect());
     EXPECT_TRUE(c->IsLock());
+}
+
+// A settings step puts the kept settings back into the same objects: a composite's children, a
+// driver's linked shape, properties the change added (gone again) or changed (in their place).
+TEST_F(CEditingTest, SettingsStepsGiveBackEverySettingIntoTheSameShapes)
+{
+    canvas.SelectShapes(*model.GetShapes());
+    canvas.GroupSelection();
+    auto* group = dynamic_cast<CFOCompositeShape*>(model.GetShapes()->GetHead());
+    ASSERT_NE(group, nullptr);
+    CFOShapePtr<CFOPMovePathShape> path(new CFOPMovePathShape);
+    CRect rc(10, 200, 300, 210);
+    path->Create(rc);
+    model.InsertShape(path);
+    a->PutPropStringValue(1535, L"1,10");
+    a->PutPropIntValue(1900, 2);
+    const auto settings = [&]
+    {
+        CString s, script;
+        group->GetValueChangeScript(script);
+        s.Format(L"%s|%s|%s|%s|%g|%g|%s|%s|%d", a->GetKeyId1().GetString(), b->GetObjectName().GetString(),
+                 group->GetStateString().GetString(), script.GetString(), group->GetMinValue(),
+                 group->GetMaxValue(), path->GetLinkPathShape().GetString(),
+                 a->FindProperty(1903) ? L"tip" : L"-", a->GetPropertyList().GetCount());
+        return s;
+    };
+    const CString before = settings();
+    auto* action = new CFOShapeSettingsAction(&model, L"Settings");
+    action->AddShape(group);
+    action->AddShape(path);
+    action->AddShape(group);
+    EXPECT_FALSE(action->End()) << "nothing changed yet";
+    a->SetKeyId1(L"K1");
+    b->SetObjectName(L"Renamed");
+    group->SetStateString(L"RUN$C_C,K1,FF0000");
+    group->SetValueChangeScript(L"40,60$L_S,RUN");
+    group->SetMinValue(20);
+    group->SetMaxValue(80);
+    path->SetLinkPathShape(L"T");
+    a->PutPropStringValue(1903, L"tip");
+    a->PutPropStringValue(1535, L"5,5");
+    ASSERT_TRUE(action->End());
+    ASSERT_TRUE(model.Do(action, FALSE));
+    const CString after = settings();
+    ASSERT_NE(before, after);
+
+    model.UndoMacro(1);
+    EXPECT_EQ(before, settings());
+    EXPECT_EQ(group, model.GetShapes()->GetHead()) << "the same objects";
+    EXPECT_EQ(a, group->GetCompList().GetObject(0));
+    CString cond;
+    EXPECT_TRUE(a->GetPropStringValue(cond, 1535));
+    EXPECT_EQ(CString(L"1,10"), cond);
+    EXPECT_EQ(1535, a->GetPropertyList().GetAt(0)->GetPropId()) << "in its place";
+    model.RedoMacro(1);
+    EXPECT_EQ(after, settings());
+}
+
+// A history at its limit drops its oldest step; a saved state in the dropped part is out of reach.
+TEST_F(CEditingTest, TheHistoryKeepsItsLimitAndASavedStateDroppedFromItCannotComeBack)
+{
+    canvas.SelectShapes(*model.GetShapes());
+    model.SetClean();
+    const int limit = CFOUndoHistory::kUndoLimit;
+    for (int i = 0; i < limit + 3; ++i)
+        canvas.MoveSelection(CSize(1, 0));
+    EXPECT_EQ(limit, model.GetUndoHistory()->GetUndoCount());
+    EXPECT_EQ(limit, model.UndoMacro(limit + 10));
+    EXPECT_EQ(CRect(13, 10, 53, 40), a->GetDrawRect());
+    EXPECT_FALSE(model.GetUndoHistory()->IsClean());
+    EXPECT_TRUE(model.IsModified());
+
+    // A state saved within the history stays reachable as the oldest steps drop.
+    model.RedoMacro(limit);
+    model.UndoMacro(2);
+    model.SetClean();
+    for (int i = 0; i < 3; ++i)
+        canvas.MoveSelection(CSize(0, 1));
+    EXPECT_EQ(limit, model.GetUndoHistory()->GetUndoCount());
+    model.UndoMacro(3);
+    EXPECT_TRUE(model.GetUndoHistory()->IsClean());
+    EXPECT_FALSE(model.IsModified());
 }
 
 TEST_F(CEditingTest, ArrowKeyMovesMergeIntoOneStepButNotAcrossASaveOrASelection)
