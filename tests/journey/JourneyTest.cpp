@@ -1268,14 +1268,23 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
             AfxPumpMessages();
             const QImage now = Shoot(out + "/awaited.png");
             if (now.isNull() || !MarkClear(now, page, regions, Background(now)))
+            {
+                if (qEnvironmentVariableIsSet("QYR_JOURNEY_DEBUG"))
+                    std::printf("%lld ms: the mark is not clear\n", t.elapsed());
                 continue;
+            }
             if (reference.isNull())
             {
                 reference = now;
                 continue;
             }
-            if (std::all_of(shown.begin(), shown.end(), [&](size_t i)
-                            { return Judge(displays[i], reference, now, regions[i], Background(now)).ok; }))
+            const bool changed = std::all_of(shown.begin(), shown.end(), [&](size_t i)
+                            { return Judge(displays[i], reference, now, regions[i], Background(now)).ok; });
+            if (qEnvironmentVariableIsSet("QYR_JOURNEY_DEBUG"))
+                for (size_t i : shown)
+                    std::printf("%lld ms: %s %s\n", t.elapsed(), displays[i].name,
+                                Judge(displays[i], reference, now, regions[i], Background(now)).why.c_str());
+            if (changed)
                 return true;
         }
         return false;
