@@ -191,8 +191,24 @@ TEST(ToolboxRun, EveryToolboxItemBoundInTheEditorShowsItsValueInThePlayer)
             break;
         }
     }
-    // A few seconds on, the picture of it all.
-    PumpUntil([] { return false; }, 3000);
+    // The picture of it all once every chart has drawn a few seconds of its line.
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            for (const auto& [name, shape] : shapes)
+            {
+                if (shape->GetType() == FO_COMP_TIMECHART &&
+                    static_cast<CFOTimeChartShape*>(shape)->GetSampleCount(0) < 4)
+                    return false;
+                if (shape->GetType() == 615)
+                {
+                    const FOP_PUSHLINE* line = static_cast<CMyPushChartShape*>(shape)->GetLineAt(0);
+                    if (!line || line->samples.size() < 4)
+                        return false;
+                }
+            }
+            return true;
+        }));
     EXPECT_TRUE(Picture(model).save(QStringLiteral("toolbox-in-player.png")));
 }
 

@@ -51,6 +51,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -1237,6 +1238,63 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
     j.Frame()->ShowWindow(SW_HIDE);
     AfxPumpMessages();
 
+    // Where the displays lie in the pictures. The page's top left corner, where nothing lies, gives a
+    // picture's background.
+    const QImage start = Shoot(out + "/start.png");
+    ASSERT_FALSE(start.isNull()) << "import took no picture";
+    const auto Background = [&](const QImage& img) { return img.pixel(origin + QPoint(3, 3)); };
+    std::vector<QRect> regions;
+    for (size_t i = 0; i < displays.size(); ++i)
+    {
+        const CRect& rc = rects[i];
+        regions.push_back(
+            QRect(origin.x() + rc.left, origin.y() + rc.top, rc.Width(), rc.Height()).intersected(start.rect()));
+    }
+    const QRect page = QRect(origin, QSize(kScreenWidth, kScreenHeight)).intersected(start.rect());
+    const auto display = [&](const char* name)
+    {
+        const auto it = std::find_if(displays.begin(), displays.end(),
+                                     [&](const Shown& d) { return std::string(d.name) == name; });
+        return size_t(it - displays.begin());
+    };
+    // Pictures until one with the maker's mark clear of the displays shows each display named
+    // changed from the reference picture (the latest clear one before); false after a minute.
+    const auto awaitChanged = [&](QImage reference, std::vector<size_t> shown)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60000)
+        {
+            AfxPumpMessages();
+            const QImage now = Shoot(out + "/awaited.png");
+            if (now.isNull() || !MarkClear(now, page, regions, Background(now)))
+            {
+                if (qEnvironmentVariableIsSet("QYR_JOURNEY_DEBUG"))
+                    std::printf("%lld ms: the mark is not clear\n", t.elapsed());
+                continue;
+            }
+            if (reference.isNull())
+            {
+                reference = now;
+                continue;
+            }
+            const bool changed = std::all_of(shown.begin(), shown.end(), [&](size_t i)
+                            { return Judge(displays[i], reference, now, regions[i], Background(now)).ok; });
+            if (qEnvironmentVariableIsSet("QYR_JOURNEY_DEBUG"))
+                for (size_t i : shown)
+                    std::printf("%lld ms: %s %s\n", t.elapsed(), displays[i].name,
+                                Judge(displays[i], reference, now, regions[i], Background(now)).why.c_str());
+            if (changed)
+                return true;
+        }
+        return false;
+    };
+    // The player is live before the first series: its timer procedure counts #Ticks and the server's
+    // counter arrives.
+    ASSERT_TRUE(awaitChanged(MarkClear(start, page, regions, Background(start)) ? start : QImage(),
+                             {display("Label counting #Ticks"), display("Label on the counter")}))
+        << "the player's timer procedure and the server's values did not show";
+
     // Two series of pictures, each longer than the ramp's period, the slider dragged between them.
     const auto series = [&](const QString& prefix)
     {
@@ -1248,10 +1306,9 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
         }
         return shots;
     };
-    PumpUntil([] { return false; }, 3000);
     const std::vector<QImage> before = series("before");
     {
-        const CRect s = rects[11];
+        const CRect s = rects[display("Slider writing #Level")];
         const QPoint from = origin + QPoint(s.left + 6, s.CenterPoint().y);
         const QPoint to = origin + QPoint(s.left + s.Width() * 3 / 4, s.CenterPoint().y);
         QProcess::execute(QStringLiteral("xdotool"),
@@ -1260,23 +1317,18 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
                            QString::number(to.y()), "mousemove", QString::number(to.x()),
                            QString::number(to.y()), "mouseup", "1", "mousemove", "0", "0"});
     }
-    PumpUntil([] { return false; }, 1500);
+    // The drag has taken effect before the second series: the slider moved and #Level's label shows
+    // what it wrote.
+    QImage lastClear;
+    for (const QImage& shot : before)
+        if (!shot.isNull() && MarkClear(shot, page, regions, Background(shot)))
+            lastClear = shot;
+    ASSERT_TRUE(awaitChanged(lastClear, {display("Slider writing #Level"), display("Label showing #Level")}))
+        << "the slider's drag did not show";
     const std::vector<QImage> after = series("after");
+    ASSERT_FALSE(before.front().isNull()) << "import took no picture";
+    const QRgb background = Background(before.front());
 
-    // The background where nothing lies: the screen's top left corner.
-    const QImage& first = before.front();
-    ASSERT_FALSE(first.isNull()) << "import took no picture";
-    const QRgb background = first.pixel(origin + QPoint(3, 3));
-    const auto Region = [&](size_t i)
-    {
-        const CRect& rc = rects[i];
-        return QRect(origin.x() + rc.left, origin.y() + rc.top, rc.Width(), rc.Height())
-            .intersected(first.rect());
-    };
-    std::vector<QRect> regions;
-    for (size_t i = 0; i < displays.size(); ++i)
-        regions.push_back(Region(i));
-    const QRect page = QRect(origin, QSize(kScreenWidth, kScreenHeight)).intersected(first.rect());
     // The pictures in which the maker's mark is seen whole and away from every display.
     std::vector<size_t> cleanBefore, cleanAfter;
     for (size_t a = 0; a < before.size(); ++a)

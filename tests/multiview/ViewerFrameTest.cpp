@@ -219,7 +219,17 @@ TEST(ViewerFrame, TwoScreensSideBySideEachLiveAndClosingOneLeavesTheOtherRunning
     EXPECT_EQ(line.size(), at + 3 + 32 + 3 + 80);
     run.frame->MoveWindow(0, 0, 1280, 800);
     run.frame->MDITile();
-    PumpUntil([] { return false; }, 600);
+    // Tiled: the two children side by side, as tall as each other, touching and not overlapping.
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            CRect a, b, overlap;
+            first->GetWindowRect(&a);
+            second->GetWindowRect(&b);
+            return a.top == b.top && a.Height() == b.Height() && a.Height() > 200 && a.Width() > 200 &&
+                   b.Width() > 200 && (a.right == b.left || b.right == a.left) && !overlap.IntersectRect(&a, &b);
+        }))
+        << "the children are not side by side";
     const QImage image = run.frame->GetWidget()->grab().toImage();
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(QStringLiteral(QYR_MVIEW_PNG)));

@@ -57,11 +57,21 @@ TEST_F(FaultTest, SlowStartAndNeverRunningShowInTheStatus)
     slow.kind = OpcStandIn::FAULT_SLOW_START;
     slow.ms = 150;
     OpcStandIn::Inject(CLSID_QuendrelOpcDaServer, slow);
+    const auto before = std::chrono::steady_clock::now();
     CComPtr<IOPCServer> server;
     ASSERT_EQ(S_OK, Create(server));
     EXPECT_EQ(OPC_STATUS_SUSPENDED, State(server));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(OPC_STATUS_RUNNING, State(server));
+    // Running once its start has taken the time, and not before.
+    OPCSERVERSTATE state = OPC_STATUS_SUSPENDED;
+    while (state == OPC_STATUS_SUSPENDED && std::chrono::steady_clock::now() - before < std::chrono::seconds(30))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        state = State(server);
+    }
+    EXPECT_EQ(OPC_STATUS_RUNNING, state);
+    // The server counts whole milliseconds.
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count(),
+              149);
 
     OpcStandIn::FAULT never;
     never.kind = OpcStandIn::FAULT_NEVER_RUNNING;
@@ -174,8 +184,8 @@ TEST_F(FaultTest, DisconnectFailsEveryCallStopsCallbacksAndComesBack)
     CoTaskMemFree(errors);
     ASSERT_TRUE(sink->WaitKind("data"));
 
+    // Once the server is down no callback comes: a scan in progress has ended when this returns.
     OpcStandIn::Disconnect(CLSID_QuendrelOpcDaServer);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60)); // a scan in progress ends
     sink->Clear();
     CComQIPtr<IOPCSyncIO> io(items.p);
     OPCITEMSTATE* states = nullptr;
@@ -184,6 +194,7 @@ TEST_F(FaultTest, DisconnectFailsEveryCallStopsCallbacksAndComesBack)
     EXPECT_EQ(RPC_E_DISCONNECTED, server->GetStatus(&status));
     CComPtr<IOPCServer> another;
     EXPECT_EQ(RPC_S_SERVER_UNAVAILABLE, Create(another));
+    // What must not come has no moment to wait for: five of the group's periods pass without data.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(0u, sink->CountOf("data"));
 

@@ -34,6 +34,8 @@ TEST(PlayerLook, TheFlowStaysInsideThePipeAndThePictureIsLeftForTheViewer)
         << flow.inside << " flow pixels on the pipe, " << flow.outside << " off it";
     const QString file = qEnvironmentVariable("QYR_LOOK_PICTURE");
     if (!file.isEmpty())
+    {
         EXPECT_TRUE(shown.save(file));
+    }
     EXPECT_TRUE(shown.save(QStringLiteral(QYR_SHOT_DIR "/look-player.png")));
 }

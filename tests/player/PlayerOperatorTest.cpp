@@ -195,7 +195,9 @@ TEST(PlayerOperator, AMainScreenThatCannotBeReadAtStartIsReportedAndThePlayerRun
                     else if (QByteArray(c.damage) == "loop")
                         MakeSymlinkLoop(main);
                     else if (QByteArray(c.damage) == "pipe")
+                    {
                         ASSERT_EQ(::mkfifo(QFile::encodeName(main).constData(), 0600), 0);
+                    }
                 }
             });
         ASSERT_NE(demo.view, nullptr);

@@ -15,6 +15,7 @@
 #include "script/ScriptControl.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -45,13 +46,16 @@ LONG EngineTimeout(RunningDemo& demo)
     return ms;
 }
 
-// A click with the mouse on the run view, where the canvas finds the shape.
-void MouseClick(const RunningDemo& demo, CFODrawShape* shape)
+// A click with the mouse on the run view, where the canvas finds the shape; the clock, when given,
+// starts as the button goes down.
+void MouseClick(const RunningDemo& demo, CFODrawShape* shape, QElapsedTimer* clock = nullptr)
 {
     CPoint at;
     ASSERT_TRUE(PumpUntil([&] { return demo.PointInSight(shape, at); }, 20000));
     CRunCanvas* canvas = demo.view->GetCanvas();
     const CPoint p = canvas->CanvasToClient(at);
+    if (clock)
+        clock->start();
     LeftClick(canvas->GetClientWidget(), QPointF(p.x, p.y));
 }
 
@@ -288,7 +292,8 @@ TEST(PlayerScriptFailure, ATimerProcedureThatThrowsEveryTickIsBoxedOncePerShowin
 }
 
 // A timer procedure that never returns is stopped once, says that it will not run again, and the
-// next ticks leave the station free: a click is answered at once. Shown again, it runs again.
+// next ticks leave the station free: for ten seconds every click is answered within half a second.
+// Shown again, it runs again.
 TEST(PlayerScriptFailure, ATimerProcedureStoppedByTheLimitRunsNoMoreWhileItsScreenShows)
 {
     const ProcedureTimeLimit limit(400);
@@ -313,16 +318,33 @@ TEST(PlayerScriptFailure, ATimerProcedureStoppedByTheLimitRunsNoMoreWhileItsScre
                       L"the screen is shown again."));
     EXPECT_TRUE(demo.view->IsTimerProcedureStopped());
 
-    // Five seconds of its ticks: the procedure does not run, and each click is answered at once.
+    // Ten seconds of its ticks, a click every second tick: the procedure does not run, and each click
+    // is answered within half a second.
     const int steps = demo.view->GetTimerStep();
     CFODrawShape* reset = demo.ByEvent(18, L"reset");
-    for (int k = 1; k <= 5; ++k)
+    QElapsedTimer over;
+    over.start();
+    int clicks = 0;
+    while (over.elapsed() < 10000)
     {
         const int ticks = demo.view->GetTickCount();
-        ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTickCount() >= ticks + 4; }, 10000));
-        MouseClick(demo, reset);
-        EXPECT_TRUE(PumpUntil([&] { return demo.Global(L"#Screen") == double(k); }, 2000)) << k;
+        ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTickCount() >= ticks + 2; }, 10000));
+        QElapsedTimer clicked;
+        MouseClick(demo, reset, &clicked);
+        ++clicks;
+        qint64 answered = -1;
+        ASSERT_TRUE(PumpUntil(
+            [&]
+            {
+                if (answered < 0 && demo.Global(L"#Screen") == double(clicks))
+                    answered = clicked.elapsed();
+                return answered >= 0;
+            },
+            10000))
+            << "click " << clicks << " was not answered";
+        EXPECT_LE(answered, 500) << "click " << clicks << " at " << over.elapsed() << " ms";
     }
+    EXPECT_GE(clicks, 10);
     EXPECT_EQ(demo.view->GetTimerStep(), steps) << "the stopped procedure ran no more";
     EXPECT_EQ(boxes.texts.size(), 1u) << Joined(boxes.texts);
 

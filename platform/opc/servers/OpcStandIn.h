@@ -62,7 +62,8 @@ enum FaultKind
     FAULT_ITEM,          // the item itemId fails with hr in AddItems, ValidateItems, reads and writes
     FAULT_DISCONNECT,    // every call of every object of the class fails with hr (default
                          // RPC_E_DISCONNECTED) and creation fails with RPC_S_SERVER_UNAVAILABLE; no
-                         // callbacks. Clearing it (ClearFault or Reconnect) brings the objects back.
+                         // callbacks (Inject returns once none is under way). Clearing it
+                         // (ClearFault or Reconnect) brings the objects back.
     FAULT_UNREACHABLE,   // as FAULT_DISCONNECT with RPC_S_SERVER_UNAVAILABLE, and creation fails
                          // only after a short wait (as a computer that does not answer)
     FAULT_ITEM_LIMIT,    // an AddItems call of more than count items fails with hr (as a server that

@@ -142,12 +142,21 @@ void CStandInClass::Inject(const OpcStandIn::FAULT& fault)
     Fault f{
         fault.kind, fault.hr,   fault.call ? fault.call : "", fault.count, fault.itemId ? fault.itemId : L"",
         fault.ms,   fault.state};
-    std::lock_guard lock(m_mutex);
-    std::erase_if(m_faults, [&](const Fault& o)
-                  { return o.kind == f.kind && o.call == f.call && o.itemId == f.itemId; });
-    if (f.kind == OpcStandIn::FAULT_CALL && f.count == 0)
-        return;
-    m_faults.push_back(f);
+    std::shared_ptr<CUpdateThread> thread;
+    {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_faults, [&](const Fault& o)
+                      { return o.kind == f.kind && o.call == f.call && o.itemId == f.itemId; });
+        if (f.kind == OpcStandIn::FAULT_CALL && f.count == 0)
+            return;
+        m_faults.push_back(f);
+        if (f.kind == OpcStandIn::FAULT_DISCONNECT || f.kind == OpcStandIn::FAULT_UNREACHABLE)
+            thread = m_thread.lock();
+    }
+    // A scan or request that began before the class went down may still be sending: its end is
+    // awaited, so that no callback comes once this returns. The thread does one thing at a time.
+    if (thread)
+        thread->Call([] {});
 }
 
 void CStandInClass::ClearFault(OpcStandIn::FaultKind kind)
