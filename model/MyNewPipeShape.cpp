@@ -183,9 +183,9 @@ CRect CMyNewPipeShape::GetMaxRect() const
     CRect stroke = m_rcStroke;
     if (GetMatrixData())
     {
-        const CPoint corners[4] = {OwnToCanvas(stroke.TopLeft()), OwnToCanvas(CPoint(stroke.right, stroke.top)),
-                                   OwnToCanvas(stroke.BottomRight()),
-                                   OwnToCanvas(CPoint(stroke.left, stroke.bottom))};
+        const CPoint corners[4] = {
+            OwnToCanvas(stroke.TopLeft()), OwnToCanvas(CPoint(stroke.right, stroke.top)),
+            OwnToCanvas(stroke.BottomRight()), OwnToCanvas(CPoint(stroke.left, stroke.bottom))};
         stroke = CRect(corners[0], corners[0]);
         for (const CPoint& pt : corners)
         {
@@ -233,8 +233,8 @@ void CMyNewPipeShape::OnDrawFlat(CDC* pDC)
     if (count < 2)
         return;
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    DoDrawPipeLine(pDC, GetPoints(), count, DrawnWallWidth(), w, GetLineColor(),
-                   GetBkColor(), GetPatternColor());
+    DoDrawPipeLine(pDC, GetPoints(), count, DrawnWallWidth(), w, GetLineColor(), GetBkColor(),
+                   GetPatternColor());
     pDC->SetBkMode(oldMode);
     if (m_nFlowFrame == -1)
         return;

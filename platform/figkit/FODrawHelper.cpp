@@ -40,8 +40,8 @@ CRect CFODrawHelper::GetPolylineStrokeRect(const POINT* points, int nCount, cons
     stroker.setDashPattern(Qt::SolidLine);
     const QRectF box = stroker.createStroke(path).boundingRect();
     // A pixel is drawn when its centre falls inside: a pixel round the box holds every one.
-    return CRect(int(std::floor(box.left())) - 1, int(std::floor(box.top())) - 1, int(std::ceil(box.right())) + 1,
-                 int(std::ceil(box.bottom())) + 1);
+    return CRect(int(std::floor(box.left())) - 1, int(std::floor(box.top())) - 1,
+                 int(std::ceil(box.right())) + 1, int(std::ceil(box.bottom())) + 1);
 }
 
 int CFODrawHelper::FindType(const CString& strExt)

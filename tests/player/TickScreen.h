@@ -5,7 +5,7 @@
 // the whole window draws. The player and the viewer's child both run it.
 #pragma once
 
-#include "PlayerTestSupport.h"
+#include "LookScreen.h"
 
 #include "figkit/FOPValueDriverShapes.h"
 #include "figkit/FOShapeTimers.h"
@@ -19,8 +19,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
-#include <QScreen>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -85,52 +83,30 @@ inline bool WriteTickScreen(const QString& path)
         chart->PutPropStringValue(15009, L"Sine$FF0000,0,100,Chart,Simulation.Sine@");
     place(642, CRect(720, 500, 880, 660), L"Simulation.Sine");
     // A marker moved along a path by the ramp, and a bar scaled by the sine.
-    if (CFODrawShape* marker = place(602, CRect(420, 380, 440, 400)))
+    auto driven = [&](UINT type, CRect rc, const wchar_t* key, COLORREF fill, UINT driver, CRect rcDriver,
+                      const wchar_t* tag)
     {
-        marker->SetKeyId1(L"Marker");
-        marker->SetBrushType(1);
-        marker->SetBkColor(RGB(255, 128, 0));
-    }
-    if (auto* path = dynamic_cast<CFOPMovePathShape*>(place(FO_COMP_MOVEPATH, CRect(430, 390, 560, 390))))
-    {
+        if (CFODrawShape* shape = place(type, rc))
+        {
+            shape->SetKeyId1(key);
+            shape->SetBrushType(1);
+            shape->SetBkColor(fill);
+        }
+        return place(driver, rcDriver, tag);
+    };
+    if (auto* path = dynamic_cast<CFOPMovePathShape*>(driven(602, CRect(420, 380, 440, 400), L"Marker",
+                                                             RGB(255, 128, 0), FO_COMP_MOVEPATH,
+                                                             CRect(430, 390, 560, 390), L"Simulation.Ramp")))
         path->SetLinkPathShape(L"Marker");
-        path->SetKeyId2(L"'Quendrel.OpcDaServer.1'");
-        path->SetKeyId3(L"Simulation.Ramp");
-    }
-    if (CFODrawShape* bar = place(601, CRect(900, 500, 930, 660)))
-    {
-        bar->SetKeyId1(L"Bar");
-        bar->SetBrushType(1);
-        bar->SetBkColor(RGB(0, 160, 80));
-    }
-    if (auto* scale = dynamic_cast<CFOPScaleRefShape*>(place(FO_COMP_SCALEREF, CRect(890, 500, 895, 660))))
+    if (auto* scale = dynamic_cast<CFOPScaleRefShape*>(driven(601, CRect(900, 500, 930, 660), L"Bar",
+                                                              RGB(0, 160, 80), FO_COMP_SCALEREF,
+                                                              CRect(890, 500, 895, 660), L"Simulation.Sine")))
     {
         scale->SetLinkPathShape(L"Bar");
         scale->PutPropIntValue(FO_PROP_SCALE_DIRECTION, 0);
         scale->PutPropIntValue(FO_PROP_SCALE_ANCHOR, 1);
-        scale->SetKeyId2(L"'Quendrel.OpcDaServer.1'");
-        scale->SetKeyId3(L"Simulation.Sine");
     }
     return made && screen.SaveDocument(ToCString(path)) != FALSE;
-}
-
-// What the canvas window holds on the screen now: the picture its paints left in the window's
-// backing store. A widget's grab would paint it afresh and hide what the paints left.
-inline QImage HeldOnScreen(QWidget* canvas)
-{
-    QWidget* top = canvas->window();
-    const QRect shown = canvas->visibleRegion().boundingRect();
-    const QPoint at = canvas->mapTo(top, shown.topLeft());
-    return top->screen()
-        ->grabWindow(top->winId(), at.x(), at.y(), shown.width(), shown.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-// A paint of the whole canvas window, with the windows it holds, as it is now.
-inline QImage PaintedWhole(QWidget* canvas)
-{
-    return canvas->grab(canvas->visibleRegion().boundingRect()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The shapes of the screen, but for the maker's mark, and the places the mark is put on its ticks:
@@ -167,12 +143,16 @@ inline std::vector<CRect> MarkPlaces(CFODataModel* model, CSize mark)
 // charts) run as they do.
 inline void ExpectTicksDrawAsAWholePaint(CRunCanvas* canvas, CFODataModel* model, const char* program)
 {
-    QWidget* widget = canvas->GetClientWidget();
+    // The part of the canvas window that shows.
+    const QRect visible = canvas->GetClientWidget()->visibleRegion().boundingRect();
+    const CRect shown(visible.left(), visible.top(), visible.right() + 1, visible.bottom() + 1);
     CXFODemoShape* mark = nullptr;
     for (CFODrawShape* shape : *model->GetShapes())
         if (auto* m = dynamic_cast<CXFODemoShape*>(shape))
             mark = m;
     ASSERT_NE(mark, nullptr) << "the loaded screen carries the maker's mark";
+    // The mark's timer starts when it is first drawn: where the window shows it.
+    mark->PositionShape(CRect(CPoint(20, 20), mark->GetSnapRect().Size()));
     ASSERT_TRUE(PumpUntil([&] { return mark->GetTimerId() != -1 && mark->GetTickCount() > 0; }))
         << "the mark's timer runs";
     // The bound shapes have their values, and every shape's timer runs.
@@ -200,8 +180,8 @@ inline void ExpectTicksDrawAsAWholePaint(CRunCanvas* canvas, CFODataModel* model
         }
         // What waits to be painted is painted, and nothing runs in between the two pictures.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-        const QImage held = HeldOnScreen(widget);
-        const QImage whole = PaintedWhole(widget);
+        const QImage held = ShownOnScreen(canvas, shown);
+        const QImage whole = PaintedAfresh(canvas, shown);
         ASSERT_EQ(held.size(), whole.size());
         // An antialiased edge drawn under a clip may come out a shade off; a pixel of another
         // colour may not.
@@ -213,7 +193,8 @@ inline void ExpectTicksDrawAsAWholePaint(CRunCanvas* canvas, CFODataModel* model
             const auto* a = reinterpret_cast<const QRgb*>(held.constScanLine(y));
             const auto* b = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
             for (int x = 0; x < held.width(); ++x)
-                if (std::abs(qRed(a[x]) - qRed(b[x])) > kShade || std::abs(qGreen(a[x]) - qGreen(b[x])) > kShade ||
+                if (std::abs(qRed(a[x]) - qRed(b[x])) > kShade ||
+                    std::abs(qGreen(a[x]) - qGreen(b[x])) > kShade ||
                     std::abs(qBlue(a[x]) - qBlue(b[x])) > kShade)
                 {
                     ++count;
