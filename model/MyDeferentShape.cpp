@@ -89,23 +89,24 @@ void CMyDeferentShape::Serialize(CArchive& ar)
     m_nColorFlag = 1;
 }
 
-std::vector<CMyDeferentShape::Band> CMyDeferentShape::LayoutBands(int nFrom, int nTo)
+std::vector<CMyDeferentShape::Band> CMyDeferentShape::LayoutBands(int nFrom, int nTo) const
 {
     std::vector<Band> bands;
     const int width = std::max(1, m_nBandWidth);
     // A phase outside the band keeps drawing within the rectangle.
     const int phase = std::clamp(m_nPhase, 0, std::max(0, nTo - nFrom));
-    auto add = [&](int a, int b) { bands.push_back({a, b, m_nColorFlag == 0}); };
+    bool pattern = m_nColorFlag == 0;
+    auto add = [&](int a, int b) { bands.push_back({a, b, pattern}); };
     if (phase > 0)
     {
         add(nFrom, nFrom + phase);
-        m_nColorFlag = !m_nColorFlag;
+        pattern = !pattern;
     }
     int x = nFrom + phase;
     for (; x < nTo - width; x += width)
     {
         add(x, x + width);
-        m_nColorFlag = !m_nColorFlag;
+        pattern = !pattern;
     }
     if (x < nTo)
         add(x, nTo);

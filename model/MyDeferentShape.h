@@ -56,9 +56,10 @@ public:
     int GetColorFlag() const { return m_nColorFlag; }
     int GetTimerId() const { return m_timer.GetId(); }
 
-    // The bands from `from` to `to` along the running axis, the colour flag moving on as drawing
-    // moves it. A band width below 1 draws as 1 (the stored width is kept).
-    std::vector<Band> LayoutBands(int nFrom, int nTo);
+    // The bands from `from` to `to` along the running axis, the first in the colour the flag names.
+    // Drawing changes nothing: a repaint of any part of the shape draws what a paint of the whole
+    // draws there. A band width below 1 draws as 1 (the stored width is kept).
+    std::vector<Band> LayoutBands(int nFrom, int nTo) const;
     // One step: the phase grows by a quarter band.
     void Step();
 

@@ -147,6 +147,60 @@ std::vector<CPoint> CMyNewPipeShape::InnerPoints(const CPoint* points, int nCoun
     return pts;
 }
 
+int CMyNewPipeShape::DrawnPipeWidth() const
+{
+    return std::clamp(GetPipeLineWidth(), 1, kMaxPipeWidth);
+}
+
+int CMyNewPipeShape::DrawnWallWidth() const
+{
+    return std::clamp(GetLineWidth(), 0, kMaxPipeWidth);
+}
+
+int CMyNewPipeShape::WidestStroke() const
+{
+    const int w = DrawnPipeWidth();
+    const int lw = DrawnWallWidth();
+    const int outer = (w + lw) * 2;
+    // The outer wall, or without it the hollow; the flow is never wider than w.
+    return std::max(lw > 0 ? outer : outer - 4, w);
+}
+
+CRect CMyNewPipeShape::GetMaxRect() const
+{
+    CRect rc = CFOLineShape::GetMaxRect();
+    if (GetPointCount() < 2)
+        return rc;
+    const int widest = WidestStroke();
+    if (widest != m_nStrokeKeyWidth || m_strokeKeyPoints != m_aPoints)
+    {
+        // The outer wall's pen: mitred joins reach furthest of the pens drawn.
+        const CPen pen = MakePipePen(widest, 0, PS_JOIN_MITER);
+        m_rcStroke = CFODrawHelper::GetPolylineStrokeRect(GetPoints(), GetPointCount(), pen);
+        m_strokeKeyPoints = m_aPoints;
+        m_nStrokeKeyWidth = widest;
+    }
+    CRect stroke = m_rcStroke;
+    if (GetMatrixData())
+    {
+        const CPoint corners[4] = {
+            OwnToCanvas(stroke.TopLeft()), OwnToCanvas(CPoint(stroke.right, stroke.top)),
+            OwnToCanvas(stroke.BottomRight()), OwnToCanvas(CPoint(stroke.left, stroke.bottom))};
+        stroke = CRect(corners[0], corners[0]);
+        for (const CPoint& pt : corners)
+        {
+            stroke.left = std::min(stroke.left, pt.x);
+            stroke.top = std::min(stroke.top, pt.y);
+            stroke.right = std::max(stroke.right, pt.x);
+            stroke.bottom = std::max(stroke.bottom, pt.y);
+        }
+        // The corners were rounded to whole points.
+        stroke.InflateRect(1, 1);
+    }
+    rc.UnionRect(&rc, &stroke);
+    return rc;
+}
+
 void CMyNewPipeShape::DoDrawPipeLine(CDC* pDC, const CPoint* points, int nCount, int nLineWidth,
                                      int nPipeWidth, COLORREF crLine, COLORREF crBack, COLORREF)
 {
@@ -172,15 +226,15 @@ void CMyNewPipeShape::DoDrawPipeLine(CDC* pDC, const CPoint* points, int nCount,
 void CMyNewPipeShape::OnDrawFlat(CDC* pDC)
 {
     CFOLineShape::OnDrawFlat(pDC);
-    const int w = std::clamp(GetPipeLineWidth(), 1, kMaxPipeWidth);
+    const int w = DrawnPipeWidth();
     if (XVKIsAnimationOn(this))
         DoStartTimer();
     const int count = GetPointCount();
     if (count < 2)
         return;
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    DoDrawPipeLine(pDC, GetPoints(), count, std::clamp(GetLineWidth(), 0, kMaxPipeWidth), w, GetLineColor(),
-                   GetBkColor(), GetPatternColor());
+    DoDrawPipeLine(pDC, GetPoints(), count, DrawnWallWidth(), w, GetLineColor(), GetBkColor(),
+                   GetPatternColor());
     pDC->SetBkMode(oldMode);
     if (m_nFlowFrame == -1)
         return;
@@ -234,10 +288,7 @@ void CMyNewPipeShape::DoStartTimer()
         return;
     const BOOL wasRunning = m_timer.IsRegistered();
     // The pipe is as thick as its outer wall.
-    m_timer.Start(
-        this, std::max(1, m_nTimerSpeed), TRUE,
-        (std::clamp(GetPipeLineWidth(), 1, kMaxPipeWidth) + std::clamp(GetLineWidth(), 0, kMaxPipeWidth)) *
-            2);
+    m_timer.Start(this, std::max(1, m_nTimerSpeed), TRUE, (DrawnPipeWidth() + DrawnWallWidth()) * 2);
     // A timer that stopped leaves the pattern standing at frame 2.
     if (wasRunning && !m_timer.IsRegistered())
         m_nFlowFrame = 2;

@@ -54,14 +54,26 @@ public:
     BOOL DoAnimate() override;
     void DoStartTimer() override;
     void OnDrawShadow(CDC*) override {}
+    // The walls reach the pipe width and the wall width beyond the centre line, further at a mitred
+    // bend: a redraw of the pipe covers all of it, and a repaint that touches only a wall draws it.
+    CRect GetMaxRect() const override;
     // Both looks draw alike (the line's 3-D look calls this).
     void OnDrawFlat(CDC* pDC) override;
     virtual void DoDrawPipeLine(CDC* pDC, const CPoint* points, int nCount, int nLineWidth, int nPipeWidth,
                                 COLORREF crLine, COLORREF crBack, COLORREF crPattern);
 
 private:
+    // The widths drawn with the pipe's own limits, and the widest pen of the drawing.
+    int DrawnPipeWidth() const;
+    int DrawnWallWidth() const;
+    int WidestStroke() const;
+
     CXVKShapeTimer m_timer;
     int m_nTimerSpeed = 100;
     int m_nFlowFrame = 2;
     int m_nStepSwitch = 2;
+    // The widest stroke's reach in own coordinates, for the points and width it was found for.
+    mutable std::vector<CPoint> m_strokeKeyPoints;
+    mutable int m_nStrokeKeyWidth = 0;
+    mutable CRect m_rcStroke;
 };

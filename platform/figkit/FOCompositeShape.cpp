@@ -244,6 +244,17 @@ void CFOCompositeShape::UpdateComp()
     CFODrawPortsShape::UpdateComp();
 }
 
+CRect CFOCompositeShape::GetMaxRect() const
+{
+    CRect rc = CFODrawPortsShape::GetMaxRect();
+    for (CFODrawShape* child : m_children)
+    {
+        const CRect part = child->GetMaxRect();
+        rc.UnionRect(&rc, &part);
+    }
+    return rc;
+}
+
 void CFOCompositeShape::RecalcBounds()
 {
     if (m_children.IsEmpty())

@@ -52,6 +52,9 @@ public:
     void RotateShape(int nAngle, double x, double y) override;
     BOOL PtInShape(CPoint point) const override;
     void UpdateComp() override;
+    // A part may reach past the box round the parts (a wide line, a part turned on its own, its
+    // text): what a redraw must cover holds every part's.
+    CRect GetMaxRect() const override;
 
     // Draws the children.
     void OnDrawFlat(CDC* pDC) override;

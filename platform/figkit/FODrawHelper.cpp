@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QRadialGradient>
 
 #include <algorithm>
@@ -23,6 +24,24 @@ int CFODrawHelper::RoundValue(double value)
     if (r <= double(INT_MIN))
         return INT_MIN;
     return int(r);
+}
+
+CRect CFODrawHelper::GetPolylineStrokeRect(const POINT* points, int nCount, const CPen& pen)
+{
+    const QPen qpen = pen.ToQPen();
+    if (!points || nCount < 2 || qpen.style() == Qt::NoPen)
+        return CRect();
+    QPainterPath path(QPointF(points[0].x, points[0].y));
+    for (int i = 1; i < nCount; ++i)
+        path.lineTo(points[i].x, points[i].y);
+    QPainterPathStroker stroker(qpen);
+    // A hairline covers the pixels its points fall in; dashes only leave gaps in the solid stroke.
+    stroker.setWidth(std::max(1.0, qpen.widthF()));
+    stroker.setDashPattern(Qt::SolidLine);
+    const QRectF box = stroker.createStroke(path).boundingRect();
+    // A pixel is drawn when its centre falls inside: a pixel round the box holds every one.
+    return CRect(int(std::floor(box.left())) - 1, int(std::floor(box.top())) - 1,
+                 int(std::ceil(box.right())) + 1, int(std::ceil(box.bottom())) + 1);
 }
 
 int CFODrawHelper::FindType(const CString& strExt)

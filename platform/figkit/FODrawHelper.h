@@ -6,6 +6,7 @@
 #include "mfc/Geometry.h"
 
 class CDC;
+class CPen;
 class QPainterPath;
 
 // Brush types of shapes: 0 no fill, 1 solid background colour, 2 to 7 a hatch in the pattern colour
@@ -56,6 +57,9 @@ public:
     static void FillEllipse(CDC* pDC, const RECT& rc, COLORREF crBk, COLORREF crPattern, int nBrushType);
     // The GDI pen style and width for a shape pen style (FO_PEN_NONE gives PS_NULL).
     static int PenStyleToGdi(int nPenStyle);
+    // The pixels a polyline drawn with the pen can touch, joins and caps included (a mitred join of a
+    // wide pen reaches well past half its width); empty for fewer than two points or a null pen.
+    static CRect GetPolylineStrokeRect(const POINT* points, int nCount, const CPen& pen);
     // A push button's face in the system's button colours: raised, or sunken while pushed.
     static void DrawButtonFace(CDC* pDC, const RECT& rc, BOOL bPushed);
 

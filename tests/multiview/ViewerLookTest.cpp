@@ -1,7 +1,8 @@
 // A screen's shapes look in the viewer's child as in the player: while they run, with alarms coming
 // into the caption bar, the pipe's flow stays on the pipe; the flowing pipe, the moving bands and
-// the stirred tank, held at one moment of their motion in each program, show the same picture. The
-// player's half runs in the player's test program and leaves its picture for this one.
+// the stirred tank, caught at fixed moments of their motion while the timers run in each program,
+// show the same picture, and each window shows what a paint afresh draws. The player's half runs in
+// the player's test program and leaves its picture for this one.
 #include "LookScreen.h"
 #include "ViewerTestSupport.h"
 
@@ -43,25 +44,15 @@ TEST(ViewerLook, PipeBandsAndStirredTankShowAsInThePlayer)
     TakeOffMakersMark(view->GetCurrentModel());
     CRunCanvas* canvas = view->GetCanvas();
     ExpectFlowOnThePipeWhileItRuns(canvas, view->GetCurrentModel());
-    HoldLookMoment(canvas, view->GetCurrentModel());
-
-    // What the child's window shows, once its paints have come, is the player's picture: a few
-    // pixels of antialiasing may differ, no dash or band may.
-    const CRect area = canvas->CanvasToClient(kLookArea, FALSE);
-    QImage shown;
-    FlowPixels flow;
-    double differ = 1.0;
-    EXPECT_TRUE(PumpUntil(
-        [&]
-        {
-            shown = ShownOnScreen(canvas, area);
-            flow = CountFlowPixels(shown, kLookArea.TopLeft());
-            differ = DifferentShare(shown, player);
-            return differ < 0.002 && flow.outside == 0;
-        },
-        10000))
-        << differ * 100 << " % of the pixels differ; " << flow.inside << " flow pixels on the pipe, "
-        << flow.outside << " off it";
+    // What the child's window shows at the moments caught while it runs is the player's picture of
+    // them: a few pixels of antialiasing may differ, no dash or band may.
+    const QImage shown = CatchLookMoments(canvas, view->GetCurrentModel());
+    ASSERT_FALSE(shown.isNull());
+    const FlowPixels flow = CountFlowPixels(shown, kLookArea.TopLeft());
+    const double differ = DifferentShare(shown, player);
+    EXPECT_LT(differ, 0.002) << differ * 100 << " % of the pixels differ";
+    EXPECT_GT(flow.inside, 1000) << "flow pixels on the pipe";
+    EXPECT_EQ(flow.outside, 0) << "flow pixels off the pipe";
     EXPECT_TRUE(shown.save(QStringLiteral(QYR_MVIEW_LOOK_PNG)));
     OpcStandIn::Reset();
 }

@@ -1,12 +1,12 @@
 // A screen of shapes that move by themselves (a flowing pipe with a bend, moving bands, a stirred
-// tank), the same moment of their motion in any runtime view, and what the view's window shows of
-// it. Both players run it, each in its own program, and their pictures are compared.
+// tank), the same moments of their motion in any runtime view caught while it runs, and what the
+// view's window shows of them. Both players run it, each in its own program, and their pictures are
+// compared.
 #pragma once
 
 #include "PlayerTestSupport.h"
 
 #include "figkit/FOCompositeShape.h"
-#include "figkit/FOShapeTimers.h"
 #include "model/MyDeferentShape.h"
 #include "model/MyNewPipeShape.h"
 #include "model/ShapeAnimation.h"
@@ -14,8 +14,8 @@
 #include "player/RunCanvas.h"
 #include "symbols/TankShape.h"
 
+#include <QCoreApplication>
 #include <QEvent>
-#include <QObject>
 #include <QImage>
 #include <QScreen>
 #include <QWidget>
@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace player_test
@@ -77,59 +78,6 @@ inline CFODrawShape* StirrerOf(CTankShape* tank)
     return nullptr;
 }
 
-// Counts the paints that reach a widget.
-class PaintCount : public QObject
-{
-public:
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-// Holds the screen's motion still at one moment that does not depend on how long it ran: the beat of
-// the canvas's shape timers stops, and each shape takes timer steps of its own (as its timer would)
-// until it stands there: the pipe's flow at frame 5, the bands at their second phase with their
-// colours exchanged, the stirrer turned back to where it started. The steps repaint as the timers'
-// do, through the canvas's invalidation; it returns once the canvas painted them (the steps come
-// between two paints, so the next paint takes them all).
-inline void HoldLookMoment(CRunCanvas* canvas, CFODataModel* model)
-{
-    auto* pipe = FindOfType<CMyNewPipeShape>(model);
-    auto* bands = FindOfType<CMyDeferentShape>(model);
-    auto* tank = FindOfType<CTankShape>(model);
-    ASSERT_TRUE(pipe && bands && tank);
-    CFODrawShape* stirrer = StirrerOf(tank);
-    ASSERT_NE(stirrer, nullptr);
-    // Running first, as the screen shows them: every timer came and every shape moved at least once.
-    ASSERT_TRUE(PumpUntil(
-        [&]
-        {
-            return pipe->GetTimerId() != -1 && pipe->GetFlowFrame() != -1 && bands->GetTimerId() != -1 &&
-                   tank->GetTimerId() != -1 && std::fmod(stirrer->GetRotateAngle(), 360.0) != 0.0;
-        },
-        15000))
-        << "the screen's motion runs";
-    FOStopWindowTimers(canvas);
-    PaintCount painted(canvas->GetClientWidget());
-    for (int i = 0; i < 12 && pipe->GetFlowFrame() != 5; ++i)
-        pipe->OnTimer(pipe->GetTimerId());
-    for (int i = 0; i < 12 && !(bands->GetPhase() == 10 && bands->GetColorFlag() == 0); ++i)
-        bands->OnTimer(bands->GetTimerId());
-    for (int i = 0; i < 36 && std::lround(stirrer->GetRotateAngle()) % 360 != 0; ++i)
-        tank->OnTimer(tank->GetTimerId());
-    ASSERT_EQ(pipe->GetFlowFrame(), 5);
-    ASSERT_EQ(bands->GetPhase(), 10);
-    ASSERT_EQ(bands->GetColorFlag(), 0);
-    ASSERT_EQ(std::lround(stirrer->GetRotateAngle()) % 360, 0);
-    ASSERT_TRUE(PumpUntil([&] { return painted.paints > 0; }, 10000)) << "the canvas paints the moment";
-}
-
 // What the window shows of the canvas's client rectangle: the picture its paints left on the
 // screen, not a fresh paint of the whole.
 inline QImage ShownOnScreen(CRunCanvas* canvas, const CRect& rcClient)
@@ -140,6 +88,92 @@ inline QImage ShownOnScreen(CRunCanvas* canvas, const CRect& rcClient)
         ->grabWindow(widget->window()->winId(), at.x(), at.y(), rcClient.Width(), rcClient.Height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// A paint of the canvas's client rectangle as the screen stands now, drawn afresh.
+inline QImage PaintedAfresh(CRunCanvas* canvas, const CRect& rcClient)
+{
+    return canvas->GetClientWidget()
+        ->grab(QRect(rcClient.left, rcClient.top, rcClient.Width(), rcClient.Height()))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The moments of the screen's motion that do not depend on how long it ran: the pipe's flow at frame
+// 5, the bands at their second phase with their colours exchanged, the stirrer turned back to where
+// it started. The timers run on; each moment is caught as it comes: what waits to be painted is
+// painted, and the window's picture of the area is taken at once, with no tick in between. There the
+// window shows what a paint of the area afresh draws. The result is the area's picture with each
+// shape's part taken at its own moment.
+inline QImage CatchLookMoments(CRunCanvas* canvas, CFODataModel* model)
+{
+    auto* pipe = FindOfType<CMyNewPipeShape>(model);
+    auto* bands = FindOfType<CMyDeferentShape>(model);
+    auto* tank = FindOfType<CTankShape>(model);
+    CFODrawShape* stirrer = tank ? StirrerOf(tank) : nullptr;
+    if (!pipe || !bands || !stirrer)
+    {
+        ADD_FAILURE() << "the screen holds a pipe, bands and a stirred tank";
+        return QImage();
+    }
+    // Running first, as the screen shows them: every timer came and every shape moved at least once.
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            return pipe->GetTimerId() != -1 && pipe->GetFlowFrame() != -1 && bands->GetTimerId() != -1 &&
+                   tank->GetTimerId() != -1 && std::fmod(stirrer->GetRotateAngle(), 360.0) != 0.0;
+        },
+        15000))
+        << "the screen's motion runs";
+    const struct
+    {
+        const char* name;
+        CFODrawShape* shape;
+        std::function<bool()> now;
+    } moments[] = {
+        {"the flow at frame 5", pipe, [&] { return pipe->GetFlowFrame() == 5; }},
+        {"the bands at their second phase", bands,
+         [&] { return bands->GetPhase() == 10 && bands->GetColorFlag() == 0; }},
+        {"the stirrer where it started", tank,
+         [&] { return std::lround(stirrer->GetRotateAngle()) % 360 == 0; }},
+    };
+    const CRect area = canvas->CanvasToClient(kLookArea, FALSE);
+    QImage picture;
+    for (const auto& moment : moments)
+    {
+        QImage held, afresh;
+        EXPECT_TRUE(PumpUntil(
+            [&]
+            {
+                if (!moment.now())
+                    return false;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+                held = ShownOnScreen(canvas, area);
+                afresh = PaintedAfresh(canvas, area);
+                return true;
+            },
+            20000))
+            << moment.name << " comes while the screen runs";
+        if (held.isNull())
+            continue;
+        EXPECT_EQ(held, afresh) << "at " << moment.name << " the window shows what a paint afresh draws";
+        if (held != afresh)
+        {
+            held.save(QStringLiteral(QYR_SHOT_DIR "/look-held.png"));
+            afresh.save(QStringLiteral(QYR_SHOT_DIR "/look-afresh.png"));
+        }
+        if (picture.isNull())
+            picture = held;
+        // The shape's part of the area, as far as its redraws reach.
+        CRect part = canvas->CanvasToClient(moment.shape->GetMaxRect(), FALSE);
+        part.InflateRect(2, 2);
+        part.OffsetRect(-area.left, -area.top);
+        const QRect q = QRect(part.left, part.top, part.Width(), part.Height()).intersected(picture.rect());
+        for (int y = q.top(); y <= q.bottom(); ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(held.constScanLine(y)) + q.left(), q.width(),
+                        reinterpret_cast<QRgb*>(picture.scanLine(y)) + q.left());
+    }
+    return picture;
 }
 
 // The flow's pixels (its colour) in a picture of the screen whose top left pixel is the canvas

@@ -1,7 +1,7 @@
 // The flowing pipe, the moving bands and the stirred tank as the player shows them: while they run
-// the flow stays inside the pipe's walls and short of its ends, through all its frames. Held at one
-// moment of their motion, their picture is left where QYR_LOOK_PICTURE names, for the viewer's test
-// to compare with its child's.
+// the flow stays inside the pipe's walls and short of its ends, through all its frames. Their picture
+// at fixed moments of their motion, caught while they run, is left where QYR_LOOK_PICTURE names, for
+// the viewer's test to compare with its child's.
 #include "LookScreen.h"
 #include "RunningDemo.h"
 
@@ -19,19 +19,11 @@ TEST(PlayerLook, TheFlowStaysInsideThePipeAndThePictureIsLeftForTheViewer)
     TakeOffMakersMark(run.Model());
     CRunCanvas* canvas = run.view->GetCanvas();
     ExpectFlowOnThePipeWhileItRuns(canvas, run.Model());
-    HoldLookMoment(canvas, run.Model());
-    const CRect area = canvas->CanvasToClient(kLookArea, FALSE);
-    QImage shown;
-    FlowPixels flow;
-    EXPECT_TRUE(PumpUntil(
-        [&]
-        {
-            shown = ShownOnScreen(canvas, area);
-            flow = CountFlowPixels(shown, kLookArea.TopLeft());
-            return flow.inside > 1000 && flow.outside == 0;
-        },
-        10000))
-        << flow.inside << " flow pixels on the pipe, " << flow.outside << " off it";
+    const QImage shown = CatchLookMoments(canvas, run.Model());
+    ASSERT_FALSE(shown.isNull());
+    const FlowPixels flow = CountFlowPixels(shown, kLookArea.TopLeft());
+    EXPECT_GT(flow.inside, 1000) << "flow pixels on the pipe";
+    EXPECT_EQ(flow.outside, 0) << "flow pixels off the pipe";
     const QString file = qEnvironmentVariable("QYR_LOOK_PICTURE");
     if (!file.isEmpty())
     {
