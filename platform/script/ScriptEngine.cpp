@@ -292,6 +292,15 @@ constexpr LONG kStoppingLimit = 150;
 // a script that builds a huge text or array in a loop would otherwise take all memory before its
 // time is up. No procedure of a screen needs a fraction of it.
 constexpr size_t kCallMemoryBound = size_t(256) << 20;
+// Every engine interprets: the engine's just-in-time compiled code does not survive an interrupt that
+// lands in it (a procedure called often enough to be compiled, then stopped by its time limit or a
+// stop signal, crashed the call after it). Set while the library loads, before any thread runs.
+[[maybe_unused]] const bool g_interpreted = []
+{
+    if (!qEnvironmentVariableIsSet("QV4_FORCE_INTERPRETER"))
+        qputenv("QV4_FORCE_INTERPRETER", "1");
+    return true;
+}();
 } // namespace
 
 void QyrInterruptRunningScripts()
