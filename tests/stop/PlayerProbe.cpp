@@ -4,7 +4,7 @@
 // operator's keypad is open).
 #include "StopProbe.h"
 
-#include "figkit/FODataModel.h"
+#include "player/ExtDataModel.h"
 #include "figkit/FODrawShape.h"
 #include "mfc/WinApp.h"
 #include "player/MainFrm.h"
@@ -23,7 +23,7 @@ namespace
 // A click of the mouse on the first shape with that event, where the canvas finds the shape.
 bool ClickEventShape(CQYRViewView* view, int kind, const wchar_t* text)
 {
-    CFODataModel* model = view->GetCurrentModel();
+    CExtDataModel* model = view->GetCurrentModel();
     for (CFODrawShape* shape : *model->GetShapes())
     {
         if (shape->GetEventType() != kind || shape->GetEventString() != text)
