@@ -5,6 +5,7 @@
 #include "figkit/FODrawView.h"
 #include "figkit/FOGlobalData.h"
 #include "figkit/FOPCanvasCore.h"
+#include "logvane/Logvane.h"
 #include "mfc/Clipboard.h"
 #include "mfc/CommandIcons.h"
 #include "mfc/DocTemplate.h"
@@ -940,6 +941,18 @@ void CMainFrame::OnClose()
         }
     }
     CXVKMDIFrameWnd::OnClose();
+}
+
+BOOL CMainFrame::OnQueryEndSession()
+{
+    IEditorApp* app = GetEditorApp();
+    if (app && !app->SaveModifiedDocuments())
+        XVKLOG_ERROR(L"QYRDraw stopped: a changed screen or script could not be saved.");
+    CWorkSpaceObj* workspace = app ? app->GetWorkSpace() : nullptr;
+    if (workspace && workspace->IsModified() && app->IsProjectOpen())
+        XVKLOG_ERROR(L"QYRDraw stopped: the changes to the project %s were not saved.",
+                     (app->GetProjectFolder() + app->GetProjectFileName()).GetString());
+    return CXVKMDIFrameWnd::OnQueryEndSession();
 }
 
 // --- The editor application's services the frame and its bars use ------------------------------------

@@ -103,6 +103,9 @@ public:
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnClose() override;
+    // Told to stop, the editor asks nothing: the screens are saved as a close saves them, and the
+    // project's own changes, which a close asks about, are left unsaved and logged.
+    BOOL OnQueryEndSession() override;
 
     afx_msg void OnViewDrawBar();
     afx_msg void OnUpdateViewDrawBar(CCmdUI* pCmdUI);

@@ -17,6 +17,7 @@
 #include "mfc/File.h"
 #include "mfc/Messages.h"
 #include "mfc/ModalHook.h"
+#include "mfc/Terminate.h"
 #include "model/ChartPointList.h"
 #include "model/ScriptObject.h"
 #include "model/WorkSpaceObj.h"
@@ -32,8 +33,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -611,21 +614,26 @@ void CPlexrunView::SetProcedureTimeLimit(LONG lMilliseconds)
 void CPlexrunView::ReportScriptError(const CString& strText, ScriptBox box)
 {
     XVKLOG_ERROR(L"%s", strText.GetString());
+    // A program told to stop shows nothing more: the log has it.
+    if (AfxIsStopping())
+        return;
     if (box == ScriptBox::Posted)
     {
         const unsigned epoch = g_scriptEngineEpoch;
         CPlexrunApp* app = AfxGetPlexrunApp();
+        const QPointer<QWidget> view = GetWidget();
         // Until the main window shows (a script loaded or a screen started before it), the box
-        // waits for it, a while at most; and it waits for an open box to be closed, so that each
-        // is read in turn.
+        // waits for it, a while at most; and it waits while another modal window is open (the
+        // keypad, a file box, a question, an earlier box), so that each is read in turn. A box whose
+        // view has gone meanwhile (its screen, child or popup closed) is not shown.
         auto show = std::make_shared<std::function<void(int)>>();
-        *show = [strText, epoch, app, weak = std::weak_ptr<std::function<void(int)>>(show)](int nTries)
+        *show = [strText, epoch, app, view, weak = std::weak_ptr<std::function<void(int)>>(show)](int nTries)
         {
-            if (epoch != g_scriptEngineEpoch || app != AfxGetPlexrunApp())
+            if (epoch != g_scriptEngineEpoch || app != AfxGetPlexrunApp() || !view || AfxIsStopping())
                 return;
             CWnd* main = AfxGetMainWnd();
             const bool noWindow = !main || !main->GetSafeHwnd() || !main->IsWindowVisible();
-            if ((noWindow && nTries < 100) || g_scriptErrorBoxes > 0)
+            if ((noWindow && nTries < 100) || AfxIsModalWindowOpen(view))
             {
                 if (auto again = weak.lock())
                     QTimer::singleShot(100, QCoreApplication::instance(),
@@ -723,6 +731,12 @@ void CPlexrunView::RunTimerProcedure()
     const ScriptOutcome outcome = RunScriptProcedure(proc, CString(), 0, ScriptBox::Posted, &error);
     if (outcome != ScriptOutcome::Failed && outcome != ScriptOutcome::Stopped)
         return;
+    if (AfxIsStopping())
+    {
+        // Cut short by the program's stop rather than by its own fault: only logged.
+        ReportScriptError(error);
+        return;
+    }
     ++m_nTimerProcFailures;
     if (outcome == ScriptOutcome::Stopped)
     {

@@ -224,12 +224,13 @@ protected:
     void UpdateClockVariables();
     void StepShapes();
     void AnimateDriver(CFODrawShape* pDriver, double dValue);
-    // Shows a script's error text in the information box and logs it; while one such box is open,
+    // Logs a script's error text and shows it in the information box; while one such box is open,
     // a further error is only logged, so that a failing timer procedure does not stack boxes. A
-    // posted box shows once the main window is up and the caller's handler has returned.
-    static void ReportScriptError(const CString& strText, ScriptBox box = ScriptBox::Now);
+    // posted box shows once the main window is up, the caller's handler has returned and no other
+    // modal window is open; it is dropped when this view goes first. A stopping program only logs.
+    void ReportScriptError(const CString& strText, ScriptBox box = ScriptBox::Now);
     // Says once per procedure that the project script does not have it.
-    static void ReportMissingProcedure(const CString& strName, ScriptBox box);
+    void ReportMissingProcedure(const CString& strName, ScriptBox box);
     // Runs the timer procedure for one tick: its first failure since the screen was shown is
     // boxed, later ones are logged with their count; one the time limit stopped runs no more.
     void RunTimerProcedure();

@@ -1,18 +1,16 @@
-#include "mfc/Terminate.h"
 #include "mfc/WinApp.h"
-#include "script/ScriptControl.h"
 #include "player/QYRViewApp.h"
 #include "symbols/HeadlessAnswers.h"
+#include "symbols/StopSignals.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    QyrEndOnStopSignals();
     QApplication qtApp(argc, argv);
     qtApp.setQuitOnLastWindowClosed(false);
     AfxAnswerBoxesWhenHeadless("QYRView");
-    AfxEndSessionOnTerminate();
-    AfxSetTerminateInterrupt(&QyrInterruptRunningScripts);
     CQYRViewApp theApp;
     return AfxWinMain(argc, argv);
 }

@@ -1,4 +1,5 @@
 #include "mfc/Dialog.h"
+#include "mfc/Terminate.h"
 
 #include "mfc/Dc.h"
 #include "mfc/ModalHook.h"
@@ -448,6 +449,9 @@ INT_PTR CDialog::DoModal()
     const AFX_DLG_TEMPLATE* tmpl = FindTemplate();
     if (!tmpl || m_hWnd)
         return -1;
+    // A program told to stop opens no dialog: it is cancelled before it shows.
+    if (AfxIsStopping())
+        return IDCANCEL;
     CWnd* pParent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     if (pParent && !::IsWindow(pParent->m_hWnd))
         pParent = nullptr;

@@ -1,4 +1,5 @@
 #include "mfc/FileDialog.h"
+#include "mfc/Terminate.h"
 
 #include "mfc/ModalHook.h"
 #include "mfc/Wnd.h"
@@ -96,7 +97,7 @@ INT_PTR CFileDialog::DoModal()
     if (m_ofn.lpstrFile && m_ofn.lpstrFile[0])
         initial = m_ofn.lpstrFile;
     m_paths.clear();
-    if (!AfxEnsureApplication())
+    if (!AfxEnsureApplication() || AfxIsStopping())
         return IDCANCEL;
 
     QFileDialog dialog(m_pParentWnd ? m_pParentWnd->GetWidget() : nullptr);

@@ -1,4 +1,5 @@
 #include "mfc/FrameWnd.h"
+#include "mfc/Terminate.h"
 
 #include "mfc/Controls.h"
 #include "mfc/Document.h"
@@ -408,6 +409,9 @@ void CFrameWnd::OnClose()
 
 BOOL CFrameWnd::OnQueryEndSession()
 {
+    // A program told to stop asks nothing: a document not saved stays as it is on disk.
+    if (AfxIsStopping())
+        return TRUE;
     CWinApp* pApp = AfxGetApp();
     if (pApp && pApp->m_pMainWnd == this)
         return pApp->SaveAllModified();

@@ -1,17 +1,22 @@
 #include "mfc/ModalHook.h"
+#include "mfc/Terminate.h"
 
+#include "mfc/Dialog.h"
 #include "mfc/ResourceModule.h"
 #include "mfc/WinApp.h"
 #include "mfc/Wnd.h"
 #include "mfc/WndPrivate.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -20,6 +25,13 @@ AfxModalHookFn& Hook()
 {
     static AfxModalHookFn* hook = new AfxModalHookFn;
     return *hook;
+}
+
+// The windows of the requests the hook holds now, innermost last (none for a box or menu).
+std::vector<QPointer<QWidget>>& HookedWindows()
+{
+    static auto* held = new std::vector<QPointer<QWidget>>;
+    return *held;
 }
 
 QString ToQt(LPCWSTR s)
@@ -42,8 +54,40 @@ BOOL AfxHasModalHook()
     return Hook() ? TRUE : FALSE;
 }
 
+namespace
+{
+// What a cancelled request answers: a box's escape, no menu command, a cancelled dialog.
+int RefusedAnswer(const AfxModalRequest& request)
+{
+    switch (request.kind)
+    {
+    case AfxModalKind::MessageBox:
+        switch (request.nType & MB_TYPEMASK)
+        {
+        case MB_OK:
+            return IDOK;
+        case MB_YESNO:
+            return IDNO;
+        case MB_ABORTRETRYIGNORE:
+            return IDABORT;
+        default:
+            return IDCANCEL;
+        }
+    case AfxModalKind::PopupMenu:
+        return 0;
+    default:
+        return IDCANCEL;
+    }
+}
+} // namespace
+
 BOOL AfxCallModalHook(const AfxModalRequest& request, int& nResult)
 {
+    if (AfxIsStopping())
+    {
+        nResult = RefusedAnswer(request);
+        return TRUE;
+    }
     AfxModalHookFn hook;
     {
         std::lock_guard<std::mutex> lock(g_hookMutex);
@@ -51,8 +95,39 @@ BOOL AfxCallModalHook(const AfxModalRequest& request, int& nResult)
     }
     if (!hook)
         return FALSE;
+    // While the hook holds the request, it stands for a modal window that is open.
+    QWidget* window = request.pFileDialog;
+    if (request.kind == AfxModalKind::Dialog && request.pDialog)
+        window = request.pDialog->GetWidget();
+    const bool counted = request.kind != AfxModalKind::Help;
+    if (counted)
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        HookedWindows().emplace_back(window);
+    }
     nResult = hook(request);
+    if (counted)
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        std::vector<QPointer<QWidget>>& held = HookedWindows();
+        held.erase(held.end() - 1);
+    }
     return TRUE;
+}
+
+BOOL AfxIsModalWindowOpen(const QWidget* pExcept)
+{
+    const QWidget* own = pExcept ? pExcept->window() : nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        for (const QPointer<QWidget>& held : HookedWindows())
+            if (!held || held->window() != own)
+                return TRUE;
+    }
+    if (QApplication::activePopupWidget())
+        return TRUE;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != own;
 }
 
 int AfxShowMessageBox(CWnd* pParent, LPCWSTR lpszText, LPCWSTR lpszCaption, UINT nType, UINT nIDHelp)

@@ -17,6 +17,10 @@
 //
 // Without a hook the real thing is shown: a QMessageBox, the dialog run modally, the help file
 // opened with the desktop's viewer.
+//
+// Once the program is stopping (AfxIsStopping) nothing opens and the hook is not asked: a box answers
+// its escape (IDOK for MB_OK, IDNO for MB_YESNO, IDABORT for MB_ABORTRETRYIGNORE, else IDCANCEL), a
+// dialog IDCANCEL, a popup menu no command.
 #pragma once
 
 #include "mfc/CString.h"
@@ -82,8 +86,13 @@ using AfxModalHookFn = std::function<int(const AfxModalRequest&)>;
 // Sets the hook (an empty function removes it) and returns the previous one.
 AfxModalHookFn AfxSetModalHook(AfxModalHookFn hook);
 BOOL AfxHasModalHook();
-// Asks the hook; FALSE when there is none (the caller then shows the real thing).
+// Asks the hook; FALSE when there is none (the caller then shows the real thing). While the program
+// is stopping: TRUE with the refused answer.
 BOOL AfxCallModalHook(const AfxModalRequest& request, int& nResult);
+
+// Whether a modal window is open, shown or in the hook's hands (a box, a dialog, a file dialog, a popup
+// menu), other than the window that holds pExcept.
+BOOL AfxIsModalWindowOpen(const QWidget* pExcept = nullptr);
 
 // Message boxes through the application's DoMessageBox (caption: the application's name).
 int AfxMessageBox(LPCWSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);

@@ -16,7 +16,10 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <thread>
@@ -24,54 +27,114 @@
 
 namespace
 {
+// Read by the event loop: its notifier turns a signal into AfxEndSession, also one that came before
+// the loop listened.
 int g_pipe[2] = {-1, -1};
 // Wakes the interrupting thread, which does not depend on the program's own thread being free.
 int g_wakePipe[2] = {-1, -1};
 std::atomic<void (*)()> g_interrupt{nullptr};
+std::atomic<unsigned> g_deadlineMs{0};
+// A stop signal came: for the rest of the process.
+std::atomic<bool> g_signalled{false};
+// The session of the running application ends (AfxEndSession).
+std::atomic<bool> g_sessionEnding{false};
+// CLOCK_MONOTONIC nanoseconds of the first stop signal.
+std::atomic<long long> g_signalTime{0};
+// Signals caught, and of them those whose interrupt has been given.
+std::atomic<unsigned> g_signals{0};
+std::atomic<unsigned> g_interrupted{0};
 bool g_ending = false;
+bool g_startingUp = false;
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<long long>::is_always_lock_free &&
+              std::atomic<unsigned>::is_always_lock_free);
+
+long long MonotonicNow()
+{
+    timespec ts = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
 
 void OnSignal(int)
 {
-    const char c = 1;
     // Only async-signal-safe work here; the event loop and the interrupting thread do the rest.
-    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &c, 1);
+    const int savedErrno = errno;
+    if (!g_signalled.exchange(true))
+        g_signalTime = MonotonicNow();
+    ++g_signals;
+    const char c = 1;
+    if (g_pipe[1] >= 0) [[maybe_unused]]
+        const ssize_t n = ::write(g_pipe[1], &c, 1);
     if (g_wakePipe[1] >= 0) [[maybe_unused]]
         const ssize_t w = ::write(g_wakePipe[1], &c, 1);
+    errno = savedErrno;
+}
+
+// Past the deadline the process ends at once: what keeps its own thread (a native call that does not
+// return, a loop that nothing interrupts) cannot keep it running.
+[[noreturn]] void EndAtDeadline(unsigned deadlineMs)
+{
+    char text[160];
+    const int n = std::snprintf(text, sizeof text,
+                                "%s: stopped %u ms after the stop signal, before its shut-down ended\n",
+                                program_invocation_short_name, deadlineMs);
+    if (n > 0) [[maybe_unused]]
+        const ssize_t w = ::write(STDERR_FILENO, text, std::min(size_t(n), sizeof text - 1));
+    ::_exit(0);
+}
+
+// Milliseconds to wait for the next signal: until the deadline once a signal came, else for ever.
+int WaitBeforeDeadline()
+{
+    const unsigned deadlineMs = g_deadlineMs.load();
+    if (!deadlineMs || !g_signalled.load())
+        return -1;
+    const long long left = g_signalTime.load() + static_cast<long long>(deadlineMs) * 1000000LL - MonotonicNow();
+    if (left <= 0)
+        EndAtDeadline(deadlineMs);
+    return static_cast<int>((left + 999999) / 1000000);
 }
 
 void StartInterruptThread()
 {
-    if (::pipe2(g_wakePipe, O_CLOEXEC) != 0)
+    if (::pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
     {
         g_wakePipe[0] = g_wakePipe[1] = -1;
         return;
     }
-    // Blocked in read for the life of the process; it holds nothing that needs freeing.
+    // Waits for the signals for the life of the process; it holds nothing that needs freeing.
     std::thread(
         []
         {
-            char c;
             while (true)
             {
-                const ssize_t n = ::read(g_wakePipe[0], &c, 1);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
+                pollfd wake = {g_wakePipe[0], POLLIN, 0};
+                const int ready = ::poll(&wake, 1, WaitBeforeDeadline());
+                if (ready < 0 && errno != EINTR)
                     return;
+                if (ready <= 0)
+                    continue;
+                char buf[16];
+                while (::read(g_wakePipe[0], buf, sizeof buf) > 0)
+                {
+                }
+                const unsigned seen = g_signals.load();
                 if (void (*interrupt)() = g_interrupt.load())
                     interrupt();
+                g_interrupted = seen;
             }
         })
         .detach();
 }
 
-// Rejects the modal windows from the top down; TRUE when one was open.
+// Rejects the modal windows and closes the popups from the top down; TRUE when one was open.
 bool CancelModalWindows()
 {
     bool any = false;
     // A window that refuses to go would be met again: each is asked once.
     std::vector<QPointer<QWidget>> asked;
-    while (QWidget* modal = QApplication::activeModalWidget())
+    while (QWidget* modal = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                               : QApplication::activeModalWidget())
     {
         if (std::find(asked.begin(), asked.end(), modal) != asked.end())
             break;
@@ -85,15 +148,21 @@ bool CancelModalWindows()
     return any;
 }
 
+// The session ends from the program's own loop, not from inside a modal loop whose caller still
+// holds the windows: cancel what is open, let its loop return, then end. The work a stop signal
+// interrupts is interrupted first, so that what the shut-down itself runs is not cut short by it.
+constexpr int kUnwindStepMs = 5;
+constexpr int kUnwindAttempts = 200;
+
 void EndSessionWhenUnwound(int attempt)
 {
-    // The session ends from the program's own loop, not from inside a modal loop whose caller
-    // still holds the windows: cancel what is open, let its loop return, then end.
-    const bool nested = QThread::currentThread()->loopLevel() > 0;
+    // Start-up pumps the loop now and then; the windows it is making are not torn down under it.
+    const bool nested = QThread::currentThread()->loopLevel() > 0 || g_startingUp;
     const bool cancelled = CancelModalWindows();
-    if ((cancelled || nested) && attempt < 100)
+    const bool interrupting = g_interrupt.load() && g_interrupted.load() != g_signals.load();
+    if ((cancelled || nested || interrupting) && attempt < kUnwindAttempts)
     {
-        QTimer::singleShot(10, [attempt] { EndSessionWhenUnwound(attempt + 1); });
+        QTimer::singleShot(kUnwindStepMs, [attempt] { EndSessionWhenUnwound(attempt + 1); });
         return;
     }
     g_ending = false;
@@ -103,38 +172,76 @@ void EndSessionWhenUnwound(int attempt)
         PostQuitMessage(0);
         return;
     }
-    const BOOL bEnding = main->SendMessage(WM_QUERYENDSESSION, 0, 0) != 0;
-    main->SendMessage(WM_ENDSESSION, WPARAM(bEnding), 0);
+    // The stop is not a question: the session ends whatever the window answers.
+    main->SendMessage(WM_QUERYENDSESSION, 0, 0);
+    main->SendMessage(WM_ENDSESSION, WPARAM(TRUE), 0);
+}
+
+void CreateNotifier()
+{
+    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated,
+                     []
+                     {
+                         char buf[16];
+                         while (::read(g_pipe[0], buf, sizeof buf) > 0)
+                         {
+                         }
+                         AfxEndSession();
+                     });
 }
 } // namespace
 
 void AfxEndSession()
 {
+    g_sessionEnding = true;
     if (g_ending)
         return;
     g_ending = true;
     QTimer::singleShot(0, [] { EndSessionWhenUnwound(0); });
 }
 
-namespace
+BOOL AfxIsStopping()
 {
-void InstallTerminateHandler(void (*onTerminate)())
+    return g_signalled.load() || g_sessionEnding.load();
+}
+
+void AfxResetSessionEnd()
 {
-    if (g_pipe[0] >= 0 || !QCoreApplication::instance())
+    g_sessionEnding = false;
+}
+
+void AfxSetStartingUp(BOOL bStartingUp)
+{
+    g_startingUp = bStartingUp;
+}
+
+void AfxSetTerminateInterrupt(void (*interrupt)())
+{
+    g_interrupt = interrupt;
+}
+
+void AfxSetTerminateDeadline(UINT nMilliseconds)
+{
+    g_deadlineMs = nMilliseconds;
+}
+
+void AfxEndSessionOnTerminate()
+{
+    if (g_pipe[0] >= 0)
         return;
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    {
+        g_pipe[0] = g_pipe[1] = -1;
         return;
+    }
     StartInterruptThread();
-    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated,
-                     [onTerminate]
-                     {
-                         char buf[16];
-                         while (::read(g_pipe[0], buf, sizeof buf) > 0)
-                         {
-                         }
-                         onTerminate();
-                     });
+    if (QCoreApplication::instance())
+        CreateNotifier();
+    else
+        // Made once the application object is complete.
+        qAddPreRoutine(
+            [] { QMetaObject::invokeMethod(QCoreApplication::instance(), &CreateNotifier, Qt::QueuedConnection); });
     struct sigaction sa = {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
@@ -142,27 +249,4 @@ void InstallTerminateHandler(void (*onTerminate)())
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
-}
-} // namespace
-
-void AfxSetTerminateInterrupt(void (*interrupt)())
-{
-    g_interrupt = interrupt;
-}
-
-void AfxCloseMainWindowOnTerminate()
-{
-    InstallTerminateHandler(
-        []
-        {
-            if (CWnd* main = AfxGetMainWnd())
-                main->PostMessage(WM_CLOSE, 0, 0);
-            else
-                PostQuitMessage(0);
-        });
-}
-
-void AfxEndSessionOnTerminate()
-{
-    InstallTerminateHandler(&AfxEndSession);
 }

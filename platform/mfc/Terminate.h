@@ -1,13 +1,14 @@
-// A program asked to stop by the system (SIGTERM, SIGINT, SIGHUP) either closes its main window
-// the way a user would (WM_CLOSE, with the questions of an interactive close), or ends as at the
-// end of a session: its main window is asked whether the session may end (WM_QUERYENDSESSION) and
-// then told that it ends (WM_ENDSESSION), so its normal shut-down runs without a question. A modal
-// box or dialog open at that moment is cancelled first.
+// A program asked to stop by the system (SIGTERM, SIGINT, SIGHUP) always ends, with code 0, as at
+// the end of a session: a modal box or dialog open at that moment is cancelled, no other opens, its
+// main window is asked whether the session may end (WM_QUERYENDSESSION) and then told that it ends
+// (WM_ENDSESSION), so its normal shut-down runs without a question. A program may also set a
+// deadline past which whatever has not finished is cut short.
 #pragma once
 
-// Call once the Qt application object exists; later signals post WM_CLOSE to the main window.
-void AfxCloseMainWindowOnTerminate();
-// Call once the Qt application object exists; later signals end the session (AfxEndSession).
+#include "win32/WinTypes.h"
+
+// Catches the stop signals from now on; callable before the Qt application object exists (a signal
+// that comes before it is taken up once it does). Later signals end the session (AfxEndSession).
 void AfxEndSessionOnTerminate();
 
 // Gives the work to stop on another thread when a stop signal comes, before the main window hears of
@@ -15,6 +16,21 @@ void AfxEndSessionOnTerminate();
 // ever hearing. Call before or after installing the handler.
 void AfxSetTerminateInterrupt(void (*interrupt)());
 
+// From the first stop signal, the process ends with code 0 after at most this many milliseconds,
+// whether or not its shut-down has finished by then (0, the default: no deadline).
+void AfxSetTerminateDeadline(UINT nMilliseconds);
+
 // Cancels the modal windows, then, back in the program's own message loop, asks the main window
 // whether the session may end and ends it; without a main window the loop is told to quit.
 void AfxEndSession();
+
+// TRUE once the program is stopping: a stop signal came, or the session of the running application
+// ends (AfxEndSession; cleared by AfxWinTerm). From then on no modal window opens.
+BOOL AfxIsStopping();
+
+// The application's life is over (AfxWinTerm): a later application starts afresh.
+void AfxResetSessionEnd();
+
+// AfxWinMain says while the application's InitInstance runs: a session that ends meanwhile ends once
+// it has returned, not under the windows it is making.
+void AfxSetStartingUp(BOOL bStartingUp);

@@ -1,4 +1,5 @@
 #include "mfc/WinApp.h"
+#include "mfc/Terminate.h"
 
 #include "mfc/OleServer.h"
 
@@ -905,6 +906,7 @@ BOOL AfxWinInit(int argc, char** argv)
 
 void AfxWinTerm()
 {
+    AfxResetSessionEnd();
     g_bQuit = false;
     g_nExitCode = 0;
 }
@@ -921,7 +923,10 @@ int AfxWinMain(int argc, char** argv)
     if (AfxWinInit(argc, argv))
     {
         CWinApp* pApp = AfxGetApp();
-        if (!pApp->InitInstance())
+        AfxSetStartingUp(TRUE);
+        const BOOL started = pApp->InitInstance();
+        AfxSetStartingUp(FALSE);
+        if (!started)
         {
             if (pApp->m_pMainWnd && pApp->m_pMainWnd->m_hWnd)
                 pApp->m_pMainWnd->DestroyWindow();

@@ -117,5 +117,5 @@ HRESULT QyrRegisterScriptControl();
 // Interrupts every call that a control of this process is running at this moment, as a time-out
 // would ("Script timed out"); callable from any thread. A program that is told to stop uses it, so
 // that a script that never returns does not keep the program from ending. From then on every call
-// that begins is given a time limit of a second at most, for one that begins after the request.
+// that begins is given a time limit of 150 ms at most, for one that begins after the request.
 void QyrInterruptRunningScripts();

@@ -285,12 +285,22 @@ std::mutex g_enginesMutex;
 std::vector<CScriptEngine*> g_engines;
 // Set once the program is told to stop; from then on no call runs without a time limit.
 std::atomic<bool> g_stopping{false};
-// The time a call that begins while the program stops is given: enough for a close procedure.
-constexpr LONG kStoppingLimit = 1000;
+// The time a call that begins while the program stops is given: enough for a close procedure that
+// sets a few values, short enough for the program to end at once (it must within half a second).
+constexpr LONG kStoppingLimit = 150;
 // What a call under a time limit may make the process's resident memory grow by before it is stopped:
 // a script that builds a huge text or array in a loop would otherwise take all memory before its
 // time is up. No procedure of a screen needs a fraction of it.
 constexpr size_t kCallMemoryBound = size_t(256) << 20;
+// Every engine interprets: the engine's just-in-time compiled code does not survive an interrupt that
+// lands in it (a procedure called often enough to be compiled, then stopped by its time limit or a
+// stop signal, crashed the call after it). Set while the library loads, before any thread runs.
+[[maybe_unused]] const bool g_interpreted = []
+{
+    if (!qEnvironmentVariableIsSet("QV4_FORCE_INTERPRETER"))
+        qputenv("QV4_FORCE_INTERPRETER", "1");
+    return true;
+}();
 } // namespace
 
 void QyrInterruptRunningScripts()

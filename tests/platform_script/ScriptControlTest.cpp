@@ -635,3 +635,23 @@ TEST_F(ScriptControlTest, OtherThreadsAreRefused)
     t.join();
     EXPECT_EQ(hr, RPC_E_WRONG_THREAD);
 }
+
+// A procedure called often enough to be compiled, stopped by its time limit again and again (at any
+// point: in its loop, in the call it makes there, as it returns): the engine goes on.
+TEST_F(ScriptControlTest, ACompiledProcedureStoppedAgainAndAgainLeavesTheEngineWhole)
+{
+    ASSERT_EQ(Add(L"function busy(ms) { var t = Date.now(); while (Date.now() - t < ms) {} return 2; }"), S_OK);
+    ASSERT_EQ(m_sc->put_Timeout(10), S_OK);
+    _variant_t r;
+    int stopped = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        const HRESULT hr = Run(L"busy", {_variant_t(15)}, &r);
+        ASSERT_TRUE(hr == S_OK || hr == SCRIPT_E_TIMEOUT) << i << " " << hr;
+        stopped += hr == SCRIPT_E_TIMEOUT;
+    }
+    EXPECT_GT(stopped, 0);
+    ASSERT_EQ(m_sc->put_Timeout(NoTimeout), S_OK);
+    ASSERT_EQ(Run(L"busy", {_variant_t(0)}, &r), S_OK);
+    EXPECT_EQ(r.lVal, 2);
+}

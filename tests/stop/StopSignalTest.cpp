@@ -1,0 +1,199 @@
+// A stop signal (SIGTERM) always ends QYRView, QYRMView and QYRDraw: within half a second, with code
+// 0, and no box opens once it has come, whatever the program was doing: starting, switching screens,
+// running its timer procedure, closing (its close procedure in a loop that never ends), behind an open
+// box, keypad or question. Each signal goes to a fresh start of the program, while four busy loops per
+// processor load the machine.
+#include "ProgramStop.h"
+
+#include "PlayerTestSupport.h"
+#include "ScriptFailureCases.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+using namespace program_stop;
+using namespace player_test;
+
+namespace
+{
+// From the signal to the program's end.
+const double kStopBoundMs = 500;
+// For a start under the busy loops to reach its moment.
+const std::chrono::milliseconds kReachLimit(120000);
+
+// The demo project, with procedures declared over the demo's own (the later declaration counts).
+enum class Project
+{
+    Demo,
+    // The main screen's timer procedure keeps the program busy 200 ms of every 220.
+    BusyTimer,
+    // The Trends screen's start procedure runs 300 ms, or never ends.
+    BusySwitch,
+    EndlessSwitch,
+    // The main screen's close procedure never ends.
+    EndlessClose,
+    // The main screen's start procedure fails: its box opens once the window shows.
+    FailingStart,
+};
+
+QString Procedures(Project project)
+{
+    const QString busy = "{ var t = Date.now(); while (Date.now() - t < %1) {} }\r\n";
+    switch (project)
+    {
+    case Project::BusyTimer:
+        return "function OnTimer(text, n) " + busy.arg(200);
+    case Project::BusySwitch:
+        return "function OnTrendsStart(text, n) " + busy.arg(300);
+    case Project::EndlessSwitch:
+        return "function OnTrendsStart(text, n) { while (true) {} }\r\n";
+    case Project::EndlessClose:
+        return "function OnClose(text, n) { while (true) {} }\r\n";
+    case Project::FailingStart:
+        return "function OnStart(text, n) { throw new Error('valve stuck'); }\r\n";
+    case Project::Demo:
+        break;
+    }
+    return {};
+}
+
+class CProjects
+{
+public:
+    // The project file of the variant, written on first use.
+    std::string Path(Project project)
+    {
+        std::unique_ptr<InstallRoot>& root = m_roots[project];
+        if (!root)
+        {
+            root = std::make_unique<InstallRoot>();
+            QFile file(ScriptPath(*root));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll().mid(2);
+            file.close();
+            const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
+                                                    bytes.size() / 2);
+            WriteScript(*root, Utf16(text + "\r\n" + Procedures(project)));
+            if (project == Project::BusyTimer)
+                WriteMainScreenAs(*root, "Main", {"OnStart", "OnTimer", 20, "OnClose", "OnReset"});
+        }
+        return (root->root + "/Demo/demo/demo.dcp").toStdString();
+    }
+
+private:
+    std::map<Project, std::unique_ptr<InstallRoot>> m_roots;
+};
+
+// Signals sent at one moment of one program: `runs` fresh starts, the signal `0 .. window` ms after
+// the moment is reached (spread evenly). The moment "start" is reached once the program catches the
+// signal; the others the program's driver says.
+struct CMoment
+{
+    const char* program;
+    const char* moment;
+    Project project;
+    int runs;
+    int windowMs;
+};
+
+struct CTally
+{
+    int runs = 0;
+    double worstMs = 0;
+    int cutShort = 0;
+};
+
+void StopAtMoments(const std::vector<CMoment>& moments)
+{
+    CProjects projects;
+    // Made before the load, so that what is timed is the programs.
+    for (const CMoment& m : moments)
+        projects.Path(m.project);
+    const CBusyLoops load(4);
+    std::map<std::string, CTally> tally;
+    for (const CMoment& m : moments)
+        for (int k = 0; k < m.runs; ++k)
+        {
+            const std::string name = std::string(m.program) + " " + m.moment;
+            SCOPED_TRACE(name + " #" + std::to_string(k));
+            QTemporaryDir home;
+            QDir().mkpath(home.path() + "/run");
+            QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            const std::string h = home.path().toStdString();
+            // "start" runs the program itself; the other moments its copy with the driver.
+            const bool start = std::string(m.moment) == "start";
+            CProgramRun run(std::string(QYR_BIN_DIR "/") + m.program + (start ? "" : "Probe"),
+                            {projects.Path(m.project)},
+                            {"QT_QPA_PLATFORM=offscreen", "HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config",
+                             "XDG_RUNTIME_DIR=" + h + "/run", "XDG_DOCUMENTS_DIR=" + h + "/Documents",
+                             std::string("QYR_PROBE_MOMENT=") + m.moment});
+            ASSERT_TRUE(run.Started());
+            const bool reached = start ? run.WaitForHandler(kReachLimit) : run.WaitForMoment(m.moment, kReachLimit);
+            ASSERT_TRUE(reached) << run.Outcome().out << run.Outcome().err;
+            const CStopOutcome& o = run.Stop(std::chrono::milliseconds(m.windowMs * k / m.runs));
+            ASSERT_TRUE(o.signalled) << "it ended before the signal\n" << o.out << o.err;
+            ASSERT_TRUE(o.ended) << o.out << o.err;
+            EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0)
+                << "wait status " << o.status << "\n" << o.err;
+            EXPECT_LE(o.ms, kStopBoundMs) << o.err;
+            EXPECT_EQ(o.out.find("box after stop"), std::string::npos) << o.out;
+            for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
+                EXPECT_EQ(o.err.find(report), std::string::npos) << o.err;
+            CTally& t = tally[name];
+            ++t.runs;
+            t.worstMs = std::max(t.worstMs, o.ms);
+            t.cutShort += o.err.find("before its shut-down ended") != std::string::npos;
+        }
+    for (const auto& [name, t] : tally)
+        std::printf("%-28s %3d signals, slowest end %6.1f ms, %d cut short at the deadline\n", name.c_str(),
+                    t.runs, t.worstMs, t.cutShort);
+}
+} // namespace
+
+// QYRView: a hundred signals over start-up, its timer procedure, a screen switch (a start procedure
+// that runs a while, or for ever), its close (a close procedure that never ends), a script error box
+// and the operator's keypad.
+TEST(StopSignal, QYRViewEndsAtOnceAtEveryMoment)
+{
+    StopAtMoments({
+        {"QYRView", "start", Project::Demo, 20, 2000},
+        {"QYRView", "timer", Project::BusyTimer, 16, 200},
+        {"QYRView", "switch", Project::BusySwitch, 8, 300},
+        {"QYRView", "switch", Project::EndlessSwitch, 8, 300},
+        {"QYRView", "close", Project::EndlessClose, 16, 300},
+        {"QYRView", "real-box", Project::FailingStart, 16, 100},
+        {"QYRView", "real-keypad", Project::Demo, 16, 100},
+    });
+}
+
+// QYRMView: start-up, the main screen's timer procedure, a second screen opening, its close (the
+// question answered, a close procedure that never ends) and "Quit application?" open.
+TEST(StopSignal, QYRMViewEndsAtOnceAtEveryMoment)
+{
+    StopAtMoments({
+        {"QYRMView", "start", Project::Demo, 4, 2000},
+        {"QYRMView", "timer", Project::BusyTimer, 4, 200},
+        {"QYRMView", "child", Project::BusySwitch, 4, 300},
+        {"QYRMView", "close", Project::EndlessClose, 4, 300},
+        {"QYRMView", "real-quit", Project::Demo, 4, 100},
+    });
+}
+
+// QYRDraw with a project open: start-up, idle, the About box open, and the question whether to save
+// the changed project.
+TEST(StopSignal, QYRDrawEndsAtOnceAtEveryMoment)
+{
+    StopAtMoments({
+        {"QYRDraw", "start", Project::Demo, 4, 2000},
+        {"QYRDraw", "idle", Project::Demo, 2, 100},
+        {"QYRDraw", "real-dialog", Project::Demo, 3, 100},
+        {"QYRDraw", "real-question", Project::Demo, 3, 100},
+    });
+}
