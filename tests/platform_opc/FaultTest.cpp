@@ -63,14 +63,16 @@ TEST_F(FaultTest, SlowStartAndNeverRunningShowInTheStatus)
     EXPECT_EQ(OPC_STATUS_SUSPENDED, State(server));
     // Running once its start has taken the time, and not before.
     OPCSERVERSTATE state = OPC_STATUS_SUSPENDED;
-    while (state == OPC_STATUS_SUSPENDED && std::chrono::steady_clock::now() - before < std::chrono::seconds(30))
+    while (state == OPC_STATUS_SUSPENDED &&
+           std::chrono::steady_clock::now() - before < std::chrono::seconds(30))
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         state = State(server);
     }
     EXPECT_EQ(OPC_STATUS_RUNNING, state);
     // The server counts whole milliseconds.
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count(),
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before)
+                  .count(),
               149);
 
     OpcStandIn::FAULT never;

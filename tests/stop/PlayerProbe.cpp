@@ -45,8 +45,8 @@ bool ClickEventShape(CQYRViewView* view, int kind, const wchar_t* text)
 bool Step(const QByteArray& moment)
 {
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    auto* view = frame && frame->IsWindowVisible() ? dynamic_cast<CQYRViewView*>(frame->GetActiveView())
-                                                   : nullptr;
+    auto* view =
+        frame && frame->IsWindowVisible() ? dynamic_cast<CQYRViewView*>(frame->GetActiveView()) : nullptr;
     if (!view || !view->GetCurrentModel())
         return false;
     if (moment == "timer" && view->GetTimerStep() < 2)

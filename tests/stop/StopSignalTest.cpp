@@ -78,8 +78,8 @@ public:
             EXPECT_TRUE(file.open(QIODevice::ReadOnly));
             const QByteArray bytes = file.readAll().mid(2);
             file.close();
-            const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
-                                                    bytes.size() / 2);
+            const QString text =
+                QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
             WriteScript(*root, Utf16(text + "\r\n" + Procedures(project)));
             if (project == Project::BusyTimer)
                 WriteMainScreenAs(*root, "Main", {"OnStart", "OnTimer", 20, "OnClose", "OnReset"});
@@ -125,7 +125,8 @@ void StopAtMoments(const std::vector<CMoment>& moments)
             SCOPED_TRACE(name + " #" + std::to_string(k));
             QTemporaryDir home;
             QDir().mkpath(home.path() + "/run");
-            QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(home.path() + "/run",
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             const std::string h = home.path().toStdString();
             // "start" runs the program itself; the other moments its copy with the driver.
             const bool start = std::string(m.moment) == "start";
@@ -135,13 +136,15 @@ void StopAtMoments(const std::vector<CMoment>& moments)
                              "XDG_RUNTIME_DIR=" + h + "/run", "XDG_DOCUMENTS_DIR=" + h + "/Documents",
                              std::string("QYR_PROBE_MOMENT=") + m.moment});
             ASSERT_TRUE(run.Started());
-            const bool reached = start ? run.WaitForHandler(kReachLimit) : run.WaitForMoment(m.moment, kReachLimit);
+            const bool reached =
+                start ? run.WaitForHandler(kReachLimit) : run.WaitForMoment(m.moment, kReachLimit);
             ASSERT_TRUE(reached) << run.Outcome().out << run.Outcome().err;
             const CStopOutcome& o = run.Stop(std::chrono::milliseconds(m.windowMs * k / m.runs));
             ASSERT_TRUE(o.signalled) << "it ended before the signal\n" << o.out << o.err;
             ASSERT_TRUE(o.ended) << o.out << o.err;
             EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0)
-                << "wait status " << o.status << "\n" << o.err;
+                << "wait status " << o.status << "\n"
+                << o.err;
             EXPECT_LE(o.ms, kStopBoundMs) << o.err;
             EXPECT_EQ(o.out.find("box after stop"), std::string::npos) << o.out;
             for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
