@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace player_test
@@ -155,8 +154,17 @@ inline void ExpectTicksDrawAsAWholePaint(CRunCanvas* canvas, CFODataModel* model
     mark->PositionShape(CRect(CPoint(20, 20), mark->GetSnapRect().Size()));
     ASSERT_TRUE(PumpUntil([&] { return mark->GetTimerId() != -1 && mark->GetTickCount() > 0; }))
         << "the mark's timer runs";
-    // The bound shapes have their values, and every shape's timer runs.
-    PumpUntil([] { return false; }, 1500);
+    // The shapes bound to moving values have their first ones.
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            for (CFODrawShape* shape : *model->GetShapes())
+                if ((shape->GetKeyId3() == L"Simulation.Ramp" || shape->GetKeyId3() == L"Simulation.Sine") &&
+                    shape->GetCurrentValue() == FO_NO_VALUE)
+                    return false;
+            return true;
+        }))
+        << "the bound shapes have their values";
     const int pulse = FOWindowPulsePeriod(canvas);
     ASSERT_GT(pulse, 0);
     const std::vector<CRect> places = MarkPlaces(model, mark->GetSnapRect().Size());
