@@ -574,6 +574,7 @@ TEST_F(CDialogUndoTest, AShapeAnotherWindowDeletesWhileItsDialogIsOpenTakesNoCha
                       L"The shape was deleted while its dialog was open. Its changes were not made."});
         EXPECT_EQ(model->GetShapes()->Find(shape), -1);
         EXPECT_EQ(Steps(model), steps + 1) << "the delete, and nothing of the dialog";
+        EXPECT_TRUE(model->IsModified()) << "by the delete";
         EXPECT_NE(TopUndo(model), CString(c->label));
         EXPECT_FALSE(c->changed(shape, model));
 
