@@ -988,10 +988,10 @@ void CPlexdraftView::OnMultipleStates()
 {
     if (GetSelectCount() != 1 || !m_pModel)
         return;
-    // An option-menu button: its entries are its state string.
     // One step for the keys made unique and the states; Cancel leaves nothing.
     CSettingsStep step(m_pModel, L"Multiple States");
     step.AddShape(GetFirstSelectShape());
+    // An option-menu button: its entries are its state string.
     if (auto* menu = dynamic_cast<CFOMenuButtonShape*>(GetFirstSelectShape()))
     {
         CMenuEditorDlg dlg(this);

@@ -8,7 +8,8 @@
 
 CSettingsStep::CSettingsStep(CFODataModel* pModel, LPCWSTR lpszLabel)
     : m_pModel(pModel), m_pAction(std::make_unique<CFOShapeSettingsAction>(pModel, lpszLabel)),
-      m_bWasModified(pModel && pModel->IsModified())
+      m_bWasModified(pModel && pModel->IsModified()),
+      m_pLastAction(pModel ? pModel->GetUndoHistory()->GetLastAction() : nullptr)
 {
 }
 
@@ -17,7 +18,8 @@ CSettingsStep::~CSettingsStep()
     if (!m_pAction)
         return;
     m_pAction->Revert();
-    if (m_pModel)
+    // Unless another window changed the screen meanwhile (a step of its own), it is as it was.
+    if (m_pModel && m_pModel->GetUndoHistory()->GetLastAction() == m_pLastAction)
         m_pModel->SetModifiedFlag(m_bWasModified);
 }
 

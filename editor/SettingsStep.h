@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class CFOAction;
 class CFODataModel;
 class CFODrawShape;
 class CFOShapeSettingsAction;
@@ -38,4 +39,6 @@ private:
     CFODataModel* m_pModel;
     std::unique_ptr<CFOShapeSettingsAction> m_pAction;
     BOOL m_bWasModified = FALSE;
+    // The history's last step when the step began.
+    const CFOAction* m_pLastAction = nullptr;
 };

@@ -289,6 +289,8 @@ public:
     BOOL CanUndo() const { return !m_undo.empty(); }
     BOOL CanRedo() const { return !m_redo.empty(); }
     int GetUndoCount() const { return int(m_undo.size()); }
+    // The step Undo would take back; null when there is none.
+    const CFOAction* GetLastAction() const { return m_undo.empty() ? nullptr : m_undo.back().get(); }
     int GetRedoCount() const { return int(m_redo.size()); }
     // The texts, latest first.
     void GetUndoActionText(CStringArray& list) const;

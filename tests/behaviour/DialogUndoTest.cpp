@@ -42,7 +42,11 @@ const UINT ID_INSERT_CHART = 30085;
 // Not a menu command: the event handle beside the selection.
 const UINT BY_EVENT_HANDLE = 0;
 
-using CDialogUndoTest = CEventsTest;
+class CDialogUndoTest : public CEventsTest
+{
+public:
+    using CEventsTest::AddShape;
+};
 
 // The screen saved to its file, and the file's bytes.
 std::string Save(CQYRDrawView* view, const std::string& path)
@@ -109,15 +113,7 @@ void SelectOnly(CQYRDrawView* view, CFODrawShape* shape)
 // A shape of the type made by the screen's model, named and keyed.
 CFODrawShape* Make(CQYRDrawView* view, const CString& name, const CString& key, UINT type, CRect rc)
 {
-    CMyExtDataModel* model = view->GetEditModel();
-    CFODrawShape* shape = model->DoCreateShapeByType(type, rc, L"");
-    if (!shape)
-        return nullptr;
-    shape->SetObjectName(name);
-    shape->SetKeyId1(key);
-    model->InsertShape(shape);
-    shape->Release();
-    return shape;
+    return CDialogUndoTest::AddShape(view, name, key, type, rc);
 }
 
 template <class T> T* Insert(CQYRDrawView* view, T* shape, CRect rc, const CString& key)
@@ -574,6 +570,7 @@ TEST_F(CDialogUndoTest, AShapeAnotherWindowDeletesWhileItsDialogIsOpenTakesNoCha
                       L"The shape was deleted while its dialog was open. Its changes were not made."});
         EXPECT_EQ(model->GetShapes()->Find(shape), -1);
         EXPECT_EQ(Steps(model), steps + 1) << "the delete, and nothing of the dialog";
+        EXPECT_TRUE(model->IsModified()) << "by the delete";
         EXPECT_NE(TopUndo(model), CString(c->label));
         EXPECT_FALSE(c->changed(shape, model));
 
