@@ -1247,8 +1247,8 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
     for (size_t i = 0; i < displays.size(); ++i)
     {
         const CRect& rc = rects[i];
-        regions.push_back(
-            QRect(origin.x() + rc.left, origin.y() + rc.top, rc.Width(), rc.Height()).intersected(start.rect()));
+        regions.push_back(QRect(origin.x() + rc.left, origin.y() + rc.top, rc.Width(), rc.Height())
+                              .intersected(start.rect()));
     }
     const QRect page = QRect(origin, QSize(kScreenWidth, kScreenHeight)).intersected(start.rect());
     const auto display = [&](const char* name)
@@ -1278,8 +1278,9 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
                 reference = now;
                 continue;
             }
-            const bool changed = std::all_of(shown.begin(), shown.end(), [&](size_t i)
-                            { return Judge(displays[i], reference, now, regions[i], Background(now)).ok; });
+            const bool changed = std::all_of(
+                shown.begin(), shown.end(),
+                [&](size_t i) { return Judge(displays[i], reference, now, regions[i], Background(now)).ok; });
             if (qEnvironmentVariableIsSet("QYR_JOURNEY_DEBUG"))
                 for (size_t i : shown)
                     std::printf("%lld ms: %s %s\n", t.elapsed(), displays[i].name,

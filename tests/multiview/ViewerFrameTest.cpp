@@ -227,7 +227,8 @@ TEST(ViewerFrame, TwoScreensSideBySideEachLiveAndClosingOneLeavesTheOtherRunning
             first->GetWindowRect(&a);
             second->GetWindowRect(&b);
             return a.top == b.top && a.Height() == b.Height() && a.Height() > 200 && a.Width() > 200 &&
-                   b.Width() > 200 && (a.right == b.left || b.right == a.left) && !overlap.IntersectRect(&a, &b);
+                   b.Width() > 200 && (a.right == b.left || b.right == a.left) &&
+                   !overlap.IntersectRect(&a, &b);
         }))
         << "the children are not side by side";
     const QImage image = run.frame->GetWidget()->grab().toImage();
