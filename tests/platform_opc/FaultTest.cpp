@@ -55,25 +55,32 @@ TEST_F(FaultTest, SlowStartAndNeverRunningShowInTheStatus)
 {
     OpcStandIn::FAULT slow;
     slow.kind = OpcStandIn::FAULT_SLOW_START;
-    slow.ms = 150;
+    slow.ms = 1000;
     OpcStandIn::Inject(CLSID_QuendrelOpcDaServer, slow);
     const auto before = std::chrono::steady_clock::now();
+    const auto msSince = [&]
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                     before)
+            .count();
+    };
     CComPtr<IOPCServer> server;
     ASSERT_EQ(S_OK, Create(server));
-    EXPECT_EQ(OPC_STATUS_SUSPENDED, State(server));
-    // Running once its start has taken the time, and not before.
+    // Suspended while its start takes the time, running after (the server counts whole milliseconds:
+    // a margin each side).
     OPCSERVERSTATE state = OPC_STATUS_SUSPENDED;
-    while (state == OPC_STATUS_SUSPENDED &&
-           std::chrono::steady_clock::now() - before < std::chrono::seconds(30))
+    while (state == OPC_STATUS_SUSPENDED && msSince() < 30000)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         state = State(server);
+        const long long at = msSince();
+        if (at < 990)
+        {
+            EXPECT_EQ(OPC_STATUS_SUSPENDED, state) << at << " ms after creation";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(OPC_STATUS_RUNNING, state);
-    // The server counts whole milliseconds.
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before)
-                  .count(),
-              149);
+    EXPECT_GE(msSince(), 990);
 
     OpcStandIn::FAULT never;
     never.kind = OpcStandIn::FAULT_NEVER_RUNNING;

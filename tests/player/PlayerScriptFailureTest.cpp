@@ -318,14 +318,14 @@ TEST(PlayerScriptFailure, ATimerProcedureStoppedByTheLimitRunsNoMoreWhileItsScre
                       L"the screen is shown again."));
     EXPECT_TRUE(demo.view->IsTimerProcedureStopped());
 
-    // Ten seconds of its ticks, a click every second tick: the procedure does not run, and each click
-    // is answered within half a second.
+    // Ten seconds of its ticks and ten clicks at least, a click every second tick: the procedure does
+    // not run, and each click is answered within half a second.
     const int steps = demo.view->GetTimerStep();
     CFODrawShape* reset = demo.ByEvent(18, L"reset");
     QElapsedTimer over;
     over.start();
     int clicks = 0;
-    while (over.elapsed() < 10000)
+    while (clicks < 10 || over.elapsed() < 10000)
     {
         const int ticks = demo.view->GetTickCount();
         ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTickCount() >= ticks + 2; }, 10000));
@@ -344,7 +344,6 @@ TEST(PlayerScriptFailure, ATimerProcedureStoppedByTheLimitRunsNoMoreWhileItsScre
             << "click " << clicks << " was not answered";
         EXPECT_LE(answered, 500) << "click " << clicks << " at " << over.elapsed() << " ms";
     }
-    EXPECT_GE(clicks, 10);
     EXPECT_EQ(demo.view->GetTimerStep(), steps) << "the stopped procedure ran no more";
     EXPECT_EQ(boxes.texts.size(), 1u) << Joined(boxes.texts);
 
