@@ -7,6 +7,7 @@
 #include "player/ExtDataModel.h"
 #include "figkit/FODrawShape.h"
 #include "mfc/WinApp.h"
+#include "opc/Item.h"
 #include "player/MainFrm.h"
 #include "player/QYRViewApp.h"
 #include "player/QYRViewView.h"
@@ -20,26 +21,27 @@ using namespace stop_probe;
 
 namespace
 {
-// A click of the mouse on the first shape with that event, where the canvas finds the shape.
-bool ClickEventShape(CQYRViewView* view, int kind, const wchar_t* text)
+// A click of the mouse on the shape: at its middle, or where the canvas finds it when another shape
+// lies over the middle.
+void ClickShape(CQYRViewView* view, CFODrawShape* shape)
 {
     CExtDataModel* model = view->GetCurrentModel();
-    for (CFODrawShape* shape : *model->GetShapes())
-    {
-        if (shape->GetEventType() != kind || shape->GetEventString() != text)
-            continue;
-        const CRect rc = shape->GetSnapRect();
-        for (CPoint at(rc.left + 1, rc.top + 1); at.y < rc.bottom - 1; at.y += 3)
-            for (at.x = rc.left + 1; at.x < rc.right - 1; at.x += 3)
-                if (model->HitTest(at, TRUE) == shape)
-                {
-                    CRunCanvas* canvas = view->GetCanvas();
-                    canvas->OnLButtonDown(MK_LBUTTON, canvas->CanvasToClient(at));
-                    canvas->OnLButtonUp(0, canvas->CanvasToClient(at));
-                    return true;
-                }
-    }
-    return false;
+    const CRect rc = shape->GetSnapRect();
+    CPoint at = rc.CenterPoint();
+    for (CPoint p(rc.left + 1, rc.top + 1); model->HitTest(at, TRUE) != shape && p.y < rc.bottom - 1; p.y += 3)
+        for (p.x = rc.left + 1; p.x < rc.right - 1 && model->HitTest(at, TRUE) != shape; p.x += 3)
+            at = p;
+    CRunCanvas* canvas = view->GetCanvas();
+    canvas->OnLButtonDown(MK_LBUTTON, canvas->CanvasToClient(at));
+    canvas->OnLButtonUp(0, canvas->CanvasToClient(at));
+}
+
+CFODrawShape* ShapeWithEvent(CQYRViewView* view, int kind, const wchar_t* text, const wchar_t* key3 = nullptr)
+{
+    for (CFODrawShape* shape : *view->GetCurrentModel()->GetShapes())
+        if (shape->GetEventType() == kind && shape->GetEventString() == text && (!key3 || shape->GetKeyId3() == key3))
+            return shape;
+    return nullptr;
 }
 
 bool Step(const QByteArray& moment)
@@ -57,15 +59,19 @@ bool Step(const QByteArray& moment)
         static bool clicked = false;
         if (moment == "real-keypad" && !clicked)
         {
+            // The keypad opens for an item that the server has given.
+            CFODrawShape* entry = ShapeWithEvent(view, 22, L"", L"Memory.R8");
+            if (!entry || !dynamic_cast<CItem*>(static_cast<CObject*>(entry->GetItemData())))
+                return false;
             clicked = true;
-            QTimer::singleShot(0, [view] { ClickEventShape(view, 22, L""); });
+            QTimer::singleShot(0, [view, entry] { ClickShape(view, entry); });
         }
         if (!QApplication::activeModalWidget())
             return false;
     }
     Say("moment " + moment.toStdString());
     if (moment == "switch")
-        ClickEventShape(view, 5, L"Trends.xdg");
+        ClickShape(view, ShapeWithEvent(view, 5, L"Trends.xdg"));
     else if (moment == "close")
         frame->PostMessage(WM_CLOSE, 0, 0);
     return true;
@@ -74,6 +80,7 @@ bool Step(const QByteArray& moment)
 
 int main(int argc, char** argv)
 {
+    ServeFreshStarts(argc, argv);
     QyrEndOnStopSignals();
     QApplication qtApp(argc, argv);
     qtApp.setQuitOnLastWindowClosed(false);

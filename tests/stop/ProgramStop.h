@@ -1,5 +1,5 @@
-// A program started afresh, brought to a moment, sent a stop signal, and timed from the signal to its
-// end; and busy loops that load every processor the test may run on.
+// Fresh starts of a program, each brought to a moment, sent a stop signal, and timed from the signal
+// to its end; and busy loops that load every processor the test may run on.
 #pragma once
 
 #include <fcntl.h>
@@ -13,8 +13,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,9 +26,11 @@ extern char** environ;
 
 namespace program_stop
 {
+// On Linux its clock is CLOCK_MONOTONIC, which the programs' word of their end is given in.
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-// `perCore` threads that spin on every processor of the test's affinity mask (the programs it starts
+// `perCore` threads spinning for each processor of the test's affinity mask (the programs it starts
 // inherit the mask), until destroyed.
 class CBusyLoops
 {
@@ -50,7 +55,8 @@ public:
         for (std::thread& t : m_threads)
             t.join();
     }
-    int Count() const { return int(m_threads.size()); }
+    CBusyLoops(const CBusyLoops&) = delete;
+    CBusyLoops& operator=(const CBusyLoops&) = delete;
 
 private:
     std::atomic<bool> m_stop{false};
@@ -59,26 +65,32 @@ private:
 
 struct CStopOutcome
 {
-    // The program reached the moment, was sent the signal, and ended (within a minute).
-    bool reached = false;
+    // The program still ran when the signal was sent, and ended within a minute of it.
     bool signalled = false;
     bool ended = false;
     // As waitpid gives it.
     int status = 0;
     // From kill() to the end.
     double ms = 0;
+    // When kill() was called (CLOCK_MONOTONIC nanoseconds).
+    long long signalledAt = 0;
+    // What the program wrote from its start on.
     std::string out;
     std::string err;
 };
 
-class CProgramRun
+// A program started with pipes for its output, or a server of fresh starts of it (StopProbe.h):
+// one run at a time is watched, from its start to the end that a stop signal brings.
+class CProgramRuns
 {
 public:
-    CProgramRun(const std::string& path, const std::vector<std::string>& args,
-                const std::vector<std::string>& extraEnv)
+    // bServer: the program makes a fresh start of itself for each Start, rather than being the run.
+    CProgramRuns(const std::string& path, const std::vector<std::string>& args,
+                 const std::vector<std::string>& extraEnv, bool bServer)
+        : m_server(bServer)
     {
-        int out[2], err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        int in[2], out[2], err[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
             return;
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
@@ -98,89 +110,144 @@ public:
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
         if (posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        ::close(err[1]);
+        for (int fd : {in[0], out[1], err[1]})
+            ::close(fd);
+        m_in = in[1];
         m_out = out[0];
         m_err = err[0];
-        if (m_pid > 0)
-            m_pidfd = int(::syscall(SYS_pidfd_open, m_pid, 0));
+        ::fcntl(m_out, F_SETFL, O_NONBLOCK);
+        ::fcntl(m_err, F_SETFL, O_NONBLOCK);
+        if (!m_server && m_pid > 0)
+            Watch(m_pid);
     }
-    ~CProgramRun()
+    ~CProgramRuns()
     {
-        if (m_pid > 0 && !m_reaped)
+        if (m_run > 0 && !m_runEnded)
+            ::kill(m_run, SIGKILL);
+        ::close(m_in);
+        if (m_pid > 0)
         {
-            ::kill(m_pid, SIGKILL);
+            if (!m_server || (m_run > 0 && !m_runEnded))
+                ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
         for (int fd : {m_out, m_err, m_pidfd})
             if (fd >= 0)
                 ::close(fd);
     }
-    CProgramRun(const CProgramRun&) = delete;
-    CProgramRun& operator=(const CProgramRun&) = delete;
+    CProgramRuns(const CProgramRuns&) = delete;
+    CProgramRuns& operator=(const CProgramRuns&) = delete;
 
-    bool Started() const { return m_pid > 0 && m_pidfd >= 0; }
+    // A fresh start by the server for that moment, home folder and project; TRUE once it runs.
+    bool Start(const std::string& moment, const std::string& home, const std::string& project)
+    {
+        if (!m_server || m_pid <= 0)
+            return false;
+        m_outFrom = m_outcome.out.size();
+        m_errFrom = m_outcome.err.size();
+        m_runEnded = false;
+        const std::string line = moment + " " + home + " " + project + "\n";
+        if (::write(m_in, line.data(), line.size()) != ssize_t(line.size()))
+            return false;
+        pid_t pid = 0;
+        const bool started = PumpUntil(
+            [&]
+            {
+                const size_t at = m_outcome.out.find("pid ", m_outFrom);
+                const size_t end = at == std::string::npos ? at : m_outcome.out.find('\n', at);
+                if (end == std::string::npos)
+                    return false;
+                pid = pid_t(std::atoi(m_outcome.out.c_str() + at + 4));
+                return true;
+            },
+            milliseconds(60000));
+        return started && pid > 0 && Watch(pid);
+    }
 
-    // Reads what the program writes until `until` holds, it ends, or the time is up; TRUE when
+    // Reads what the program writes until `until` holds, the run ends, or the time is up; TRUE when
     // `until` held.
-    bool PumpUntil(const std::function<bool()>& until, std::chrono::milliseconds limit)
+    bool PumpUntil(const std::function<bool()>& until, milliseconds limit)
     {
         const Clock::time_point end = Clock::now() + limit;
         while (!until())
         {
-            if (m_exited)
+            if (m_runEnded)
                 return false;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-            if (left.count() <= 0)
+            const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
+            if (left <= 0)
                 return false;
-            Poll(int(std::min<long long>(left.count(), 5)));
+            Poll(int(std::min<long long>(left, 5)));
         }
         return true;
     }
 
-    // Waits until the program has said "moment <name>".
-    bool WaitForMoment(const std::string& moment, std::chrono::milliseconds limit)
+    // Waits until the run has said "moment <name>".
+    bool WaitForMoment(const std::string& moment, milliseconds limit)
     {
         const std::string line = "moment " + moment + "\n";
-        return PumpUntil([&] { return m_outcome.out.find(line) != std::string::npos; }, limit);
+        return PumpUntil([&] { return m_outcome.out.find(line, m_outFrom) != std::string::npos; }, limit);
     }
 
-    // Waits until the program catches SIGTERM (its handler is in place).
-    bool WaitForHandler(std::chrono::milliseconds limit)
+    // Waits until the run catches SIGTERM (its handler is in place).
+    bool WaitForHandler(milliseconds limit)
     {
         return PumpUntil([&] { return CatchesTerm(); }, limit);
     }
 
-    // Sends SIGTERM after `delay` and times the program's end.
-    CStopOutcome& Stop(std::chrono::milliseconds delay)
+    // Sends the run SIGTERM after `delay`, with `perCore` busy loops on every processor from then to
+    // its end, and times the end.
+    CStopOutcome Stop(milliseconds delay, int perCore)
     {
-        const Clock::time_point at = Clock::now() + delay;
-        PumpUntil([&] { return Clock::now() >= at; }, delay + std::chrono::milliseconds(1));
-        if (m_exited)
-            return Finish();
-        const Clock::time_point sent = Clock::now();
-        m_outcome.signalled = ::kill(m_pid, SIGTERM) == 0;
-        PumpUntil([] { return false; }, std::chrono::seconds(60));
-        if (m_exited)
         {
-            m_outcome.ended = true;
-            m_outcome.ms = std::chrono::duration<double, std::milli>(m_exitedAt - sent).count();
+            const CBusyLoops load(perCore);
+            const Clock::time_point at = Clock::now() + delay;
+            PumpUntil([&] { return Clock::now() >= at; }, delay + milliseconds(1));
+            if (!m_runEnded)
+            {
+                const Clock::time_point sent = Clock::now();
+                m_outcome.signalledAt = std::chrono::duration_cast<std::chrono::nanoseconds>(sent.time_since_epoch()).count();
+                m_outcome.signalled = ::kill(m_run, SIGTERM) == 0;
+                PumpUntil([] { return false; }, milliseconds(60000));
+                if (m_runEnded)
+                {
+                    m_outcome.ended = true;
+                    m_outcome.ms = std::chrono::duration<double, std::milli>(m_endedAt - sent).count();
+                }
+            }
         }
-        return Finish();
+        if (m_runEnded)
+            Reap();
+        CStopOutcome outcome = m_outcome;
+        outcome.out.erase(0, m_outFrom);
+        outcome.err.erase(0, m_errFrom);
+        m_outcome.signalled = m_outcome.ended = false;
+        return outcome;
     }
 
-    CStopOutcome& Outcome() { return m_outcome; }
+    // The output of the run so far.
+    std::string Output() const { return m_outcome.out.substr(m_outFrom) + m_outcome.err.substr(m_errFrom); }
 
 private:
+    bool Watch(pid_t pid)
+    {
+        if (m_pidfd >= 0)
+            ::close(m_pidfd);
+        m_run = pid;
+        m_runEnded = false;
+        m_pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+        return m_pidfd >= 0;
+    }
+
     bool CatchesTerm() const
     {
         char path[64];
-        std::snprintf(path, sizeof path, "/proc/%d/status", int(m_pid));
+        std::snprintf(path, sizeof path, "/proc/%d/status", int(m_run));
         FILE* f = std::fopen(path, "r");
         if (!f)
             return false;
@@ -200,45 +267,65 @@ private:
             return;
         char buf[4096];
         for (int i = 0; i < 2; ++i)
-            if (fds[i].revents & (POLLIN | POLLHUP))
+            if (fds[i].revents & POLLIN)
             {
                 const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
                 if (n > 0)
                     (i == 0 ? m_outcome.out : m_outcome.err).append(buf, size_t(n));
             }
-        if ((fds[2].revents & POLLIN) && !m_exited)
+        if ((fds[2].revents & POLLIN) && !m_runEnded)
         {
-            m_exited = true;
-            m_exitedAt = Clock::now();
+            m_runEnded = true;
+            m_endedAt = Clock::now();
         }
     }
 
-    CStopOutcome& Finish()
+    // The run's wait status: from waitpid for the program itself, from the server's word for a fresh
+    // start of it; then what is left of its output.
+    void Reap()
     {
-        if (m_exited && !m_reaped)
+        if (m_server)
         {
-            // What is still in the pipes.
-            for (int fd : {m_out, m_err})
-            {
-                char buf[4096];
-                ssize_t n;
-                ::fcntl(fd, F_SETFL, O_NONBLOCK);
-                while ((n = ::read(fd, buf, sizeof buf)) > 0)
-                    (fd == m_out ? m_outcome.out : m_outcome.err).append(buf, size_t(n));
-            }
-            ::waitpid(m_pid, &m_outcome.status, 0);
-            m_reaped = true;
+            const std::string word = "status " + std::to_string(m_run) + " ";
+            ::close(m_pidfd);
+            m_pidfd = -1;
+            m_runEnded = false;
+            PumpUntil(
+                [&]
+                {
+                    const size_t at = m_outcome.out.find(word, m_outFrom);
+                    return at != std::string::npos && m_outcome.out.find('\n', at) != std::string::npos;
+                },
+                milliseconds(60000));
+            m_runEnded = true;
+            const size_t at = m_outcome.out.find(word, m_outFrom);
+            m_outcome.status = at == std::string::npos ? -1 : std::atoi(m_outcome.out.c_str() + at + word.size());
         }
-        return m_outcome;
+        else
+            ::waitpid(m_run, &m_outcome.status, 0);
+        // What the run wrote is in the pipes by now.
+        for (int fd : {m_out, m_err})
+        {
+            char buf[4096];
+            ssize_t n;
+            while ((n = ::read(fd, buf, sizeof buf)) > 0)
+                (fd == m_out ? m_outcome.out : m_outcome.err).append(buf, size_t(n));
+        }
     }
 
+    bool m_server = false;
     pid_t m_pid = -1;
+    int m_in = -1;
     int m_out = -1;
     int m_err = -1;
+    // The run watched now: the program itself, or the server's fresh start.
+    pid_t m_run = -1;
     int m_pidfd = -1;
-    bool m_exited = false;
-    bool m_reaped = false;
-    Clock::time_point m_exitedAt;
+    bool m_runEnded = false;
+    Clock::time_point m_endedAt;
+    // Where this run's output begins.
+    size_t m_outFrom = 0;
+    size_t m_errFrom = 0;
     CStopOutcome m_outcome;
 };
 } // namespace program_stop

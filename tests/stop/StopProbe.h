@@ -15,9 +15,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -32,6 +38,73 @@ inline void Say(const std::string& text)
 inline QByteArray Moment()
 {
     return qgetenv("QYR_PROBE_MOMENT");
+}
+
+// Started with QYR_PROBE_SERVE set, the process waits at the start of main and makes a fresh start of
+// the program for each line of its input: "<moment> <home folder> <project file>". It says
+// "pid <n>" once that process runs and "status <n> <wait status>" once it has ended; the new process
+// returns from here, as the program started with that project, in that home and for that moment.
+// Without QYR_PROBE_SERVE it returns at once. What it saves is the loading of the program, which is
+// not what the test looks at.
+inline void ServeFreshStarts(int& argc, char**& argv)
+{
+    // The program's last act that the test can see: "ended <CLOCK_MONOTONIC ns>", as the process
+    // exits after main (the sanitizers' own checks and the system's teardown come after it).
+    const auto sayEnded = []
+    {
+        std::atexit(
+            []
+            {
+                timespec now = {};
+                ::clock_gettime(CLOCK_MONOTONIC, &now);
+                Say("ended " + std::to_string(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec));
+            });
+    };
+    if (!std::getenv("QYR_PROBE_SERVE"))
+    {
+        sayEnded();
+        return;
+    }
+    static std::string program = argv[0];
+    static std::string project;
+    static char* args[3] = {};
+    char line[4096];
+    while (std::fgets(line, sizeof line, stdin))
+    {
+        char moment[64], home[1024], file[2048];
+        if (std::sscanf(line, "%63s %1023s %2047s", moment, home, file) != 3)
+            continue;
+        const pid_t pid = ::fork();
+        if (pid < 0)
+            break;
+        if (pid == 0)
+        {
+            const int none = ::open("/dev/null", O_RDONLY);
+            ::dup2(none, STDIN_FILENO);
+            ::close(none);
+            ::unsetenv("QYR_PROBE_SERVE");
+            ::setenv("QYR_PROBE_MOMENT", moment, 1);
+            const std::string h = home;
+            ::setenv("HOME", h.c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", (h + "/config").c_str(), 1);
+            ::setenv("XDG_RUNTIME_DIR", (h + "/run").c_str(), 1);
+            ::setenv("XDG_DOCUMENTS_DIR", (h + "/Documents").c_str(), 1);
+            project = file;
+            args[0] = program.data();
+            args[1] = project.data();
+            argc = 2;
+            argv = args;
+            sayEnded();
+            return;
+        }
+        Say("pid " + std::to_string(pid));
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+        Say("status " + std::to_string(pid) + " " + std::to_string(status));
+    }
+    std::exit(0);
 }
 
 // Drives the program: step runs every few milliseconds with the moment's name until it returns true;

@@ -57,6 +57,7 @@ bool Step(const QByteArray& moment)
 
 int main(int argc, char** argv)
 {
+    ServeFreshStarts(argc, argv);
     QyrEndOnStopSignals();
     QApplication qtApp(argc, argv);
     qtApp.setQuitOnLastWindowClosed(false);
