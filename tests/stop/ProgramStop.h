@@ -211,7 +211,8 @@ public:
             if (!m_runEnded)
             {
                 const Clock::time_point sent = Clock::now();
-                m_outcome.signalledAt = std::chrono::duration_cast<std::chrono::nanoseconds>(sent.time_since_epoch()).count();
+                m_outcome.signalledAt =
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(sent.time_since_epoch()).count();
                 m_outcome.signalled = ::kill(m_run, SIGTERM) == 0;
                 PumpUntil([] { return false; }, milliseconds(60000));
                 if (m_runEnded)
@@ -299,7 +300,8 @@ private:
                 milliseconds(60000));
             m_runEnded = true;
             const size_t at = m_outcome.out.find(word, m_outFrom);
-            m_outcome.status = at == std::string::npos ? -1 : std::atoi(m_outcome.out.c_str() + at + word.size());
+            m_outcome.status =
+                at == std::string::npos ? -1 : std::atoi(m_outcome.out.c_str() + at + word.size());
         }
         else
             ::waitpid(m_run, &m_outcome.status, 0);
