@@ -89,7 +89,8 @@ int WaitBeforeDeadline()
     const unsigned deadlineMs = g_deadlineMs.load();
     if (!deadlineMs || !g_signalled.load())
         return -1;
-    const long long left = g_signalTime.load() + static_cast<long long>(deadlineMs) * 1000000LL - MonotonicNow();
+    const long long left =
+        g_signalTime.load() + static_cast<long long>(deadlineMs) * 1000000LL - MonotonicNow();
     if (left <= 0)
         EndAtDeadline(deadlineMs);
     return static_cast<int>((left + 999999) / 1000000);
@@ -134,7 +135,7 @@ bool CancelModalWindows()
     // A window that refuses to go would be met again: each is asked once.
     std::vector<QPointer<QWidget>> asked;
     while (QWidget* modal = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                               : QApplication::activeModalWidget())
+                                                              : QApplication::activeModalWidget())
     {
         if (std::find(asked.begin(), asked.end(), modal) != asked.end())
             break;
@@ -241,7 +242,10 @@ void AfxEndSessionOnTerminate()
     else
         // Made once the application object is complete.
         qAddPreRoutine(
-            [] { QMetaObject::invokeMethod(QCoreApplication::instance(), &CreateNotifier, Qt::QueuedConnection); });
+            [] {
+                QMetaObject::invokeMethod(QCoreApplication::instance(), &CreateNotifier,
+                                          Qt::QueuedConnection);
+            });
     struct sigaction sa = {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);

@@ -51,13 +51,14 @@ TEST(ViewerScriptBox, AChildsBoxWaitsForTheQuitQuestionAndGoesWithTheChildOnYes)
         // What the viewer asks as it is torn down.
         CModalRecorder teardown(IDOK);
         ViewerApp viewer(root, {});
-        WriteScript(root, Utf16("function OnStart(text, n) {}\n"
-                                "function OnTimer(text, n) {}\n"
-                                "function OnClose(text, n) {}\n"
-                                "function OnReset(text, n) {}\n"
-                                "function OnSecondStart(text, n) {}\n"
-                                "function OnSecondTimer(text, n)\n"
-                                "{ if (app.GetGVarValue('#Screen') == 9) throw new Error('valve stuck'); }\n"));
+        WriteScript(root,
+                    Utf16("function OnStart(text, n) {}\n"
+                          "function OnTimer(text, n) {}\n"
+                          "function OnClose(text, n) {}\n"
+                          "function OnReset(text, n) {}\n"
+                          "function OnSecondStart(text, n) {}\n"
+                          "function OnSecondTimer(text, n)\n"
+                          "{ if (app.GetGVarValue('#Screen') == 9) throw new Error('valve stuck'); }\n"));
         WriteMainScreenAs(root, "Second", {"OnSecondStart", "OnSecondTimer", 200, "", "OnReset"});
         OpcStandIn::Reset();
         OpcStandIn::SetEventInterval(0);

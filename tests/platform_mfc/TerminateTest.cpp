@@ -59,8 +59,12 @@ TEST_F(CTerminateTest, OnceTheSessionEndsNoModalWindowOpensUntilTheNextApplicati
     {
         UINT type;
         int answer;
-    } boxes[] = {{MB_OK, IDOK},           {MB_OKCANCEL, IDCANCEL},          {MB_YESNO, IDNO},
-                 {MB_YESNOCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT}, {MB_RETRYCANCEL, IDCANCEL}};
+    } boxes[] = {{MB_OK, IDOK},
+                 {MB_OKCANCEL, IDCANCEL},
+                 {MB_YESNO, IDNO},
+                 {MB_YESNOCANCEL, IDCANCEL},
+                 {MB_ABORTRETRYIGNORE, IDABORT},
+                 {MB_RETRYCANCEL, IDCANCEL}};
     for (const auto& box : boxes)
         EXPECT_EQ(AfxMessageBox(L"after", box.type), box.answer) << box.type;
     CCountingDialog dialog;

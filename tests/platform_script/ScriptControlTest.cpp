@@ -640,7 +640,8 @@ TEST_F(ScriptControlTest, OtherThreadsAreRefused)
 // point: in its loop, in the call it makes there, as it returns): the engine goes on.
 TEST_F(ScriptControlTest, ACompiledProcedureStoppedAgainAndAgainLeavesTheEngineWhole)
 {
-    ASSERT_EQ(Add(L"function busy(ms) { var t = Date.now(); while (Date.now() - t < ms) {} return 2; }"), S_OK);
+    ASSERT_EQ(Add(L"function busy(ms) { var t = Date.now(); while (Date.now() - t < ms) {} return 2; }"),
+              S_OK);
     ASSERT_EQ(m_sc->put_Timeout(10), S_OK);
     _variant_t r;
     int stopped = 0;

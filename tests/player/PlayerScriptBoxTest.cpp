@@ -37,17 +37,19 @@ TEST(PlayerScriptBox, ATimerProcedureBoxWaitsForTheOpenKeypadAndOpensOnceItIsClo
     RunningDemo demo(
         [](const InstallRoot& root)
         {
-            WriteScript(root, Utf16("function OnStart(text, n) {}\n"
-                                    "function OnTimer(text, n)\n"
-                                    "{ if (app.GetGVarValue('#Screen') == 9) throw new Error('valve stuck'); }\n"
-                                    "function OnClose(text, n) {}\n"
-                                    "function OnReset(text, n) {}\n"));
+            WriteScript(root,
+                        Utf16("function OnStart(text, n) {}\n"
+                              "function OnTimer(text, n)\n"
+                              "{ if (app.GetGVarValue('#Screen') == 9) throw new Error('valve stuck'); }\n"
+                              "function OnClose(text, n) {}\n"
+                              "function OnReset(text, n) {}\n"));
             WriteMainScreenAs(root, "Main", {"OnStart", "OnTimer", 200, "OnClose", "OnReset"});
         });
     ASSERT_NE(demo.view, nullptr);
     CFODrawShape* setpoint = demo.ByKey3(L"Memory.R8");
     ASSERT_NE(setpoint, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<CItem*>(static_cast<CObject*>(setpoint->GetItemData())); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return dynamic_cast<CItem*>(static_cast<CObject*>(setpoint->GetItemData())); }));
     std::vector<CString> boxes;
     bool keypadOpen = false;
     int failuresBehindKeypad = 0;

@@ -28,7 +28,8 @@ void ClickShape(CQYRViewView* view, CFODrawShape* shape)
     CExtDataModel* model = view->GetCurrentModel();
     const CRect rc = shape->GetSnapRect();
     CPoint at = rc.CenterPoint();
-    for (CPoint p(rc.left + 1, rc.top + 1); model->HitTest(at, TRUE) != shape && p.y < rc.bottom - 1; p.y += 3)
+    for (CPoint p(rc.left + 1, rc.top + 1); model->HitTest(at, TRUE) != shape && p.y < rc.bottom - 1;
+         p.y += 3)
         for (p.x = rc.left + 1; p.x < rc.right - 1 && model->HitTest(at, TRUE) != shape; p.x += 3)
             at = p;
     CRunCanvas* canvas = view->GetCanvas();
@@ -39,7 +40,8 @@ void ClickShape(CQYRViewView* view, CFODrawShape* shape)
 CFODrawShape* ShapeWithEvent(CQYRViewView* view, int kind, const wchar_t* text, const wchar_t* key3 = nullptr)
 {
     for (CFODrawShape* shape : *view->GetCurrentModel()->GetShapes())
-        if (shape->GetEventType() == kind && shape->GetEventString() == text && (!key3 || shape->GetKeyId3() == key3))
+        if (shape->GetEventType() == kind && shape->GetEventString() == text &&
+            (!key3 || shape->GetKeyId3() == key3))
             return shape;
     return nullptr;
 }
@@ -47,8 +49,8 @@ CFODrawShape* ShapeWithEvent(CQYRViewView* view, int kind, const wchar_t* text, 
 bool Step(const QByteArray& moment)
 {
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    auto* view = frame && frame->IsWindowVisible() ? dynamic_cast<CQYRViewView*>(frame->GetActiveView())
-                                                   : nullptr;
+    auto* view =
+        frame && frame->IsWindowVisible() ? dynamic_cast<CQYRViewView*>(frame->GetActiveView()) : nullptr;
     if (!view || !view->GetCurrentModel())
         return false;
     if (moment == "timer" && view->GetTimerStep() < 2)

@@ -79,6 +79,22 @@ struct CStopOutcome
     std::string err;
 };
 
+// The program's own part of the stop, from its word: to its exit ("ended <ns>"), or to the deadline
+// that cut its shut-down short; -1 when it said neither.
+inline double OwnPartMs(const CStopOutcome& o)
+{
+    const size_t cut = o.err.find(" ms after the stop signal, before its shut-down ended");
+    if (cut != std::string::npos)
+    {
+        const size_t number = o.err.rfind("stopped ", cut);
+        return number == std::string::npos ? -1 : std::atof(o.err.c_str() + number + 8);
+    }
+    const size_t ended = o.out.find("ended ");
+    if (ended == std::string::npos)
+        return -1;
+    return double(std::atoll(o.out.c_str() + ended + 6) - o.signalledAt) / 1e6;
+}
+
 // A program started with pipes for its output, or a server of fresh starts of it (StopProbe.h):
 // one run at a time is watched, from its start to the end that a stop signal brings.
 class CProgramRuns
@@ -211,7 +227,8 @@ public:
             if (!m_runEnded)
             {
                 const Clock::time_point sent = Clock::now();
-                m_outcome.signalledAt = std::chrono::duration_cast<std::chrono::nanoseconds>(sent.time_since_epoch()).count();
+                m_outcome.signalledAt =
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(sent.time_since_epoch()).count();
                 m_outcome.signalled = ::kill(m_run, SIGTERM) == 0;
                 PumpUntil([] { return false; }, milliseconds(60000));
                 if (m_runEnded)
@@ -299,7 +316,8 @@ private:
                 milliseconds(60000));
             m_runEnded = true;
             const size_t at = m_outcome.out.find(word, m_outFrom);
-            m_outcome.status = at == std::string::npos ? -1 : std::atoi(m_outcome.out.c_str() + at + word.size());
+            m_outcome.status =
+                at == std::string::npos ? -1 : std::atoi(m_outcome.out.c_str() + at + word.size());
         }
         else
             ::waitpid(m_run, &m_outcome.status, 0);

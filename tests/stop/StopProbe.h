@@ -57,7 +57,8 @@ inline void ServeFreshStarts(int& argc, char**& argv)
             {
                 timespec now = {};
                 ::clock_gettime(CLOCK_MONOTONIC, &now);
-                Say("ended " + std::to_string(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec));
+                Say("ended " +
+                    std::to_string(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec));
             });
     };
     if (!std::getenv("QYR_PROBE_SERVE"))

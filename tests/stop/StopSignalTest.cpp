@@ -41,21 +41,6 @@ const double kGoneBoundMs = kStopBoundMs;
 const double kGoneBoundMs = kStopBoundMs;
 #endif
 
-// The program's own part of the stop, from its word: to its exit ("ended <ns>"), or to the deadline
-// that cut its shut-down short; -1 when it said neither.
-double OwnPartMs(const CStopOutcome& o)
-{
-    const size_t cut = o.err.find(" ms after the stop signal, before its shut-down ended");
-    if (cut != std::string::npos)
-    {
-        const size_t number = o.err.rfind("stopped ", cut);
-        return number == std::string::npos ? -1 : std::atof(o.err.c_str() + number + 8);
-    }
-    const size_t ended = o.out.find("ended ");
-    if (ended == std::string::npos)
-        return -1;
-    return double(std::atoll(o.out.c_str() + ended + 6) - o.signalledAt) / 1e6;
-}
 // For a start under the busy loops to reach its moment.
 const std::chrono::milliseconds kReachLimit(120000);
 
@@ -109,8 +94,8 @@ public:
             EXPECT_TRUE(file.open(QIODevice::ReadOnly));
             const QByteArray bytes = file.readAll().mid(2);
             file.close();
-            const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
-                                                    bytes.size() / 2);
+            const QString text =
+                QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
             WriteScript(*root, Utf16(text + "\r\n" + Procedures(project)));
             if (project == Project::BusyTimer)
                 WriteMainScreenAs(*root, "Main", {"OnStart", "OnTimer", 20, "OnClose", "OnReset"});
@@ -147,7 +132,8 @@ void StopAtMoments(const char* program, const std::vector<CMoment>& moments)
 {
     CProjects projects;
     const std::string bin = QYR_BIN_DIR "/";
-    CProgramRuns server(bin + program + "Probe", {}, {"QT_QPA_PLATFORM=offscreen", "QYR_PROBE_SERVE=1"}, true);
+    CProgramRuns server(bin + program + "Probe", {}, {"QT_QPA_PLATFORM=offscreen", "QYR_PROBE_SERVE=1"},
+                        true);
     std::map<std::string, CTally> tally;
     for (const CMoment& m : moments)
         for (int k = 0; k < m.runs; ++k)
@@ -156,7 +142,8 @@ void StopAtMoments(const char* program, const std::vector<CMoment>& moments)
             SCOPED_TRACE(std::string(program) + " " + name + " #" + std::to_string(k));
             QTemporaryDir home;
             QDir().mkpath(home.path() + "/run");
-            QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(home.path() + "/run",
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             const std::string h = home.path().toStdString();
             const std::string project = projects.Path(m.project);
             std::unique_ptr<CProgramRuns> itself;
@@ -165,24 +152,28 @@ void StopAtMoments(const char* program, const std::vector<CMoment>& moments)
             {
                 itself = std::make_unique<CProgramRuns>(
                     bin + program, std::vector<std::string>{project},
-                    std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config",
-                                             "XDG_RUNTIME_DIR=" + h + "/run", "XDG_DOCUMENTS_DIR=" + h + "/Documents"},
+                    std::vector<std::string>{
+                        "QT_QPA_PLATFORM=offscreen", "HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config",
+                        "XDG_RUNTIME_DIR=" + h + "/run", "XDG_DOCUMENTS_DIR=" + h + "/Documents"},
                     false);
                 run = itself.get();
             }
             else
                 ASSERT_TRUE(server.Start(m.moment, h, project));
             const bool start = std::string(m.moment) == "start";
-            const bool reached = start ? run->WaitForHandler(kReachLimit) : run->WaitForMoment(m.moment, kReachLimit);
+            const bool reached =
+                start ? run->WaitForHandler(kReachLimit) : run->WaitForMoment(m.moment, kReachLimit);
             ASSERT_TRUE(reached) << run->Output();
             const CStopOutcome o = run->Stop(std::chrono::milliseconds(m.windowMs * k / m.runs), 4);
             ASSERT_TRUE(o.signalled) << "it ended before the signal\n" << o.out << o.err;
             ASSERT_TRUE(o.ended) << o.out << o.err;
             EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0)
-                << "wait status " << o.status << "\n" << o.err;
+                << "wait status " << o.status << "\n"
+                << o.err;
             const double own = OwnPartMs(o);
             if (!m.real)
-                EXPECT_GE(own, 0) << "it said neither that it ended nor that it was cut short\n" << o.out << o.err;
+                EXPECT_GE(own, 0) << "it said neither that it ended nor that it was cut short\n"
+                                  << o.out << o.err;
             EXPECT_LE(own, kStopBoundMs) << o.err;
             EXPECT_LE(o.ms, kGoneBoundMs) << o.err;
             EXPECT_EQ(o.out.find("box after stop"), std::string::npos) << o.out;
