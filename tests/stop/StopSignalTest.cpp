@@ -159,7 +159,9 @@ void StopAtMoments(const char* program, const std::vector<CMoment>& moments)
                 run = itself.get();
             }
             else
+            {
                 ASSERT_TRUE(server.Start(m.moment, h, project));
+            }
             const bool start = std::string(m.moment) == "start";
             const bool reached =
                 start ? run->WaitForHandler(kReachLimit) : run->WaitForMoment(m.moment, kReachLimit);
@@ -172,8 +174,10 @@ void StopAtMoments(const char* program, const std::vector<CMoment>& moments)
                 << o.err;
             const double own = OwnPartMs(o);
             if (!m.real)
+            {
                 EXPECT_GE(own, 0) << "it said neither that it ended nor that it was cut short\n"
                                   << o.out << o.err;
+            }
             EXPECT_LE(own, kStopBoundMs) << o.err;
             EXPECT_LE(o.ms, kGoneBoundMs) << o.err;
             EXPECT_EQ(o.out.find("box after stop"), std::string::npos) << o.out;
