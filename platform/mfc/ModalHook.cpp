@@ -99,19 +99,25 @@ BOOL AfxCallModalHook(const AfxModalRequest& request, int& nResult)
     QWidget* window = request.pFileDialog;
     if (request.kind == AfxModalKind::Dialog && request.pDialog)
         window = request.pDialog->GetWidget();
-    const bool counted = request.kind != AfxModalKind::Help;
-    if (counted)
+    struct CHeld
     {
-        std::lock_guard<std::mutex> lock(g_hookMutex);
-        HookedWindows().emplace_back(window);
-    }
+        bool counted;
+        CHeld(bool bCounted, QWidget* pWindow) : counted(bCounted)
+        {
+            if (!counted)
+                return;
+            std::lock_guard<std::mutex> lock(g_hookMutex);
+            HookedWindows().emplace_back(pWindow);
+        }
+        ~CHeld()
+        {
+            if (!counted)
+                return;
+            std::lock_guard<std::mutex> lock(g_hookMutex);
+            HookedWindows().pop_back();
+        }
+    } held(request.kind != AfxModalKind::Help, window);
     nResult = hook(request);
-    if (counted)
-    {
-        std::lock_guard<std::mutex> lock(g_hookMutex);
-        std::vector<QPointer<QWidget>>& held = HookedWindows();
-        held.erase(held.end() - 1);
-    }
     return TRUE;
 }
 

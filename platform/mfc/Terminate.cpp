@@ -59,8 +59,10 @@ void OnSignal(int)
 {
     // Only async-signal-safe work here; the event loop and the interrupting thread do the rest.
     const int savedErrno = errno;
-    if (!g_signalled.exchange(true))
-        g_signalTime = MonotonicNow();
+    // The time first: whoever sees the signal sees its time.
+    long long none = 0;
+    g_signalTime.compare_exchange_strong(none, MonotonicNow());
+    g_signalled = true;
     ++g_signals;
     const char c = 1;
     if (g_pipe[1] >= 0) [[maybe_unused]]

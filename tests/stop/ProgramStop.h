@@ -79,6 +79,22 @@ struct CStopOutcome
     std::string err;
 };
 
+// The program's own part of the stop, from its word: to its exit ("ended <ns>"), or to the deadline
+// that cut its shut-down short; -1 when it said neither.
+inline double OwnPartMs(const CStopOutcome& o)
+{
+    const size_t cut = o.err.find(" ms after the stop signal, before its shut-down ended");
+    if (cut != std::string::npos)
+    {
+        const size_t number = o.err.rfind("stopped ", cut);
+        return number == std::string::npos ? -1 : std::atof(o.err.c_str() + number + 8);
+    }
+    const size_t ended = o.out.find("ended ");
+    if (ended == std::string::npos)
+        return -1;
+    return double(std::atoll(o.out.c_str() + ended + 6) - o.signalledAt) / 1e6;
+}
+
 // A program started with pipes for its output, or a server of fresh starts of it (StopProbe.h):
 // one run at a time is watched, from its start to the end that a stop signal brings.
 class CProgramRuns

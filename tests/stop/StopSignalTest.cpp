@@ -41,21 +41,6 @@ const double kGoneBoundMs = kStopBoundMs;
 const double kGoneBoundMs = kStopBoundMs;
 #endif
 
-// The program's own part of the stop, from its word: to its exit ("ended <ns>"), or to the deadline
-// that cut its shut-down short; -1 when it said neither.
-double OwnPartMs(const CStopOutcome& o)
-{
-    const size_t cut = o.err.find(" ms after the stop signal, before its shut-down ended");
-    if (cut != std::string::npos)
-    {
-        const size_t number = o.err.rfind("stopped ", cut);
-        return number == std::string::npos ? -1 : std::atof(o.err.c_str() + number + 8);
-    }
-    const size_t ended = o.out.find("ended ");
-    if (ended == std::string::npos)
-        return -1;
-    return double(std::atoll(o.out.c_str() + ended + 6) - o.signalledAt) / 1e6;
-}
 // For a start under the busy loops to reach its moment.
 const std::chrono::milliseconds kReachLimit(120000);
 
@@ -174,7 +159,9 @@ void StopAtMoments(const char* program, const std::vector<CMoment>& moments)
                 run = itself.get();
             }
             else
+            {
                 ASSERT_TRUE(server.Start(m.moment, h, project));
+            }
             const bool start = std::string(m.moment) == "start";
             const bool reached =
                 start ? run->WaitForHandler(kReachLimit) : run->WaitForMoment(m.moment, kReachLimit);
@@ -187,8 +174,10 @@ void StopAtMoments(const char* program, const std::vector<CMoment>& moments)
                 << o.err;
             const double own = OwnPartMs(o);
             if (!m.real)
+            {
                 EXPECT_GE(own, 0) << "it said neither that it ended nor that it was cut short\n"
                                   << o.out << o.err;
+            }
             EXPECT_LE(own, kStopBoundMs) << o.err;
             EXPECT_LE(o.ms, kGoneBoundMs) << o.err;
             EXPECT_EQ(o.out.find("box after stop"), std::string::npos) << o.out;
