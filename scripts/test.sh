@@ -91,17 +91,15 @@ fi
 # ThreadSanitizer: only the tests labelled "tsan" and the layers they link are built. Warnings are
 # errors here too: g++ at -O1 may warn where the clang tree does not.
 next_stage "tsan build"
-tsan=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DQYR_TSAN=ON -DQYR_BENCH=OFF -DQYR_WERROR=ON "${link[@]}"
-      "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
-"$root/scripts/build.sh" build-tsan "${tsan[@]}" -- --target qyr_tsan_tests
-# Every other test's sources are compiled there as well, not linked: g++ warns of what clang lets
-# pass in them (a GoogleTest assertion as the body of an unbraced if, among others). The layering
-# probes are meant not to compile.
+"$root/scripts/build.sh" build-tsan -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DQYR_TSAN=ON -DQYR_BENCH=OFF -DQYR_WERROR=ON \
+    "${link[@]}" \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    -- --target qyr_tsan_tests
+# Every other test's sources are compiled there as well, neither linked nor waiting for what those
+# tests link: g++ warns of what clang lets pass in them (a GoogleTest assertion as the body of an
+# unbraced if, among others).
 next_stage "gcc test sources"
-mapfile -t test_objects < <(cmake --build "$root/build-tsan" -- -t targets all |
-    sed -n 's/^\(tests\/[^:]*\.o\): .*/\1/p' | grep -v '^tests/layering/')
-[ ${#test_objects[@]} -gt 0 ] || { echo "no test sources found in build-tsan"; exit 1; }
-"$root/scripts/build.sh" build-tsan "${tsan[@]}" -- -- "${test_objects[@]}"
+"$root/scripts/compile-tests.sh" build-tsan
 next_stage "tsan tests"
 (cd "$root/build-tsan" && TSAN_OPTIONS=second_deadlock_stack=1 \
     ctest -L '^tsan$' --no-tests=ignore --output-on-failure --parallel "$jobs")
