@@ -2,9 +2,9 @@
 # Sets up, checks the formatting (once the tree is formatted: .format-enforced), builds one clang tree
 # with AddressSanitizer and UndefinedBehaviorSanitizer holding the tests, benchmarks and libFuzzer
 # targets, runs every test case there and the journey on an X server, then fuzzes a share of the fuzz
-# targets; then builds only the tests labelled "tsan" (and what they link) under ThreadSanitizer and
-# runs them. Any failure fails the script; the last lines are the seconds of each stage and the
-# summary of the main test run.
+# targets; then builds only the tests labelled "tsan" (and what they link) under ThreadSanitizer with
+# gcc and runs them, and compiles every other test's sources there too. Any failure fails the script;
+# the last lines are the seconds of each stage and the summary of the main test run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Each stage's seconds are printed at the end (and when a stage fails).
@@ -95,6 +95,11 @@ next_stage "tsan build"
     "${link[@]}" \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -- --target qyr_tsan_tests
+# Every other test's sources are compiled there as well, neither linked nor waiting for what those
+# tests link: g++ warns of what clang lets pass in them (a GoogleTest assertion as the body of an
+# unbraced if, among others).
+next_stage "gcc test sources"
+"$root/scripts/compile-tests.sh" build-tsan
 next_stage "tsan tests"
 (cd "$root/build-tsan" && TSAN_OPTIONS=second_deadlock_stack=1 \
     ctest -L '^tsan$' --no-tests=ignore --output-on-failure --parallel "$jobs")

@@ -455,7 +455,8 @@ QImage Shoot(const QString& path)
 {
     QProcess import;
     import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    import.waitForFinished(20000);
+    // A loaded machine may take many seconds over the whole screen.
+    import.waitForFinished(120000);
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -1258,12 +1259,13 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
         return size_t(it - displays.begin());
     };
     // Pictures until one with the maker's mark clear of the displays shows each display named
-    // changed from the reference picture (the latest clear one before); false after a minute.
+    // changed from the reference picture (the latest clear one before); false after five minutes
+    // (a picture may take twenty seconds on a loaded machine).
     const auto awaitChanged = [&](QImage reference, std::vector<size_t> shown)
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 60000)
+        while (t.elapsed() < 300000)
         {
             AfxPumpMessages();
             const QImage now = Shoot(out + "/awaited.png");
