@@ -244,6 +244,7 @@ BOOL CMyPushChartShape::Push(int nValue, UINT nId)
 
 void CMyPushChartShape::Update()
 {
+    m_tEmptyAxisMs = CurrentTimeMs();
     ScrollGrid();
     UpdateControl();
 }
@@ -402,6 +403,8 @@ void CMyPushChartShape::DoPaint(CDC* pDC)
     if (m_nCapacity < 1)
         m_nCapacity = CapacityForWidth(rc.right - GetPlotLeft(*pDC, rc));
     TrimColumns();
+    if (m_tEmptyAxisMs == 0)
+        m_tEmptyAxisMs = CurrentTimeMs();
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     if (m_bShowLabels)
         internal_DrawMinMax(*pDC, rc);
@@ -626,7 +629,7 @@ void CMyPushChartShape::internal_DrawMinMax(CDC& dc, CRect& r)
         dc.TextOut(std::min(label.x - width / 2, r.right - width), labelY, text);
     }
     const int columns = x0 < r.right ? (r.right - x0 + interval - 1) / interval : 0;
-    const long long now = static_cast<long long>(std::time(nullptr));
+    const long long now = (m_tEmptyAxisMs != 0 ? m_tEmptyAxisMs : CurrentTimeMs()) / 1000;
     bool anyLabel = false;
     int lastLabel = 0;
     int k = 0;

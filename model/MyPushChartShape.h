@@ -202,6 +202,10 @@ private:
     long long m_nScrolled = 0;
     BOOL m_bFitRange = FALSE;
     double m_dPaintIncrease = 0.0; // set by DoPaint for the drawing steps of one paint
+    // The clock the time labels of a chart without samples show (ms, 0 before the first paint):
+    // read at the first paint and at each update of the whole chart, never by a paint of a part of
+    // it, so a partial repaint draws the same times as the rest of the chart.
+    long long m_tEmptyAxisMs = 0;
     // The tag of each line that InitChart made from a text, by line id (run time only).
     std::vector<CString> m_lineTags;
 };

@@ -521,6 +521,29 @@ TEST(PushChart, TimeLabelsStandUnderTheSamplesTakenAtTheirTimes)
     }
 }
 
+// A chart without samples labels its axis with the clock of its last whole update: a paint a
+// minute later, as when another window uncovers a part of it, draws the same times; an update moves
+// them on.
+TEST(PushChart, WithoutSamplesARepaintDrawsTheTimesOfTheLastUpdate)
+{
+    AfxEnsureApplication();
+    ClockedChart chart;
+    CRect rc(0, 0, 600, 256);
+    chart.Create(rc);
+    auto paint = [&]
+    {
+        QImage image(600, 256, QImage::Format_RGB32);
+        CImageDC dc(image);
+        chart.OnDrawFlat(&dc);
+        return image;
+    };
+    const QImage first = paint();
+    chart.now += 60000;
+    EXPECT_EQ(paint(), first);
+    chart.Update();
+    EXPECT_NE(paint(), first) << "the labels show the time of the update";
+}
+
 // The pens of the Trends screen are each 0 to 100: the value axis reads 0 to 100 in round steps and a
 // pen at 100 draws near the top of the plot; a pen range of 0 to 1000 gives ten times the step.
 TEST(PushChart, ThePensRangeSpansTheValueAxis)

@@ -432,9 +432,13 @@ TEST_F(GroupTest, EditItemThroughTheItemDialog)
             data.hClient = 0x00ABCDEF;
             return IDOK;
         });
+    item->SetChanged(FALSE);
     EXPECT_TRUE(item->EditItem());
     ASSERT_EQ(1u, m_boxes.size());
     EXPECT_EQ(L"Are you sure ?\n\nServer can't find client item afterwards.", m_boxes[0]);
+    // Made active again, the item gets its first report from the server's update thread; it must be
+    // in before the handle changes, or it could land after the last read as a report of that read.
+    ASSERT_TRUE(WaitFor([&] { return item->IsChanged(); }));
     item->SetChanged(FALSE);
     EXPECT_TRUE(group->ReadItemsSync(OPC_DS_CACHE));
     EXPECT_TRUE(item->IsChanged());
