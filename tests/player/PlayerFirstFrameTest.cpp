@@ -120,8 +120,22 @@ TEST(PlayerFirstFrame, DemoShowsItsItemsStatesAndItsWholeMainScreenFromTheFirstP
 
     // The frame as it is first drawn: start-up is over and nothing has been pumped yet.
     CRunCanvas* canvas = demo.view->GetCanvas();
-    const QImage first = canvas->GetWidget()->grab().toImage();
+    QImage first = canvas->GetWidget()->grab().toImage();
     first.save(QStringLiteral(QYR_SHOT_DIR "/first-frame.png"));
+    // The maker's mark, red or green among its colours, wanders and may stand over the switch: then
+    // it is taken off and the frame drawn again, still before anything has been pumped.
+    const CRect valveAt = canvas->CanvasToClient(valve->GetSnapRect());
+    for (CFODrawShape* shape : *demo.Model()->GetShapes())
+    {
+        CRect over;
+        if (shape->GetType() == XFO_DEMO_SHAPE_TYPE &&
+            over.IntersectRect(canvas->CanvasToClient(shape->GetSnapRect()), valveAt))
+        {
+            TakeOffMakersMark(demo.Model());
+            first = canvas->GetWidget()->grab().toImage();
+            break;
+        }
+    }
     EXPECT_EQ(ShapesWithoutValue(demo.Model()), 0);
     const double valveFirst = valve->GetCurrentValue();
     // The state the valve is in: it changes only when the operator switches it.
@@ -136,8 +150,7 @@ TEST(PlayerFirstFrame, DemoShowsItsItemsStatesAndItsWholeMainScreenFromTheFirstP
     EXPECT_EQ(valveFirst != 0.0, on);
     EXPECT_NE(valveFirst, DBL_MIN);
     // The switch's bar is red while on, green while off; its designed look is on.
-    const CRect at = canvas->CanvasToClient(valve->GetSnapRect());
-    const QRect rc(at.left, at.top, at.Width(), at.Height());
+    const QRect rc(valveAt.left, valveAt.top, valveAt.Width(), valveAt.Height());
     const int red = PixelsNear(first, rc, QColor(255, 0, 0));
     const int green = PixelsNear(first, rc, QColor(0, 255, 0));
     EXPECT_GT(on ? red : green, 20) << "red " << red << ", green " << green;

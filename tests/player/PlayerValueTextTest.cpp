@@ -232,6 +232,8 @@ TEST(PlayerValueText, TheLargestI4IsDrawnInFull)
                      { WriteValueScreen(root.root + "/Demo/demo/XdgFiles/Values.xdg", {L"Memory.I4"}); });
     ASSERT_NE(demo.view, nullptr);
     ASSERT_TRUE(demo.view->SwitchScreen(L"Values.xdg"));
+    // The mark wanders over what is compared.
+    TakeOffMakersMark(demo.Model());
     auto* label = Named<CFOPSimpleLabelShape>(demo.Model(), L"Memory.I4");
     auto* reference = Named<CFOPSimpleLabelShape>(demo.Model(), L"Reference");
     ASSERT_NE(label, nullptr);
