@@ -30,15 +30,17 @@ TEST(ScreenSettingRoadRun, TheScreensStartTimerAndCloseProceduresRunAtThePeriodS
     EXPECT_EQ(demo.Global(L"#Started"), 1.0);
     EXPECT_EQ(demo.view->GetTimerProcedure(), CString(L"OnTick"));
 
-    // Five steps of the timer procedure take about half a second at 100 ms: never less than four
-    // periods (a timer may come a little early), and less than the four periods that the default
-    // of 1000 ms would take at the least (a loaded machine may hold a step back).
+    // Five steps of the timer procedure take about half a second at 100 ms, and less than the four
+    // periods that the default of 1000 ms would take at the least (a loaded machine may hold a step
+    // back). A step held back does not move the later ones: the first of the five may be one that
+    // was due up to a period before the clock started, so at least three periods pass (a timer may
+    // come a little early).
     const int first = demo.view->GetTimerStep();
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= first + 5; }));
     const qint64 elapsed = clock.elapsed();
-    EXPECT_GE(elapsed, 4 * 100 * 9 / 10);
+    EXPECT_GE(elapsed, 3 * 100 * 9 / 10);
     EXPECT_LT(elapsed, 4 * 1000 * 9 / 10);
     // Every step ran the procedure: its count is the view's.
     EXPECT_EQ(demo.Global(L"#Ticks"), double(demo.view->GetTimerStep()));
