@@ -1,5 +1,5 @@
 // QYRView, QYRMView and QYRDraw told to stop (SIGTERM), each time in a fresh start of the program, at
-// one moment after another (starting, idle, a screen switch, closing, behind an open keypad or box),
+// one moment after another (starting, idle, a screen switch, behind an open keypad, box or question),
 // under four busy loops per processor: from the signal to the process gone (goal: under 0.5 s), with
 // counters for the slowest, the slowest of the programs' own part, and how often their deadline cut
 // the shut-down short. Its figure counts on a build without sanitizers: theirs add their own end to
@@ -61,15 +61,17 @@ void StopAtMoments(benchmark::State& state, const char* program, const std::vect
     state.counters["cut_short"] = cutShort;
 }
 
+// Not "close": the demo's close procedure is one line, so a program closed without a signal ends by
+// itself before most signals land (the stop test closes behind a close procedure that never ends).
 void BM_StopQYRView(benchmark::State& state)
 {
-    StopAtMoments(state, "QYRView", {"start", "idle", "switch", "close", "real-keypad"});
+    StopAtMoments(state, "QYRView", {"start", "idle", "switch", "real-keypad"});
 }
 BENCHMARK(BM_StopQYRView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(25);
 
 void BM_StopQYRMView(benchmark::State& state)
 {
-    StopAtMoments(state, "QYRMView", {"start", "idle", "child", "close", "real-quit"});
+    StopAtMoments(state, "QYRMView", {"start", "idle", "child", "real-quit"});
 }
 BENCHMARK(BM_StopQYRMView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
