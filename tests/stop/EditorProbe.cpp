@@ -47,11 +47,5 @@ bool Step(const QByteArray& moment)
 
 int main(int argc, char** argv)
 {
-    ServeFreshStarts(argc, argv);
-    QyrEndOnStopSignals();
-    QApplication qtApp(argc, argv);
-    qtApp.setQuitOnLastWindowClosed(false);
-    CProbe probe("QYRDraw", &Step);
-    CQYRDrawApp theApp;
-    return AfxWinMain(argc, argv);
+    return RunProbe<CQYRDrawApp>(argc, argv, "QYRDraw", &Step);
 }

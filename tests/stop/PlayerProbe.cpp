@@ -82,11 +82,5 @@ bool Step(const QByteArray& moment)
 
 int main(int argc, char** argv)
 {
-    ServeFreshStarts(argc, argv);
-    QyrEndOnStopSignals();
-    QApplication qtApp(argc, argv);
-    qtApp.setQuitOnLastWindowClosed(false);
-    CProbe probe("QYRView", &Step);
-    CQYRViewApp theApp;
-    return AfxWinMain(argc, argv);
+    return RunProbe<CQYRViewApp>(argc, argv, "QYRView", &Step);
 }

@@ -6,6 +6,8 @@
 
 #include "mfc/ModalHook.h"
 #include "mfc/Terminate.h"
+#include "mfc/WinApp.h"
+#include "symbols/StopSignals.h"
 #include "symbols/HeadlessAnswers.h"
 
 #include <QApplication>
@@ -150,4 +152,16 @@ private:
     QTimer m_timer;
     bool m_done = false;
 };
+// The main of a probe: the program's own start (its application object TApp) with the driver.
+template <class TApp> int RunProbe(int argc, char** argv, const char* program, CProbe::Step step)
+{
+    ServeFreshStarts(argc, argv);
+    QyrEndOnStopSignals();
+    QApplication qtApp(argc, argv);
+    qtApp.setQuitOnLastWindowClosed(false);
+    CProbe probe(program, std::move(step));
+    TApp theApp;
+    return AfxWinMain(argc, argv);
+}
+
 } // namespace stop_probe

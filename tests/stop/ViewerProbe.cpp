@@ -57,11 +57,5 @@ bool Step(const QByteArray& moment)
 
 int main(int argc, char** argv)
 {
-    ServeFreshStarts(argc, argv);
-    QyrEndOnStopSignals();
-    QApplication qtApp(argc, argv);
-    qtApp.setQuitOnLastWindowClosed(false);
-    CProbe probe("QYRMView", &Step);
-    CQYRMViewApp theApp;
-    return AfxWinMain(argc, argv);
+    return RunProbe<CQYRMViewApp>(argc, argv, "QYRMView", &Step);
 }
