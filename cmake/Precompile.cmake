@@ -23,3 +23,17 @@ function(qyr_precompile target)
     list(TRANSFORM headers REPLACE "^(.+)$" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
     target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
+
+# Unity batches: each target's sources are compiled a few at a time as one unit, so the headers they
+# share are parsed, and their inline functions generated, once a batch rather than once a source.
+# -DQYR_UNITY=OFF compiles each source on its own (to check that every file builds alone). A target
+# whose sources share file-local names opts out with qyr_no_unity(<target>).
+option(QYR_UNITY "Compile in unity batches" OFF)
+set(QYR_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
+if(QYR_UNITY)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QYR_UNITY_BATCH})
+endif()
+function(qyr_no_unity target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+endfunction()

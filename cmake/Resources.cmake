@@ -75,4 +75,6 @@ static const AFX_RESOURCE_FILE kFiles[] = {
 __attribute__((init_priority(1000))) static const AfxResourceRegistrar kRegistrar(\"${module}\", kText, kFiles, ${i});
 " @ONLY)
     target_sources(${target} PRIVATE ${out})
+    # Each module's table has the same names; it stays a unit of its own in a unity build.
+    set_source_files_properties(${out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

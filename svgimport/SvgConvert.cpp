@@ -24,7 +24,7 @@
 namespace
 {
 // Elements nested deeper than this are not converted.
-constexpr int kMaxDepth = 256;
+constexpr int kMaxNesting = 256;
 // Point lists longer than this are cut.
 constexpr size_t kMaxListNumbers = 2000000;
 
@@ -308,7 +308,7 @@ CFODrawShape* CFOPSvgConvert::MakeImage(const CXDNamedNode& attrs)
 
 void CFOPSvgConvert::ConvertElement(CXDXmlNode node, SvgGroupContext* pParent, int depth)
 {
-    if (depth >= kMaxDepth)
+    if (depth >= kMaxNesting)
         return;
     CXDXmlNode children = node.GetChildNodes();
     const int n = children.GetNodeListSize();

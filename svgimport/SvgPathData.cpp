@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr double kDegree = 0.017453292519943295;
+constexpr double kPathDegree = 0.017453292519943295;
 constexpr double kLimit = 1.0e7;
 
 int Cut(double v)
@@ -130,7 +130,7 @@ void ArcToBeziers(FOPSimplePolygon& polygon, double& x0, double& y0, double rota
         y0 = y;
         return;
     }
-    const double phi = rotation * kDegree;
+    const double phi = rotation * kPathDegree;
     const double cp = std::cos(phi), sp = std::sin(phi);
     const double hx = (x0 - x) / 2, hy = (y0 - y) / 2;
     const double x1 = cp * hx + sp * hy, y1 = -sp * hx + cp * hy;

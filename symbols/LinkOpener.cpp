@@ -7,7 +7,7 @@
 
 namespace
 {
-std::mutex g_lock;
+std::mutex g_openLock;
 LinkOpenerFn g_opener;
 
 BOOL OpenWithDesktop(const CString& strAddress)
@@ -45,7 +45,7 @@ BOOL OpenLinkInBrowser(LPCWSTR lpszLink, int)
         return FALSE;
     LinkOpenerFn opener;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_openLock);
         opener = g_opener;
     }
     return opener ? opener(address) : OpenWithDesktop(address);
@@ -53,7 +53,7 @@ BOOL OpenLinkInBrowser(LPCWSTR lpszLink, int)
 
 LinkOpenerFn SetLinkOpener(LinkOpenerFn fn)
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_openLock);
     LinkOpenerFn old = std::move(g_opener);
     g_opener = std::move(fn);
     return old;

@@ -39,7 +39,7 @@ namespace
 const wchar_t kStates[] = L"STATE_0$C_C,A,FF0000#H_H,B@STATE_1$C_C,A,00FF00";
 const wchar_t kLines[] = L"Flow$FF0000,0,100,Flow,No@Level$0000FF,0,100,Level,No";
 
-void Press(CWnd& dlg, int nID)
+void PressButton(CWnd& dlg, int nID)
 {
     behaviourtest::Click(dlg, nID);
 }
@@ -109,16 +109,16 @@ TEST_F(CEndToEndTest, BehaviourMadeInTheDesignViewIsSavedAndReadBackWithTheSameT
             .Then(
                 [](CDialog& d)
                 {
-                    Press(d, 1041);
-                    Press(d, 1041);
+                    PressButton(d, 1041);
+                    PressButton(d, 1041);
                     return IDOK;
                 })
             .Then(
                 [](CDialog& d)
                 {
                     EXPECT_EQ(CString(L"STATE_0"), ItemText(d, 1035));
-                    Press(d, 1056);
-                    Press(d, 1041);
+                    PressButton(d, 1056);
+                    PressButton(d, 1041);
                     return IDOK;
                 })
             .Then([](CDialog& d) { return AnswerColour(d, L"A", RGB(255, 0, 0)); })
@@ -127,14 +127,14 @@ TEST_F(CEndToEndTest, BehaviourMadeInTheDesignViewIsSavedAndReadBackWithTheSameT
                 {
                     auto* all = static_cast<CListBox*>(d.GetDlgItem(IDC_HIDE_ALL));
                     all->SetCurSel(all->FindStringExact(-1, L"B"));
-                    Press(d, IDC_HIDE_MOVE);
+                    PressButton(d, IDC_HIDE_MOVE);
                     return IDOK;
                 })
             .Then(
                 [](CDialog& d)
                 {
                     EXPECT_EQ(CString(L"STATE_1"), ItemText(d, 1035));
-                    Press(d, 1056);
+                    PressButton(d, 1056);
                     return IDOK;
                 })
             .Then([](CDialog& d) { return AnswerColour(d, L"A", RGB(0, 255, 0)); });
@@ -154,7 +154,7 @@ TEST_F(CEndToEndTest, BehaviourMadeInTheDesignViewIsSavedAndReadBackWithTheSameT
             return [dValue](CDialog& d)
             {
                 static_cast<CValueSubStateDlg&>(d).SetBounds(dValue, dValue);
-                Press(d, 1222);
+                PressButton(d, 1222);
                 return IDOK;
             };
         };
@@ -172,8 +172,8 @@ TEST_F(CEndToEndTest, BehaviourMadeInTheDesignViewIsSavedAndReadBackWithTheSameT
             .Then(
                 [](CDialog& d)
                 {
-                    Press(d, 1041);
-                    Press(d, 1041);
+                    PressButton(d, 1041);
+                    PressButton(d, 1041);
                     return IDOK;
                 })
             .Then(range(0))
@@ -196,7 +196,7 @@ TEST_F(CEndToEndTest, BehaviourMadeInTheDesignViewIsSavedAndReadBackWithTheSameT
             .Then(
                 [](CDialog& d)
                 {
-                    Press(d, 1041);
+                    PressButton(d, 1041);
                     return IDOK;
                 })
             .Then(
@@ -212,7 +212,7 @@ TEST_F(CEndToEndTest, BehaviourMadeInTheDesignViewIsSavedAndReadBackWithTheSameT
                     else
                         static_cast<CValueSubStateDlg&>(d).SetBounds(10, 90);
                     EXPECT_EQ(CString(L"10,90"), ItemText(d, 1035));
-                    Press(d, 1056);
+                    PressButton(d, 1056);
                     return IDOK;
                 })
             .Then([](CDialog& d) { return AnswerColour(d, L"V", RGB(0, 0, 255)); });
@@ -236,7 +236,7 @@ TEST_F(CEndToEndTest, BehaviourMadeInTheDesignViewIsSavedAndReadBackWithTheSameT
                 [&](CDialog& d)
                 {
                     menuEditor = dynamic_cast<CMenuEditorDlg*>(&d) != nullptr;
-                    Press(d, 1041);
+                    PressButton(d, 1041);
                     return IDOK;
                 })
             .Then([](CDialog&) { return IDOK; });
@@ -280,8 +280,8 @@ TEST_F(CEndToEndTest, BehaviourMadeInTheDesignViewIsSavedAndReadBackWithTheSameT
             .Then(
                 [](CDialog& d)
                 {
-                    Press(d, 1041);
-                    Press(d, 1041);
+                    PressButton(d, 1041);
+                    PressButton(d, 1041);
                     return IDOK;
                 })
             .Then(

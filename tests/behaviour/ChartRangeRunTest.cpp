@@ -18,7 +18,7 @@ using namespace player_test;
 
 namespace
 {
-QRgb PixelAt(RunningDemo& demo, CPoint point)
+QRgb ChartPixelAt(RunningDemo& demo, CPoint point)
 {
     auto* canvas = demo.view->GetCanvas();
     const QImage image = canvas->GetWidget()->grab().toImage();
@@ -30,11 +30,11 @@ QRgb PixelAt(RunningDemo& demo, CPoint point)
 QRgb TopPixel(RunningDemo& demo, CFODrawShape* shape)
 {
     const CRect rc = shape->GetSnapRect();
-    return PixelAt(demo, CPoint(rc.CenterPoint().x, rc.top + 3));
+    return ChartPixelAt(demo, CPoint(rc.CenterPoint().x, rc.top + 3));
 }
 
 // The pixels of the shape's picture in the player that lie near the colour: a line drawn in it.
-int PixelsNear(RunningDemo& demo, CFODrawShape* shape, COLORREF colour)
+int ChartPixelsNear(RunningDemo& demo, CFODrawShape* shape, COLORREF colour)
 {
     auto* canvas = demo.view->GetCanvas();
     const QImage image = canvas->GetWidget()->grab().toImage();
@@ -171,7 +171,7 @@ TEST(ChartRangeRun, ChartLinesRangesHideRulesAndHideEventsGivenInTheEditorFollow
     ASSERT_TRUE(PumpUntil([&] { return timeChart->GetSampleCount(0) >= 10; }, 30000))
         << timeChart->GetSampleCount(0) << " samples";
     for (const COLORREF colour : {RGB(255, 0, 0), RGB(0, 255, 255), RGB(255, 255, 0)})
-        EXPECT_GT(PixelsNear(demo, timeChart, colour), 5) << std::hex << colour;
+        EXPECT_GT(ChartPixelsNear(demo, timeChart, colour), 5) << std::hex << colour;
     demo.view->GetCanvas()->GetWidget()->grab().toImage().save(
         QStringLiteral(QYR_SHOT_DIR "/chart-range-run.png"));
 

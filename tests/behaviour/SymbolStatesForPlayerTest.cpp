@@ -27,7 +27,7 @@
 
 using namespace eventstest;
 using behaviourtest::BindThroughKeyValues;
-using behaviourtest::CDialogScript;
+
 using behaviourtest::DragArrow;
 
 namespace
@@ -64,7 +64,7 @@ TEST_F(CEventsTest, SymbolGivenAStateAndARangeThatChoosesItSavedForThePlayer)
     // text. The tool says how a value reaches the state.
     CString note;
     {
-        CDialogScript script;
+        behaviourtest::CDialogScript script;
         script
             .Then(
                 [&](CDialog& d)
@@ -98,7 +98,7 @@ TEST_F(CEventsTest, SymbolGivenAStateAndARangeThatChoosesItSavedForThePlayer)
 
     // Value Change Animate: the range 25 to 75 that switches to "RUN".
     {
-        CDialogScript script;
+        behaviourtest::CDialogScript script;
         script
             .Then(
                 [](CDialog& d)
@@ -133,7 +133,7 @@ TEST_F(CEventsTest, SymbolGivenAStateAndARangeThatChoosesItSavedForThePlayer)
 
     // Now a range reaches the state: the tool keeps quiet on OK.
     {
-        CDialogScript script;
+        behaviourtest::CDialogScript script;
         script.Then(
             [](CDialog& d)
             {
@@ -158,7 +158,7 @@ TEST_F(CEventsTest, SwitchGivenColourRangesOnItselfShowsThemInTheValueTestAndIsS
     view->ClearSelection();
     view->SelectShape(symbol);
     {
-        CDialogScript script;
+        behaviourtest::CDialogScript script;
         script
             .Then(
                 [](CDialog& d)

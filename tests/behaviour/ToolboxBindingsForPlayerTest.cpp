@@ -46,7 +46,7 @@ const wchar_t* TagFor(UINT type)
 }
 
 // A grid of cells 180 by 170, six to a row.
-CPoint Cell(int n)
+CPoint ToolboxCell(int n)
 {
     return CPoint(100 + 180 * (n % 6), 95 + 170 * (n / 6));
 }
@@ -73,7 +73,7 @@ TEST_F(CEventsTest, ToolboxItemsBoundThroughKeyValuesSavedWithTheScreen)
                 continue;
             if (item.GetType() == FO_COMP_SIMPLELABEL)
                 labels.push_back(item);
-            CFODrawShape* shape = view->DoDropToolBoxItem(item.GetType(), Cell(n++), &item);
+            CFODrawShape* shape = view->DoDropToolBoxItem(item.GetType(), ToolboxCell(n++), &item);
             ASSERT_NE(shape, nullptr) << item.GetType();
             CString name;
             name.Format(L"T%u", item.GetType());
@@ -92,7 +92,7 @@ TEST_F(CEventsTest, ToolboxItemsBoundThroughKeyValuesSavedWithTheScreen)
     };
     for (const KeyValues& keys : more)
     {
-        CFODrawShape* shape = view->DoDropToolBoxItem(FO_COMP_SIMPLELABEL, Cell(n++), &labels.front());
+        CFODrawShape* shape = view->DoDropToolBoxItem(FO_COMP_SIMPLELABEL, ToolboxCell(n++), &labels.front());
         ASSERT_NE(shape, nullptr);
         EXPECT_TRUE(BindThroughKeyValues(view, shape, keys)) << keys.strName.ToUtf8();
     }

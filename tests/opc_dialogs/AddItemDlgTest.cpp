@@ -15,7 +15,7 @@ namespace
 const int IDC_TAG = 12500;
 const int IDC_FILTER = 12503;
 const int IDC_FIND_NOW = 12539;
-const int IDC_TAGS = 12502;
+const int IDC_ADD_TAGS = 12502;
 const int IDC_STATUS = 12544;
 const int IDC_ADD = 12538;
 // Leaves of the hierarchical stand-in: 9 simulated, 18 memory, 6 plant and 10,000 bulk tags.
@@ -47,7 +47,7 @@ protected:
     {
         Type(dlg, IDC_FILTER, "Tag00*");
         Click(dlg, IDC_FIND_NOW);
-        Widget<QListWidget>(dlg, IDC_TAGS)->selectAll();
+        Widget<QListWidget>(dlg, IDC_ADD_TAGS)->selectAll();
         Click(dlg, IDC_ADD);
         return Text(dlg, IDCANCEL);
     }
@@ -63,13 +63,13 @@ TEST_F(AddItemDlgTest, ListsEveryLeafAsItsFullPathSortedAndFilters)
     CString tag;
     m_work = [&](CDialog* dlg)
     {
-        all = Lines(dlg, IDC_TAGS);
+        all = Lines(dlg, IDC_ADD_TAGS);
         status = Text(dlg, IDC_STATUS);
         Shoot(dlg, "picker");
         Type(dlg, IDC_FILTER, "Tag00*");
         Click(dlg, IDC_FIND_NOW);
-        filtered = Lines(dlg, IDC_TAGS);
-        Widget<QListWidget>(dlg, IDC_TAGS)->setCurrentRow(5);
+        filtered = Lines(dlg, IDC_ADD_TAGS);
+        Widget<QListWidget>(dlg, IDC_ADD_TAGS)->setCurrentRow(5);
         tag = Text(dlg, IDC_TAG);
         return IDOK;
     };
@@ -102,7 +102,7 @@ TEST_F(AddItemDlgTest, AddPutsTheSelectedTagsIntoTheGroupInOneCallInReverseOrder
     m_work = [&](CDialog* dlg)
     {
         cancelText = AddBulkTags(dlg);
-        EXPECT_TRUE(Widget<QListWidget>(dlg, IDC_TAGS)->selectedItems().isEmpty());
+        EXPECT_TRUE(Widget<QListWidget>(dlg, IDC_ADD_TAGS)->selectedItems().isEmpty());
         Shoot(dlg, "picker-added");
         return IDCANCEL;
     };
@@ -162,12 +162,12 @@ TEST_F(AddItemDlgTest, TypedTagWithoutSelectionAndNothingAtAll)
     ASSERT_NE(group, nullptr);
     m_work = [&](CDialog* dlg)
     {
-        Widget<QListWidget>(dlg, IDC_TAGS)->clearSelection();
+        Widget<QListWidget>(dlg, IDC_ADD_TAGS)->clearSelection();
         Type(dlg, IDC_TAG, "");
         Click(dlg, IDC_ADD);
         EXPECT_EQ(Text(dlg, IDCANCEL), CString(L"Cancel"));
         Type(dlg, IDC_TAG, "Memory.R8");
-        Widget<QListWidget>(dlg, IDC_TAGS)->clearSelection();
+        Widget<QListWidget>(dlg, IDC_ADD_TAGS)->clearSelection();
         Click(dlg, IDC_ADD);
         EXPECT_TRUE(Text(dlg, IDC_TAG).IsEmpty());
         return IDCANCEL;
@@ -207,10 +207,10 @@ TEST_F(AddItemDlgTest, AFailedLeafEnumerationIsReportedAndTheDialogStaysUsable)
     HRESULT reported = S_OK;
     m_work = [&](CDialog* dlg)
     {
-        first = Lines(dlg, IDC_TAGS);
+        first = Lines(dlg, IDC_ADD_TAGS);
         reported = server->GetLastError();
         Click(dlg, IDC_FIND_NOW);
-        again = Lines(dlg, IDC_TAGS);
+        again = Lines(dlg, IDC_ADD_TAGS);
         return IDCANCEL;
     };
     COPCPickTagDlgData data;
@@ -261,7 +261,7 @@ TEST_F(AddItemDlgTest, AccessAndTypeFiltersNarrowTheList)
             {
                 Click(dlg, IDC_FIND_NOW);
             }
-            lines = Lines(dlg, IDC_TAGS);
+            lines = Lines(dlg, IDC_ADD_TAGS);
             return IDCANCEL;
         };
         COPCPickTagDlgData data;

@@ -22,7 +22,7 @@ using namespace figkit_test;
 namespace
 {
 // A rectangle that counts how often each canvas draws it.
-class CCountingShape : public CFORectShape
+class CCountingViewShape : public CFORectShape
 {
 public:
     int draws = 0;
@@ -70,9 +70,9 @@ COLORREF PixelAt(const QImage& image, int x, int y)
     return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
-CCountingShape* AddRect(CFODataModel& model, const CRect& rc)
+CCountingViewShape* AddRect(CFODataModel& model, const CRect& rc)
 {
-    auto* shape = new CCountingShape;
+    auto* shape = new CCountingViewShape;
     CRect pos = rc;
     shape->Create(pos);
     shape->SetBkColor(RGB(255, 255, 255));
@@ -98,7 +98,7 @@ TEST_F(FigkitViews, AChangedShapeRedrawsInEveryViewOfTheModel)
     ASSERT_TRUE(second.CreateCanvas(nullptr, CRect(300, 0, 540, 160)));
     first.SetCurrentModel(&model);
     second.SetCurrentModel(&model);
-    CCountingShape* shape = AddRect(model, CRect(20, 20, 80, 70));
+    CCountingViewShape* shape = AddRect(model, CRect(20, 20, 80, 70));
     AddRect(model, CRect(150, 20, 220, 70));
     ShowAndSettle(first);
     ShowAndSettle(second);
@@ -141,13 +141,13 @@ TEST_F(FigkitViews, APartialRepaintDrawsOnlyTheShapesItsRegionTouches)
     CViewCanvas canvas;
     ASSERT_TRUE(canvas.CreateCanvas(nullptr, CRect(0, 0, 300, 200)));
     canvas.SetCurrentModel(&model);
-    CCountingShape* left = AddRect(model, CRect(10, 10, 60, 60));
-    CCountingShape* middle = AddRect(model, CRect(120, 10, 170, 60));
-    CCountingShape* bottom = AddRect(model, CRect(10, 120, 60, 170));
+    CCountingViewShape* left = AddRect(model, CRect(10, 10, 60, 60));
+    CCountingViewShape* middle = AddRect(model, CRect(120, 10, 170, 60));
+    CCountingViewShape* bottom = AddRect(model, CRect(10, 120, 60, 170));
     ShowAndSettle(canvas);
     EXPECT_GE(left->draws, 1);
     EXPECT_GE(bottom->draws, 1);
-    for (CCountingShape* s : {left, middle, bottom})
+    for (CCountingViewShape* s : {left, middle, bottom})
         s->draws = 0;
 
     middle->SetCurrentValue(42.0);
@@ -176,11 +176,11 @@ TEST_F(FigkitViews, AShapeBetweenThePiecesOfARepaintRegionIsNotDrawn)
     CViewCanvas canvas;
     ASSERT_TRUE(canvas.CreateCanvas(nullptr, CRect(0, 0, 300, 200)));
     canvas.SetCurrentModel(&model);
-    CCountingShape* topLeft = AddRect(model, CRect(10, 10, 40, 40));
-    CCountingShape* between = AddRect(model, CRect(120, 80, 160, 120));
-    CCountingShape* bottomRight = AddRect(model, CRect(250, 150, 280, 180));
+    CCountingViewShape* topLeft = AddRect(model, CRect(10, 10, 40, 40));
+    CCountingViewShape* between = AddRect(model, CRect(120, 80, 160, 120));
+    CCountingViewShape* bottomRight = AddRect(model, CRect(250, 150, 280, 180));
     ShowAndSettle(canvas);
-    for (CCountingShape* s : {topLeft, between, bottomRight})
+    for (CCountingViewShape* s : {topLeft, between, bottomRight})
         s->draws = 0;
     canvas.paintClips.clear();
 
@@ -203,14 +203,14 @@ TEST_F(FigkitViews, ManyScatteredChangesRepaintAsAFullPaintWould)
     CViewCanvas canvas;
     ASSERT_TRUE(canvas.CreateCanvas(nullptr, CRect(0, 0, 320, 240)));
     canvas.SetCurrentModel(&model);
-    std::vector<CCountingShape*> shapes;
+    std::vector<CCountingViewShape*> shapes;
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 12; ++x)
             shapes.push_back(AddRect(model, CRect(4 + x * 26, 4 + y * 26, 26 + x * 26, 26 + y * 26)));
-    for (CCountingShape* s : shapes)
+    for (CCountingViewShape* s : shapes)
         s->SetBrushType(1);
     ShowAndSettle(canvas);
-    for (CCountingShape* s : shapes)
+    for (CCountingViewShape* s : shapes)
         s->draws = 0;
     // Every other shape of the top six rows changes: more pieces than a paint clips to one by one.
     for (size_t i = 0; i < 72; i += 2)
@@ -233,7 +233,7 @@ TEST_F(FigkitViews, ViewsThatLeaveOrGoAreNoLongerTold)
 {
     CFODataModel model;
     CViewCanvas staying;
-    CCountingShape* shape = AddRect(model, CRect(0, 0, 10, 10));
+    CCountingViewShape* shape = AddRect(model, CRect(0, 0, 10, 10));
     staying.SetCurrentModel(&model);
     {
         CViewCanvas leaving;

@@ -21,7 +21,7 @@ using namespace wndtest;
 namespace
 {
 // Notes the scroll positions its spins report and the list notifications.
-class CHost : public CWnd
+class CSpinHost : public CWnd
 {
 public:
     std::vector<int> scrolls;
@@ -57,7 +57,7 @@ class SpinProgress : public CWndTestBase
 
 TEST_F(SpinProgress, SpinStepsInsideItsRangeAndWritesItsBuddy)
 {
-    CHost host;
+    CSpinHost host;
     ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 100), nullptr, 0));
     CEdit edit;
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 80, 30), &host, 11));
@@ -89,7 +89,7 @@ TEST_F(SpinProgress, SpinStepsInsideItsRangeAndWritesItsBuddy)
 
 TEST_F(SpinProgress, ProgressBarKeepsItsPositionInRangeAndReturnsThePreviousOne)
 {
-    CHost host;
+    CSpinHost host;
     ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 100), nullptr, 0));
     CProgressCtrl bar;
     ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 210, 30), &host, 13));
@@ -111,7 +111,7 @@ TEST_F(SpinProgress, ProgressBarKeepsItsPositionInRangeAndReturnsThePreviousOne)
 
 TEST_F(SpinProgress, OwnerDrawnListBoxDrawsEveryRowAtTheHeightItMeasures)
 {
-    CHost host;
+    CSpinHost host;
     ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 200), nullptr, 0));
     CDrawnList list;
     ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
@@ -139,7 +139,7 @@ TEST_F(SpinProgress, OwnerDrawnListBoxDrawsEveryRowAtTheHeightItMeasures)
 
 TEST_F(SpinProgress, ListControlTellsClicksAndDoubleClicksAndCtrlAddsRows)
 {
-    CHost host;
+    CSpinHost host;
     ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
     CListCtrl list;
     ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &host, 15));

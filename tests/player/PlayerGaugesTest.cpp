@@ -26,7 +26,7 @@ template <class Canvas> QImage LookOf(Canvas* canvas, CFODrawShape* shape)
 }
 
 // The share of pixels that differ clearly (more than an antialiased edge).
-double Differing(const QImage& a, const QImage& b)
+double DifferingShare(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size() || a.isNull())
         return 1.0;
@@ -41,7 +41,7 @@ void HideMakersMark(CFODataModel* model)
             shape->SetVisible(FALSE);
 }
 
-CFODrawShape* Named(CFODataModel* model, const wchar_t* name)
+CFODrawShape* GaugeNamed(CFODataModel* model, const wchar_t* name)
 {
     for (CFODrawShape* shape : *model->GetShapes())
         if (shape->GetObjectName() == name)
@@ -107,8 +107,8 @@ TEST(PlayerGauges, TheDialMeterShowsTheScaleTheEditorDraws)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(QString::fromWCharArray(c.name).toStdString());
-        auto* drawn = dynamic_cast<CExtMeterShape*>(Named(&editor, c.name));
-        auto* shown = dynamic_cast<CExtMeterShape*>(Named(demo.Model(), c.name));
+        auto* drawn = dynamic_cast<CExtMeterShape*>(GaugeNamed(&editor, c.name));
+        auto* shown = dynamic_cast<CExtMeterShape*>(GaugeNamed(demo.Model(), c.name));
         ASSERT_NE(drawn, nullptr);
         ASSERT_NE(shown, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return shown->IsShowingValue(); })) << "no value reached the meter";
@@ -125,7 +125,7 @@ TEST(PlayerGauges, TheDialMeterShowsTheScaleTheEditorDraws)
         inEditor.save(shots + "/" + QString::fromWCharArray(c.name) + "-editor.png");
         inPlayer.save(shots + "/" + QString::fromWCharArray(c.name) + "-player.png");
         // The editor marks the meter's port; nothing else differs.
-        EXPECT_LT(Differing(inEditor, inPlayer), 0.01);
+        EXPECT_LT(DifferingShare(inEditor, inPlayer), 0.01);
     }
 }
 
@@ -191,8 +191,8 @@ TEST(PlayerGauges, EveryInstrumentDrawsInTheEditorAsInThePlayer)
     for (int i = 0; i < count; ++i)
     {
         SCOPED_TRACE(rows[i].lpszCtrlName);
-        auto* drawn = dynamic_cast<CFOiControlShape*>(Named(&editor, rows[i].lpszCtrlName));
-        auto* shown = dynamic_cast<CFOiControlShape*>(Named(demo.Model(), rows[i].lpszCtrlName));
+        auto* drawn = dynamic_cast<CFOiControlShape*>(GaugeNamed(&editor, rows[i].lpszCtrlName));
+        auto* shown = dynamic_cast<CFOiControlShape*>(GaugeNamed(demo.Model(), rows[i].lpszCtrlName));
         ASSERT_NE(drawn, nullptr);
         ASSERT_NE(shown, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return drawn->HasControl() && shown->HasControl(); }));
@@ -207,10 +207,10 @@ TEST(PlayerGauges, EveryInstrumentDrawsInTheEditorAsInThePlayer)
             {
                 inEditor = controlLook(&canvas, drawn, inset);
                 inPlayer = controlLook(demo.view->GetCanvas(), shown, 0);
-                return Differing(inEditor, inPlayer) < limit;
+                return DifferingShare(inEditor, inPlayer) < limit;
             },
             3000);
-        EXPECT_TRUE(alike) << Differing(inEditor, inPlayer) * 100 << " % of the control's pixels differ";
+        EXPECT_TRUE(alike) << DifferingShare(inEditor, inPlayer) * 100 << " % of the control's pixels differ";
         if (!alike)
         {
             inEditor.save(shots + "/" + QString::fromWCharArray(rows[i].lpszCtrlName) + "-editor.png");

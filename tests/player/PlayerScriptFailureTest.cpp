@@ -224,7 +224,7 @@ TEST(PlayerScriptFailure, AMissingProcedureIsNamedOncePerProcedure)
 
 namespace
 {
-bool LoggedPart(const wchar_t* part)
+bool LoggedFailurePart(const wchar_t* part)
 {
     const std::vector<std::wstring> lines = Logvane_GetCapturedLines();
     return std::any_of(lines.begin(), lines.end(),
@@ -276,7 +276,8 @@ TEST(PlayerScriptFailure, ATimerProcedureThatThrowsEveryTickIsBoxedOncePerShowin
     ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTimerStep() >= steps + 10; }, 30000));
     EXPECT_EQ(boxes.texts.size(), 1u) << Joined(boxes.texts);
     EXPECT_GE(demo.view->GetTimerProcedureFailures(), 11);
-    EXPECT_TRUE(LoggedPart(L"(failure 5 of the timer procedure \"OnTimer\" since its screen was shown)"));
+    EXPECT_TRUE(
+        LoggedFailurePart(L"(failure 5 of the timer procedure \"OnTimer\" since its screen was shown)"));
 
     // The operator's clicks are said each time.
     CFODrawShape* reset = demo.ByEvent(18, L"reset");

@@ -18,7 +18,7 @@
 
 namespace
 {
-const std::wstring kSample = L"    alpha beta\r\n\tgamma(delta);\r\n\r\nx\r\nlong line here";
+const std::wstring kMouseSample = L"    alpha beta\r\n\tgamma(delta);\r\n\r\nx\r\nlong line here";
 
 void ExpectSel(CScriptTextView* v, CPoint s0, CPoint e0, const char* what)
 {
@@ -71,7 +71,7 @@ void DragSelection(CScriptTextView* v, QPoint from)
 TEST_F(ScriptViewTest, MouseSelectsByCharacterWordAndLine)
 {
     CScriptTextBuffer& buf = NewBuffer();
-    SetText(buf, kSample);
+    SetText(buf, kMouseSample);
     CTestEditView* v = MakeView(buf);
 
     Mouse(v, QEvent::MouseButtonPress, At(v, 4, 0));
@@ -151,7 +151,7 @@ TEST_F(ScriptViewTest, DraggingPastTheEdgeScrolls)
 TEST_F(ScriptViewTest, SelectionDraggedMovesCopiesAndStaysOnItself)
 {
     CScriptTextBuffer& buf = NewBuffer();
-    SetText(buf, kSample);
+    SetText(buf, kMouseSample);
     CTestEditView* v = MakeView(buf);
     auto selectAlpha = [&]
     {
