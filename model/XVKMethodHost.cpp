@@ -277,7 +277,7 @@ BOOL CXVKMethodHost::FitsVariable(const CParamObj* pParam, double dValue, CStrin
     if (TruncInRange(dValue, low, high, whole))
         return TRUE;
     if (pstrRefusal)
-        pstrRefusal->Format(L"The value %s does not fit the variable %s (%s to %s).",
+        pstrRefusal->Format(L"The value %s does not fit the variable %s (%s to %s)",
                             AfxFormatNumber(dValue).GetString(), pParam->GetName().GetString(),
                             AfxFormatNumber(low).GetString(), AfxFormatNumber(high).GetString());
     return FALSE;
