@@ -316,8 +316,11 @@ TEST(StopSignal, QYRDrawSavesEveryModifiedDocumentBeforeItEnds)
                                                                    << o.err;
     for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
         EXPECT_EQ(o.err.find(report), std::string::npos) << o.err;
-    std::printf("QYRDraw saved five screens and a script in its stop: its own part %.1f ms, gone %.1f ms\n",
-                OwnPartMs(o), o.ms);
+    std::printf("QYRDraw stopped with five modified screens and a script: gone %.1f ms after the signal%s\n",
+                o.ms,
+                o.err.find("before its shut-down ended") != std::string::npos
+                    ? " (its shut-down after the saves cut at the deadline)"
+                    : "");
 
     for (const QString& name : screens)
     {
