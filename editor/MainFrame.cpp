@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CXVKMDIFrameWnd)
 
@@ -945,9 +946,31 @@ void CMainFrame::OnClose()
 
 BOOL CMainFrame::OnQueryEndSession()
 {
+    // As at the exit, every modified screen and script is saved to its own path without a question;
+    // one that cannot be saved does not keep the others from their saves. Each is logged.
     IEditorApp* app = GetEditorApp();
-    if (app && !app->SaveModifiedDocuments())
-        XVKLOG_ERROR(L"QYRDraw stopped: a changed screen or script could not be saved.");
+    CWinApp* winApp = AfxGetApp();
+    for (POSITION tpos = winApp ? winApp->GetFirstDocTemplatePosition() : nullptr; tpos;)
+    {
+        CDocTemplate* pTemplate = winApp->GetNextDocTemplate(tpos);
+        std::vector<CDocument*> docs;
+        for (POSITION pos = pTemplate->GetFirstDocPosition(); pos;)
+            docs.push_back(pTemplate->GetNextDoc(pos));
+        for (CDocument* pDoc : docs)
+        {
+            if (!pDoc->IsModified())
+                continue;
+            const CString path = pDoc->GetPathName();
+            if (!path.IsEmpty() && pDoc->DoSave(path))
+            {
+                pDoc->SetModifiedFlag(FALSE);
+                XVKLOG_INFO(L"QYRDraw stopped: saved %s.", path.GetString());
+            }
+            else
+                XVKLOG_ERROR(L"QYRDraw stopped: the changes to %s could not be saved.",
+                             path.IsEmpty() ? pDoc->GetTitle().GetString() : path.GetString());
+        }
+    }
     CWorkSpaceObj* workspace = app ? app->GetWorkSpace() : nullptr;
     if (workspace && workspace->IsModified() && app->IsProjectOpen())
         XVKLOG_ERROR(L"QYRDraw stopped: the changes to the project %s were not saved.",

@@ -21,6 +21,7 @@
 #include "mfc/FrameWnd.h"
 #include "mfc/ModalHook.h"
 #include "mfc/RecentFileList.h"
+#include "mfc/Terminate.h"
 #include "mfc/WaitCursor.h"
 #include "model/WorkSpaceObj.h"
 #include "symbols/AboutDlg.h"
@@ -128,6 +129,9 @@ CDocTemplate* CQYRDrawApp::GetScriptTemplate()
 
 BOOL CQYRDrawApp::InitInstance()
 {
+    // A stop signal waits for the saves of what is modified (the frame's end of session), however
+    // long they take.
+    AfxSetTerminateSavesFirst(TRUE);
     if (!CPlexdraftApp::InitInstance())
         return FALSE;
 

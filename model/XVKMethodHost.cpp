@@ -1,5 +1,6 @@
 #include "model/XVKMethodHost.h"
 
+#include "com/ComError.h"
 #include "com/Dispatch.h"
 #include "figkit/FODrawPortsShape.h"
 #include "figkit/FOPCanvasCore.h"
@@ -7,6 +8,7 @@
 #include "figkit/FOShapeSet.h"
 #include "foundation/ROzazeRir.h"
 #include "mfc/Exceptions.h"
+#include "mfc/NumberText.h"
 #include "model/ParamObj.h"
 #include "model/WorkSpaceObj.h"
 #include "model/XVKDataModel.h"
@@ -64,21 +66,20 @@ double TextToNumber(const CString& text)
     return r.ec == std::errc() ? value : 0.0;
 }
 
-// Truncation toward zero as the processor does it: a value out of range (or NaN) gives the
-// lowest value of the type.
-int32_t TruncToInt32(double d)
+// The whole number that truncating toward zero gives, when it lies in [dLow, dHigh]; FALSE for a
+// value out of that range and for NaN, which no integer holds.
+BOOL TruncInRange(double d, double dLow, double dHigh, double& rWhole)
 {
-    if (!(d > -2147483649.0 && d < 2147483648.0))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(d);
+    const double whole = std::trunc(d);
+    if (!(whole >= dLow && whole <= dHigh))
+        return FALSE;
+    rWhole = whole;
+    return TRUE;
 }
 
-int64_t TruncToInt64(double d)
-{
-    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
-        return std::numeric_limits<int64_t>::min();
-    return int64_t(d);
-}
+const double kIntLow = -2147483648.0;
+const double kIntHigh = 2147483647.0;
+const double kDWordHigh = 4294967295.0;
 
 float NarrowToFloat(double d)
 {
@@ -237,8 +238,13 @@ BOOL CXVKMethodHost::WriteNumber(CParamObj* pParam, double dValue)
         v.m_strValue.Format(L"%.2f", dValue);
         return TRUE;
     case FO_VALUE_INT:
-        v.m_nValue = TruncToInt32(dValue);
+    {
+        double whole = 0;
+        if (!TruncInRange(dValue, kIntLow, kIntHigh, whole))
+            return FALSE;
+        v.m_nValue = int(whole);
         return TRUE;
+    }
     case FO_VALUE_FLOAT:
         v.m_fValue = NarrowToFloat(dValue);
         return TRUE;
@@ -246,16 +252,45 @@ BOOL CXVKMethodHost::WriteNumber(CParamObj* pParam, double dValue)
         v.m_dValue = dValue;
         return TRUE;
     case FO_VALUE_DWORD:
-        v.m_dwValue = DWORD(uint64_t(TruncToInt64(dValue)) & 0xFFFFFFFFu);
+    {
+        double whole = 0;
+        if (!TruncInRange(dValue, 0.0, kDWordHigh, whole))
+            return FALSE;
+        v.m_dwValue = DWORD(whole);
         return TRUE;
+    }
     default:
         return FALSE;
     }
 }
 
+BOOL CXVKMethodHost::FitsVariable(const CParamObj* pParam, double dValue, CString* pstrRefusal)
+{
+    if (!pParam)
+        return TRUE;
+    const int type = pParam->GetValue().m_nValueType;
+    if (type != FO_VALUE_INT && type != FO_VALUE_DWORD)
+        return TRUE;
+    const double low = type == FO_VALUE_INT ? kIntLow : 0.0;
+    const double high = type == FO_VALUE_INT ? kIntHigh : kDWordHigh;
+    double whole = 0;
+    if (TruncInRange(dValue, low, high, whole))
+        return TRUE;
+    if (pstrRefusal)
+        pstrRefusal->Format(L"The value %s does not fit the variable %s (%s to %s)",
+                            AfxFormatNumber(dValue).GetString(), pParam->GetName().GetString(),
+                            AfxFormatNumber(low).GetString(), AfxFormatNumber(high).GetString());
+    return FALSE;
+}
+
 void CXVKMethodHost::SetVarValue(int nKind, LPCWSTR lpszName, double dValue)
 {
     CParamObj* param = FindVariable(nKind, lpszName);
+    // A number the variable cannot hold is the script's error: it stops there, and the variable keeps
+    // its value rather than a wrapped or lowest one.
+    CString refusal;
+    if (!FitsVariable(param, dValue, &refusal))
+        throw _com_error(DISP_E_OVERFLOW, std::wstring(refusal.GetString()));
     if (!WriteNumber(param, dValue))
         return;
     auto* model = dynamic_cast<CXVKDataModel*>(GetCurModel());

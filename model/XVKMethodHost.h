@@ -4,7 +4,8 @@
 //
 // Variable names carry their kind's prefix ('#' global, '$' system, '@' or none runtime) and are
 // matched trimmed and lower-cased. A missing variable reads as DBL_MIN (numbers) or empty (text),
-// and writes to it are ignored.
+// and writes to it are ignored. A number that an integer or 32-bit word variable cannot hold is a
+// script error (the Set methods throw), and the variable keeps its value.
 #pragma once
 
 #include "figkit/FOMethodHost.h"
@@ -42,7 +43,12 @@ public:
     // The number, text and write rules of the methods above.
     static double ReadNumber(const CParamObj* pParam);
     static CString ReadText(const CParamObj* pParam);
+    // FALSE, and nothing stored, also for a number that an integer or 32-bit word variable cannot hold
+    // once truncated toward zero (NaN among them).
     static BOOL WriteNumber(CParamObj* pParam, double dValue);
+    // Whether the variable can hold the number (only integer and 32-bit word variables cannot hold
+    // some); when not, the refusal names the number, the variable and its range.
+    static BOOL FitsVariable(const CParamObj* pParam, double dValue, CString* pstrRefusal = nullptr);
 
 protected:
     void OnFinalRelease() override;

@@ -473,11 +473,9 @@ void CQYRViewView::EditGlobalVariable(CFODrawShape* pShape, int nEvent, const CS
                        : v.m_nValueType == FO_VALUE_FLOAT ? VARTYPE(VT_R4)
                        : v.m_nValueType == FO_VALUE_DWORD ? VARTYPE(VT_UI4)
                                                           : VARTYPE(VT_R8);
+        // The dialog takes only what the type holds; a value the variable refuses changes nothing.
         if (dlg.DoModal() == IDOK)
-        {
-            CXVKMethodHost::WriteNumber(param, dlg.m_dValue);
-            confirmed = TRUE;
-        }
+            confirmed = CXVKMethodHost::WriteNumber(param, dlg.m_dValue);
         break;
     }
     default:

@@ -17,13 +17,16 @@ CString FromAscii(const char* pBegin, const char* pEnd)
 }
 
 // Not-a-number, the infinities and exponent form; FALSE for a value that reads in plain notation.
-BOOL OutsidePlain(double dValue, CString& rText)
+// With bSmallPlain a value below the plain range reads in plain notation too: the decimals a designer
+// chose say how much of it is shown.
+BOOL OutsidePlain(double dValue, CString& rText, BOOL bSmallPlain = FALSE)
 {
     if (std::isnan(dValue))
         rText = L"NaN";
     else if (std::isinf(dValue))
         rText = dValue < 0 ? L"-Inf" : L"Inf";
-    else if (dValue != 0.0 && (std::fabs(dValue) < kPlainLow || std::fabs(dValue) >= kPlainHigh))
+    else if (dValue != 0.0 &&
+             ((!bSmallPlain && std::fabs(dValue) < kPlainLow) || std::fabs(dValue) >= kPlainHigh))
     {
         char buf[64];
         const auto r = std::to_chars(buf, buf + sizeof buf, dValue, std::chars_format::general, 6);
@@ -85,7 +88,7 @@ CString AfxFormatNumber(double dValue)
 CString AfxFormatNumber(double dValue, int nDecimals)
 {
     CString text;
-    if (OutsidePlain(dValue, text))
+    if (OutsidePlain(dValue, text, TRUE))
         return text;
     const int decimals = std::clamp(nDecimals, 0, 20);
     return Fixed(dValue, decimals, decimals);

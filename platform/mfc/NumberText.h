@@ -11,7 +11,8 @@
 
 CString AfxFormatNumber(double dValue);
 // With a count of decimals that a designer chose (clamped to 0 to 20): exactly that many after the
-// point, rounded, inside the range above; outside it, and for the words, as above.
+// point, rounded, below 1e15 however small the value ("0.000" for 2e-15 with three, never "-0.000");
+// from 1e15 on, and for the words, as above.
 CString AfxFormatNumber(double dValue, int nDecimals);
 // An integer with every digit, at any size.
 CString AfxFormatInteger(LONGLONG nValue);

@@ -44,7 +44,11 @@ std::atomic<long long> g_signalTime{0};
 std::atomic<unsigned> g_signals{0};
 std::atomic<unsigned> g_interrupted{0};
 bool g_ending = false;
-bool g_startingUp = false;
+std::atomic<bool> g_startingUp{false};
+// The program saves its work when it stops (AfxSetTerminateSavesFirst), and has not yet been asked
+// to: the deadline waits.
+std::atomic<bool> g_savesFirst{false};
+std::atomic<bool> g_savesAsked{false};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<long long>::is_always_lock_free &&
               std::atomic<unsigned>::is_always_lock_free);
 
@@ -85,11 +89,18 @@ void OnSignal(int)
     ::_exit(0);
 }
 
+// Past start-up, whose windows hold nothing to save yet, a program that saves its work when it stops
+// is not cut before it has saved: however long the saves take, none is cut halfway.
+bool SavesPending()
+{
+    return g_savesFirst.load() && !g_savesAsked.load() && !g_startingUp.load();
+}
+
 // Milliseconds to wait for the next signal: until the deadline once a signal came, else for ever.
 int WaitBeforeDeadline()
 {
     const unsigned deadlineMs = g_deadlineMs.load();
-    if (!deadlineMs || !g_signalled.load())
+    if (!deadlineMs || !g_signalled.load() || SavesPending())
         return -1;
     const long long left =
         g_signalTime.load() + static_cast<long long>(deadlineMs) * 1000000LL - MonotonicNow();
@@ -172,11 +183,14 @@ void EndSessionWhenUnwound(int attempt)
     CWnd* main = AfxGetMainWnd();
     if (!main || !main->GetSafeHwnd())
     {
+        AfxStopSavesDone();
         PostQuitMessage(0);
         return;
     }
-    // The stop is not a question: the session ends whatever the window answers.
+    // The stop is not a question: the session ends whatever the window answers. Asked, the window
+    // saves what it saves at a stop; the rest of the shut-down keeps the deadline.
     main->SendMessage(WM_QUERYENDSESSION, 0, 0);
+    AfxStopSavesDone();
     main->SendMessage(WM_ENDSESSION, WPARAM(TRUE), 0);
 }
 
@@ -212,11 +226,19 @@ BOOL AfxIsStopping()
 void AfxResetSessionEnd()
 {
     g_sessionEnding = false;
+    // A later application saves again at its stop; after a signal there is no later one.
+    if (!g_signalled.load())
+        g_savesAsked = false;
 }
 
 void AfxSetStartingUp(BOOL bStartingUp)
 {
-    g_startingUp = bStartingUp;
+    g_startingUp = bStartingUp != FALSE;
+}
+
+BOOL AfxIsStartingUp()
+{
+    return g_startingUp.load();
 }
 
 void AfxSetTerminateInterrupt(void (*interrupt)())
@@ -227,6 +249,21 @@ void AfxSetTerminateInterrupt(void (*interrupt)())
 void AfxSetTerminateDeadline(UINT nMilliseconds)
 {
     g_deadlineMs = nMilliseconds;
+}
+
+void AfxSetTerminateSavesFirst(BOOL bSavesFirst)
+{
+    g_savesFirst = bSavesFirst != FALSE;
+}
+
+void AfxStopSavesDone()
+{
+    if (g_savesAsked.exchange(true) || !g_savesFirst.load())
+        return;
+    // The deadline counts again: the interrupting thread looks at it anew.
+    const char c = 1;
+    if (g_wakePipe[1] >= 0) [[maybe_unused]]
+        const ssize_t n = ::write(g_wakePipe[1], &c, 1);
 }
 
 void AfxEndSessionOnTerminate()

@@ -20,6 +20,14 @@ void AfxSetTerminateInterrupt(void (*interrupt)());
 // whether or not its shut-down has finished by then (0, the default: no deadline).
 void AfxSetTerminateDeadline(UINT nMilliseconds);
 
+// For a program that saves its work when it stops (the editor): once its start-up is over, the
+// deadline waits until its main window has been asked whether the session may end (where it saves
+// what is modified), however long that takes, so that no save is cut halfway; from then on the
+// deadline, still counted from the signal, holds for the rest of its shut-down.
+void AfxSetTerminateSavesFirst(BOOL bSavesFirst);
+// The stop's saves are over: called once the main window has been asked (or when there is none).
+void AfxStopSavesDone();
+
 // Cancels the modal windows, then, back in the program's own message loop, asks the main window
 // whether the session may end and ends it; without a main window the loop is told to quit.
 void AfxEndSession();
@@ -34,3 +42,4 @@ void AfxResetSessionEnd();
 // AfxWinMain says while the application's InitInstance runs: a session that ends meanwhile ends once
 // it has returned, not under the windows it is making.
 void AfxSetStartingUp(BOOL bStartingUp);
+BOOL AfxIsStartingUp();

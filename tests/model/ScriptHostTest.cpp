@@ -234,15 +234,11 @@ TEST_F(ScriptHost, WritesFollowTheVariableType)
     EXPECT_EQ(Value(L"#text").m_strValue, CString(L"3.14"));
     m_host->SetGVarValue(L" #COUNT", -7.9);
     EXPECT_EQ(Value(L"#count").m_nValue, -7);
-    m_host->SetGVarValue(L"#count", 1e12); // out of range, as the processor truncates it
-    EXPECT_EQ(Value(L"#count").m_nValue, std::numeric_limits<int>::min());
     m_host->SetGVarValue(L"#flag", 0.0);
     EXPECT_EQ(Value(L"#flag").m_bValue, 0);
     m_host->SetGVarValue(L"#flag", nan);
     EXPECT_EQ(Value(L"#flag").m_bValue, 1);
-    m_host->SetGVarValue(L"#word", -1.0);
-    EXPECT_EQ(Value(L"#word").m_dwValue, 0xFFFFFFFFu);
-    m_host->SetGVarValue(L"#word", 4294967296.0 + 5.7);
+    m_host->SetGVarValue(L"#word", 5.7);
     EXPECT_EQ(Value(L"#word").m_dwValue, 5u);
     m_host->SetGVarValue(L"#f", 1e300);
     EXPECT_TRUE(std::isinf(Value(L"#f").m_fValue));
@@ -262,6 +258,72 @@ TEST_F(ScriptHost, WritesFollowTheVariableType)
     m_host->SetRVarValue(L"#level", 9);
     EXPECT_EQ(Value(L"#level").m_dValue, 0.5);
     EXPECT_EQ(m_canvas.m_updates, 0); // no shape is bound
+}
+
+// A number that an integer or 32-bit word variable cannot hold is the script's error, naming the
+// variable and the number, and the variable keeps its value; one it can hold is truncated toward zero.
+TEST_F(ScriptHost, NumbersAnIntegerVariableCannotHoldAreScriptErrors)
+{
+    CFODrawShape* bound = Shape(L"#count");
+    const struct
+    {
+        const wchar_t* name;
+        const wchar_t* value; // as the script writes it
+        bool stored;
+        double held; // what the variable holds afterwards
+        const wchar_t* error;
+    } cases[] = {
+        {L"#count", L"-7.9", true, -7, nullptr},
+        {L"#count", L"2147483647", true, 2147483647.0, nullptr},
+        {L"#count", L"2147483648", false, 2147483647.0,
+         L"The value 2147483648 does not fit the variable #count (-2147483648 to 2147483647)"},
+        {L"#count", L"4294967295", false, 2147483647.0,
+         L"The value 4294967295 does not fit the variable #count (-2147483648 to 2147483647)"},
+        {L"#count", L"1e16", false, 2147483647.0,
+         L"The value 1e+16 does not fit the variable #count (-2147483648 to 2147483647)"},
+        {L"#count", L"NaN", false, 2147483647.0,
+         L"The value NaN does not fit the variable #count (-2147483648 to 2147483647)"},
+        {L"#count", L"-2147483648.9", true, -2147483648.0, nullptr},
+        {L"#word", L"-1", false, 4000000000.0,
+         L"The value -1 does not fit the variable #word (0 to 4294967295)"},
+        {L"#word", L"4294967295", true, 4294967295.0, nullptr},
+        {L"#word", L"4294967296", false, 4294967295.0,
+         L"The value 4294967296 does not fit the variable #word (0 to 4294967295)"},
+        {L"#word", L"-0.5", true, 0.0, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string trace = CString(c.name).ToUtf8() + " = " + CString(c.value).ToUtf8();
+        SCOPED_TRACE(trace);
+        // A fresh script each time, its write in line 2 with a statement after it that must not run.
+        delete m_script;
+        m_script = nullptr;
+        const CString code = CString(L"function put(s, n)\r\n{ app.SetGVarValue(\"") + c.name + L"\", " +
+                             c.value + L");\r\n  return 1; }";
+        ASSERT_TRUE(Script().AddScript(code));
+        _variant_t r;
+        const BOOL ran = Run(L"put", L"", 0, &r);
+        const std::wstring error = Script().GetErrorString();
+        EXPECT_EQ(bool(ran), c.stored) << CString(error.c_str()).ToUtf8();
+        if (c.stored)
+        {
+            EXPECT_EQ(double(r), 1.0);
+            EXPECT_EQ(error, L"");
+        }
+        else
+        {
+            EXPECT_EQ(error.rfind(std::wstring(L"Error: ") + c.error + L",", 0), 0u)
+                << CString(error.c_str()).ToUtf8();
+            EXPECT_NE(error.find(L"; in line 2"), std::wstring::npos) << CString(error.c_str()).ToUtf8();
+        }
+        const FO_VALUE& v = Value(c.name);
+        EXPECT_EQ(v.m_nValueType == FO_VALUE_INT ? double(v.m_nValue) : double(v.m_dwValue), c.held);
+        // The shape bound to the integer shows what it holds, never a refused number.
+        if (v.m_nValueType == FO_VALUE_INT)
+        {
+            EXPECT_EQ(bound->GetCurrentValue(), c.held);
+        }
+    }
 }
 
 TEST_F(ScriptHost, ScriptWriteChangesBoundShapesAndRedrawsExactlyThem)

@@ -85,7 +85,9 @@ TEST(NumberText, DoublesKeepEveryDigitBeforeThePoint)
     }
 }
 
-TEST(NumberText, ADesignersDecimalsInsideTheSameRange)
+// A designer's decimals hold at every size below 1e15: a value too small for them reads as zero with
+// that many decimals, never in exponent form and never with a sign.
+TEST(NumberText, ADesignersDecimalsHoldAtEverySizeBelowTheTop)
 {
     const struct
     {
@@ -102,7 +104,20 @@ TEST(NumberText, ADesignersDecimalsInsideTheSameRange)
         {2500, 0, L"2500"},
         {49.6, 0, L"50"},
         {1e16, 3, L"1e+16"},
-        {1e-7, 3, L"1e-07"},
+        {1e-7, 3, L"0.000"},
+        {-1e-7, 3, L"0.000"},
+        {2.16e-15, 3, L"0.000"},
+        {-2.16493e-15, 3, L"0.000"},
+        {0.0004, 3, L"0.000"},
+        {-0.0004, 3, L"0.000"},
+        {0.0006, 3, L"0.001"},
+        {-0.0006, 3, L"-0.001"},
+        {123.4567, 2, L"123.46"},
+        {1e-7, 7, L"0.0000001"},
+        {1e-7, 0, L"0"},
+        {DBL_MIN, 2, L"0.00"},
+        {999999999999999.0, 2, L"999999999999999.00"},
+        {1e15, 2, L"1e+15"},
         {std::nan(""), 2, L"NaN"},
         {12.4, -4, L"12"},
         {0.125, 40, L"0.12500000000000000000"},

@@ -431,8 +431,11 @@ struct Entry
     CString text;
     int answer;
     std::vector<CString> captions;
+    std::vector<CString> messages;
     CModalHookScope scope{[this](const AfxModalRequest& r)
                           {
+                              if (r.kind == AfxModalKind::MessageBox)
+                                  messages.push_back(r.strText);
                               if (r.kind != AfxModalKind::Dialog || !r.pDialog)
                                   return IDOK;
                               CString caption;
@@ -487,6 +490,8 @@ TEST(PlayerOperator, EntryAndRefreshPathsOfBoundShapes)
             label(2, L"Memory.R8", 22, L"Number");
             label(3, L"#Setpoint", 22, L"Global");
             label(4, L"#Setpoint", 0, L"GlobalToo");
+            label(5, L"#Whole", 22, L"Whole");
+            label(6, L"#Word", 22, L"Word");
             AddBound(screen, 611, CRect(260, 20, 320, 80), L"Memory.BOOL", 22, L"Switch");
             const UINT ranges[] = {281, 284, 699};
             for (int i = 0; i < 3; ++i)
@@ -499,6 +504,9 @@ TEST(PlayerOperator, EntryAndRefreshPathsOfBoundShapes)
             ASSERT_TRUE(screen.SaveDocument(ToCString(ScreensFolder(root) + "Ops.xdg")));
         });
     ASSERT_NE(demo.view, nullptr);
+    // An integer and a 32-bit word variable, as a project may declare them.
+    demo.WorkSpace()->AddParam(new CParamObj(L"#Whole", FO_VALUE::MakeInt(5), PARAM_KIND_GLOBAL));
+    demo.WorkSpace()->AddParam(new CParamObj(L"#Word", FO_VALUE::MakeDWord(5), PARAM_KIND_GLOBAL));
     ASSERT_TRUE(demo.view->SwitchScreen(L"Ops.xdg"));
     auto named = [&](const wchar_t* name)
     {
@@ -585,6 +593,43 @@ TEST(PlayerOperator, EntryAndRefreshPathsOfBoundShapes)
     EXPECT_EQ(demo.Global(L"#Setpoint"), 75.0);
     EXPECT_EQ(global->GetCurrentValue(), 75.0);
     EXPECT_EQ(globalToo->GetCurrentValue(), 75.0);
+
+    // An integer or 32-bit word variable takes only what it can hold: a number past its range is
+    // refused at the entry, and the variable and its shape keep their value.
+    CFODrawShape* whole = named(L"Whole");
+    CFODrawShape* word = named(L"Word");
+    ASSERT_TRUE(whole && word);
+    const struct
+    {
+        CFODrawShape* shape;
+        const wchar_t* name;
+        const wchar_t* entered;
+        bool taken;
+        double held;
+    } entries[] = {
+        {whole, L"#Whole", L"-7", true, -7.0},
+        {whole, L"#Whole", L"2147483648", false, -7.0},
+        {whole, L"#Whole", L"2147483647", true, 2147483647.0},
+        {whole, L"#Whole", L"4294967295", false, 2147483647.0},
+        {word, L"#Word", L"-1", false, 5.0},
+        {word, L"#Word", L"4294967295", true, 4294967295.0},
+        {word, L"#Word", L"4294967296", false, 4294967295.0},
+    };
+    for (const auto& c : entries)
+    {
+        SCOPED_TRACE(CString(c.name).ToUtf8() + " <- " + CString(c.entered).ToUtf8());
+        {
+            Entry e{{}, c.entered};
+            demo.view->DoEventAtAllGeometryUp(c.shape, 22, CString());
+            EXPECT_EQ(e.messages.empty(), c.taken);
+            if (!c.taken && !e.messages.empty())
+            {
+                EXPECT_NE(e.messages[0].Find(L"does not fit"), -1) << e.messages[0].ToUtf8();
+            }
+        }
+        EXPECT_EQ(demo.Global(c.name), c.held);
+        EXPECT_EQ(c.shape->GetCurrentValue(), c.held);
+    }
 }
 
 // The mouse's wheels as Qt delivers them: the horizontal one (tilt or side wheel) scrolls across,

@@ -1,29 +1,98 @@
 // QYRDraw as the stop-signal test starts it: the program's own start, with the driver that brings it
 // to a moment, its project open: "idle", "real-dialog" (the About box is open), "real-question"
-// (closing, it asks whether to save the changed project).
+// (closing, it asks whether to save the changed project), "modified" (every screen of the project
+// and its script are open and modified: kStopEditShapes shapes named "stop edit <n>" added to each
+// screen, kStopEditLines lines "// stop edit <n>" to the end of the script).
 #include "StopProbe.h"
+
+#include "StopEdits.h"
 
 #include "editor/EditorApp.h"
 #include "editor/MainFrame.h"
+#include "editor/MyExtDataModel.h"
+#include "editor/PlexdraftDoc.h"
 #include "editor/QYRDrawApp.h"
+#include "editor/SampleDoc.h"
+#include "figkit/FODrawShape.h"
+#include "mfc/DocTemplate.h"
 #include "mfc/Messages.h"
+#include "mfc/Terminate.h"
 #include "mfc/WinApp.h"
 #include "model/WorkSpaceObj.h"
 #include "symbols/StopSignals.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
+
+#include <string>
 
 using namespace stop_probe;
 
 namespace
 {
+// Opens every screen of the project and its script and changes each, as the designer would have.
+bool ModifyEveryDocument(IEditorApp* app)
+{
+    // The project's folder as the command line names it (the editor keeps it lower-cased).
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2)
+        return false;
+    const QString folder = QFileInfo(args[1]).absolutePath() + "/";
+    const QStringList screens = QDir(folder + "XdgFiles").entryList({"*.xdg"}, QDir::Files, QDir::Name);
+    if (screens.isEmpty())
+        return false;
+    for (const QString& name : screens)
+    {
+        const CString path((folder + "XdgFiles/" + name).toStdWString().c_str());
+        auto* doc = dynamic_cast<CPlexdraftDoc*>(app->GetScreenTemplate()->OpenDocumentFile(path, TRUE));
+        if (!doc)
+            return false;
+        CMyExtDataModel* model = doc->GetModel();
+        for (int i = 0; i < kStopEditShapes; ++i)
+        {
+            CRect rc(10 + i % 40 * 20, 10 + i / 40 * 20, 28 + i % 40 * 20, 28 + i / 40 * 20);
+            CFODrawShape* shape = model->DoCreateShapeByType(601, rc, CString());
+            if (!shape)
+                return false;
+            model->InsertShape(shape);
+            shape->Release();
+            shape->SetObjectName(CString(StopEditName(i).c_str()));
+        }
+        doc->SetModifiedFlag(TRUE);
+    }
+    const CString script((folder + "ScriptFiles/system.uscp").toStdWString().c_str());
+    auto* doc = dynamic_cast<CSampleDoc*>(app->GetScriptTemplate()->OpenDocumentFile(script, TRUE));
+    if (!doc)
+        return false;
+    CSampleTextBuffer& text = doc->GetTextBuffer();
+    std::wstring lines;
+    for (int i = 0; i < kStopEditLines; ++i)
+        lines += L"\r\n" + StopEditLine(i);
+    const int last = text.GetLineCount() - 1;
+    int endLine = 0, endChar = 0;
+    if (!text.InsertText(nullptr, last, text.GetLineLength(last), lines, endLine, endChar))
+        return false;
+    doc->SetModifiedFlag(TRUE);
+    return true;
+}
+
 bool Step(const QByteArray& moment)
 {
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     IEditorApp* app = GetEditorApp();
     if (!frame || !frame->IsWindowVisible() || !app || !app->IsProjectOpen())
         return false;
+    // The designer's edits come once the editor has started: its start-up holds nothing to save.
+    if (moment == "modified" && AfxIsStartingUp())
+        return false;
+    if (moment == "modified" && !ModifyEveryDocument(app))
+    {
+        Say("modifying failed");
+        return true;
+    }
     if (moment.startsWith("real-"))
     {
         // The window's own loop holds the command: it comes from a timer of its own.

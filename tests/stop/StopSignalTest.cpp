@@ -2,17 +2,24 @@
 // 0, and no box opens once it has come, whatever the program was doing: starting, switching screens,
 // running its timer procedure, closing (its close procedure in a loop that never ends), behind an open
 // box, keypad or question. Each signal goes to a fresh start of the program, while four busy loops per
-// processor load the machine.
+// processor load the machine. The editor's stop waits only for its saves: with modified screens and a
+// script it saves each, whole, however long that takes.
 #include "ProgramStop.h"
+#include "StopEdits.h"
 
 #include "PlayerTestSupport.h"
 #include "ScriptFailureCases.h"
+#include "figkit/FODrawShape.h"
+#include "player/ExtDataModel.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -238,4 +245,103 @@ TEST(StopSignal, QYRDrawEndsAtOnceAtEveryMoment)
                                  {"real-dialog", Project::Demo, 3, 100},
                                  {"real-question", Project::Demo, 3, 100},
                              });
+}
+
+namespace
+{
+// A copy of the install root for a program that writes beside itself (the editor's "main.dat"): the
+// program itself as a file of its own there (a link would lead it back to the build tree), the rest
+// of the build's bin/ and its toolbox pages as links.
+bool CopyProgramInto(const InstallRoot& root, const QString& program)
+{
+    const QString bin = QStringLiteral(QYR_BIN_DIR);
+    const QString to = root.root + "/bin/" + program;
+    if (::link((bin + "/" + program).toLocal8Bit().constData(), to.toLocal8Bit().constData()) != 0 &&
+        !QFile::copy(bin + "/" + program, to))
+        return false;
+    for (const QFileInfo& f : QDir(bin).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        if ((f.isDir() || f.fileName().contains(".so") || f.fileName() == "methods.dat") &&
+            !QFileInfo::exists(root.root + "/bin/" + f.fileName()))
+            QFile::link(f.absoluteFilePath(), root.root + "/bin/" + f.fileName());
+    if (QFileInfo::exists(bin + "/../Shapes"))
+        QFile::link(QFileInfo(bin + "/../Shapes").canonicalFilePath(), root.root + "/Shapes");
+    return true;
+}
+
+QString ReadScriptText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xFF\xFE"))
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                  (bytes.size() - 2) / 2);
+    return QString::fromUtf8(bytes);
+}
+} // namespace
+
+// QYRDraw with five modified screens and a modified script, stopped while four busy loops per
+// processor run: it saves each of them to its own path before it ends, however long the saves take,
+// and logs each; every file is whole, with all of its edits.
+TEST(StopSignal, QYRDrawSavesEveryModifiedDocumentBeforeItEnds)
+{
+    InstallRoot root;
+    ASSERT_TRUE(CopyProgramInto(root, "QYRDrawProbe"));
+    // The log, on the error output too: its configuration is named after the program.
+    QFile log(root.root + "/bin/QYRDrawProbe.xml");
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("<logvane><output file=\"Logvane.log\" level=\"info\" console=\"true\"/></logvane>\n");
+    log.close();
+    const QString project = root.root + "/Demo/demo";
+    ASSERT_TRUE(QFile::copy(project + "/XdgFiles/Main.xdg", project + "/XdgFiles/Extra.xdg"));
+    const QStringList screens = QDir(project + "/XdgFiles").entryList({"*.xdg"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(screens.size(), 5) << screens.join(' ').toStdString();
+    const QString script = ScriptPath(root);
+
+    QTemporaryDir home;
+    QDir().mkpath(home.path() + "/run");
+    QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::string h = home.path().toStdString();
+    CProgramRuns run((root.root + "/bin/QYRDrawProbe").toStdString(), {(project + "/demo.dcp").toStdString()},
+                     {"QT_QPA_PLATFORM=offscreen", "QYR_PROBE_MOMENT=modified", "HOME=" + h,
+                      "XDG_CONFIG_HOME=" + h + "/config", "XDG_RUNTIME_DIR=" + h + "/run",
+                      "XDG_DATA_HOME=" + h + "/data", "XDG_DOCUMENTS_DIR=" + h + "/Documents"},
+                     false);
+    ASSERT_TRUE(run.WaitForMoment("modified", kReachLimit)) << run.Output();
+    const CStopOutcome o = run.Stop(std::chrono::milliseconds(0), 4);
+    ASSERT_TRUE(o.signalled) << o.out << o.err;
+    ASSERT_TRUE(o.ended) << o.out << o.err;
+    EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0) << "wait status " << o.status << "\n"
+                                                                   << o.err;
+    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
+        EXPECT_EQ(o.err.find(report), std::string::npos) << o.err;
+    std::printf("QYRDraw stopped with five modified screens and a script: gone %.1f ms after the signal%s\n",
+                o.ms,
+                o.err.find("before its shut-down ended") != std::string::npos
+                    ? " (its shut-down after the saves cut at the deadline)"
+                    : "");
+
+    for (const QString& name : screens)
+    {
+        const QString path = project + "/XdgFiles/" + name;
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_NE(o.err.find("QYRDraw stopped: saved " + path.toStdString() + "."), std::string::npos)
+            << o.err;
+        CExtDataModel model;
+        ASSERT_TRUE(model.OpenDocument(CString(path.toStdWString().c_str())));
+        int edits = 0;
+        for (CFODrawShape* shape : *model.GetShapes())
+            edits += shape->GetObjectName() == CString(StopEditName(edits).c_str());
+        EXPECT_EQ(edits, kStopEditShapes);
+    }
+    EXPECT_NE(o.err.find("QYRDraw stopped: saved " + script.toStdString() + "."), std::string::npos) << o.err;
+    const QString text = ReadScriptText(script);
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    int edits = 0;
+    for (const QString& line : lines)
+        edits += line == QString::fromStdWString(StopEditLine(edits));
+    EXPECT_EQ(edits, kStopEditLines);
+    EXPECT_EQ(lines.value(lines.size() - 1).trimmed(),
+              QString::fromStdWString(StopEditLine(kStopEditLines - 1)));
 }
