@@ -76,5 +76,5 @@ __attribute__((init_priority(1000))) static const AfxResourceRegistrar kRegistra
 " @ONLY)
     target_sources(${target} PRIVATE ${out})
     # Each module's table has the same names; it stays a unit of its own in a unity build.
-    set_source_files_properties(${out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

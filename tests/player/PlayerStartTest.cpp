@@ -6,6 +6,7 @@
 #include "player/MainFrm.h"
 #include "player/QYRViewApp.h"
 #include "PlayerTestSupport.h"
+#include "support/InstallCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,10 @@ void TerminateRunningProgram(const char* program, const QString& project, bool b
     env.insert("XDG_RUNTIME_DIR", home.path() + "/run");
     player.setProcessEnvironment(env);
     // The demo project that the build writes beside the programs.
-    player.start(QStringLiteral(QYR_BIN_DIR "/") + QString::fromLatin1(program), {project});
+    // From a copy of the install root: the program records the project it opens beside itself.
+    const QString root = home.path() + "/Plexrun";
+    ASSERT_TRUE(CopyProgramInto(QStringLiteral(QYR_BIN_DIR), root, QString::fromLatin1(program)));
+    player.start(root + "/bin/" + QString::fromLatin1(program), {project});
     ASSERT_TRUE(player.waitForStarted(60000));
     // Start-up has reached the options store once the registry file appears; by then the
     // player listens for the stop request. It must still run: the frame is up and the loop waits.

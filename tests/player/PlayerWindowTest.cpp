@@ -1,6 +1,7 @@
 // The player's window: shaped by the project's window settings, showing the main screen with its
 // symbols running, one player at a time, and the splash window at close.
 #include "PlayerTestSupport.h"
+#include "support/InstallCopy.h"
 
 #include "figkit/FOPCanvasCore.h"
 #include "mfc/AnimateCtrl.h"
@@ -303,7 +304,8 @@ TEST(PlayerWindow, SecondPlayerIsRefusedAndRaisesTheFirst)
     env.insert("HOME", root.dir.path());
     env.insert("XDG_CONFIG_HOME", root.dir.path() + "/config");
     second.setProcessEnvironment(env);
-    second.start(QStringLiteral(QYR_BIN_DIR "/QYRView"), {});
+    ASSERT_TRUE(CopyProgramInto(QStringLiteral(QYR_BIN_DIR), root.root, "QYRView"));
+    second.start(root.root + "/bin/QYRView", {});
     ASSERT_TRUE(second.waitForStarted(60000));
     ASSERT_TRUE(second.waitForFinished(120000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
@@ -322,7 +324,8 @@ TEST(PlayerWindow, ProgramReportsAMissingProjectFileAndEnds)
     env.insert("XDG_CONFIG_HOME", root.dir.path() + "/config");
     player.setProcessEnvironment(env);
     const QString missing = root.root + "/User/Gone/Gone.dcp";
-    player.start(QStringLiteral(QYR_BIN_DIR "/QYRView"), {missing});
+    ASSERT_TRUE(CopyProgramInto(QStringLiteral(QYR_BIN_DIR), root.root, "QYRView"));
+    player.start(root.root + "/bin/QYRView", {missing});
     ASSERT_TRUE(player.waitForStarted(60000));
     ASSERT_TRUE(player.waitForFinished(120000));
     EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);

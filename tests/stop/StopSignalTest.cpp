@@ -11,6 +11,7 @@
 #include "ScriptFailureCases.h"
 #include "figkit/FODrawShape.h"
 #include "player/ExtDataModel.h"
+#include "support/InstallCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,12 @@ QString Procedures(Project project)
 class CProjects
 {
 public:
+    // The install root of the variant (its project and a copy of the programs), made on first use.
+    QString Root(Project project)
+    {
+        Path(project);
+        return m_roots[project]->root;
+    }
     // The project file of the variant, written on first use.
     std::string Path(Project project)
     {
@@ -157,8 +164,11 @@ void StopAtMoments(const char* program, const std::vector<CMoment>& moments)
             CProgramRuns* run = &server;
             if (m.real)
             {
+                // From a copy of the install root: the program records the project beside itself.
+                const QString root = projects.Root(m.project);
+                ASSERT_TRUE(CopyProgramInto(QStringLiteral(QYR_BIN_DIR), root, QString::fromLatin1(program)));
                 itself = std::make_unique<CProgramRuns>(
-                    bin + program, std::vector<std::string>{project},
+                    (root + "/bin/" + program).toStdString(), std::vector<std::string>{project},
                     std::vector<std::string>{
                         "QT_QPA_PLATFORM=offscreen", "HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config",
                         "XDG_RUNTIME_DIR=" + h + "/run", "XDG_DOCUMENTS_DIR=" + h + "/Documents"},
@@ -249,25 +259,6 @@ TEST(StopSignal, QYRDrawEndsAtOnceAtEveryMoment)
 
 namespace
 {
-// A copy of the install root for a program that writes beside itself (the editor's "main.dat"): the
-// program itself as a file of its own there (a link would lead it back to the build tree), the rest
-// of the build's bin/ and its toolbox pages as links.
-bool CopyProgramInto(const InstallRoot& root, const QString& program)
-{
-    const QString bin = QStringLiteral(QYR_BIN_DIR);
-    const QString to = root.root + "/bin/" + program;
-    if (::link((bin + "/" + program).toLocal8Bit().constData(), to.toLocal8Bit().constData()) != 0 &&
-        !QFile::copy(bin + "/" + program, to))
-        return false;
-    for (const QFileInfo& f : QDir(bin).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-        if ((f.isDir() || f.fileName().contains(".so") || f.fileName() == "methods.dat") &&
-            !QFileInfo::exists(root.root + "/bin/" + f.fileName()))
-            QFile::link(f.absoluteFilePath(), root.root + "/bin/" + f.fileName());
-    if (QFileInfo::exists(bin + "/../Shapes"))
-        QFile::link(QFileInfo(bin + "/../Shapes").canonicalFilePath(), root.root + "/Shapes");
-    return true;
-}
-
 QString ReadScriptText(const QString& path)
 {
     QFile file(path);
@@ -287,7 +278,7 @@ QString ReadScriptText(const QString& path)
 TEST(StopSignal, QYRDrawSavesEveryModifiedDocumentBeforeItEnds)
 {
     InstallRoot root;
-    ASSERT_TRUE(CopyProgramInto(root, "QYRDrawProbe"));
+    ASSERT_TRUE(CopyProgramInto(QStringLiteral(QYR_BIN_DIR), root.root, "QYRDrawProbe"));
     // The log, on the error output too: its configuration is named after the program.
     QFile log(root.root + "/bin/QYRDrawProbe.xml");
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
