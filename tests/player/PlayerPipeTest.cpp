@@ -41,6 +41,8 @@ TEST(PlayerPipe, ABentPipeRunsWithItsSavedPointsWallsAlongEveryLegAndItsFlow)
         });
     ASSERT_NE(run.view, nullptr);
     ASSERT_TRUE(run.view->SwitchScreen(L"Bent.xdg"));
+    // It wanders on its own timer and could lie over a leg.
+    TakeOffMakersMark(run.Model());
     CMyNewPipeShape* pipe = nullptr;
     for (CFODrawShape* shape : *run.Model()->GetShapes())
         if (auto* p = dynamic_cast<CMyNewPipeShape*>(shape))
