@@ -394,6 +394,34 @@ TEST_F(CPointEditTest, PolygonAndMovePathDrawnClickByClickWithBackspaceEscapeUnd
     EXPECT_EQ(285u, shapes[1]->GetType());
 }
 
+TEST_F(CPointEditTest, TheOtherClickByClickToolsDrawTheirShapesThroughTheClickedPoints)
+{
+    const struct
+    {
+        UINT command;
+        UINT type;
+    } tools[] = {{32859, 287}, {32860, 284}};
+    for (const auto& tool : tools)
+    {
+        SCOPED_TRACE(tool.type);
+        CQYRDrawView* view = NewScreen();
+        ASSERT_NE(view, nullptr);
+        CMyExtDataModel* model = view->GetEditModel();
+        Command(view, tool.command);
+        ASSERT_EQ(tool.type, view->GetCurDrawShape());
+        Click(view, At(100, 100));
+        Click(view, At(300, 120));
+        Click(view, At(200, 300));
+        Key(view, Qt::Key_Return);
+        ASSERT_EQ(1, model->GetShapeCount());
+        CFODrawShape* shape = model->GetShapes()->GetHead();
+        EXPECT_EQ(tool.type, shape->GetType());
+        EXPECT_EQ(Pts({{100, 100}, {300, 120}, {200, 300}}), PointsOf(shape));
+        view->GetDocument()->OnCloseDocument();
+        AfxPumpMessages();
+    }
+}
+
 TEST_F(CPointEditTest, AnchorHandleDragsThePlungerWithinTheBarrelInOneStep)
 {
     CQYRDrawView* view = NewScreen();
