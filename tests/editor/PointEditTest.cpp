@@ -75,19 +75,23 @@ protected:
         Mouse(view, QEvent::MouseButtonRelease, pt, Qt::NoButton);
     }
 
-    // A new screen with snapping to a grid of 10, and a straight pipe drawn from (x0, y) to (x1, y)
-    // with the pipe armed as its tile arms it, selected.
-    CFODrawShape* StraightPipe(CQYRDrawView* view, int x0, int x1, int y)
+    // A straight pipe drawn from one canvas point to another with the pipe armed as its tile arms
+    // it, selected.
+    CFODrawShape* StraightPipe(CQYRDrawView* view, CPoint from, CPoint to)
     {
         CMyExtDataModel* model = view->GetEditModel();
         view->SetCurrentDrawShape(697, FO_TRACK_CREATE);
-        Drag(view, At(x0, y), At(x1, y));
+        Drag(view, At(from.x, from.y), At(to.x, to.y));
         if (model->GetShapeCount() == 0)
             return nullptr;
         CFODrawShape* pipe = model->GetShapes()->GetTail();
         if (view->GetFirstSelectShape() != pipe)
-            Click(view, At((x0 * 3 + x1) / 4, y));
+            Click(view, At((from.x * 3 + to.x) / 4, (from.y * 3 + to.y) / 4));
         return pipe;
+    }
+    CFODrawShape* StraightPipe(CQYRDrawView* view, int x0, int x1, int y)
+    {
+        return StraightPipe(view, CPoint(x0, y), CPoint(x1, y));
     }
 
     CQYRDrawView* NewScreen()
@@ -179,6 +183,68 @@ TEST_F(CPointEditTest, PipeBentIntoAUAndAnLThroughItsHandlesUndoneRedoneSavedAnd
     EXPECT_EQ(697u, shapes.front()->GetType());
     EXPECT_EQ(moved, PointsOf(shapes.front()));
     EXPECT_FALSE(again->GetDocument()->IsModified());
+}
+
+TEST_F(CPointEditTest, StraightPipeBentIntoAnLThroughItsSegmentsMiddleUndoneRedoneSavedAndReopened)
+{
+    // A pipe running down to the right; its one segment's middle pulled to either free corner.
+    const struct
+    {
+        const char* corner;
+        CPoint to;
+        std::vector<CPoint> l;
+    } cases[] = {
+        {"bottom left", CPoint(102, 248), Pts({{100, 100}, {100, 250}, {300, 250}})},
+        {"top right", CPoint(297, 104), Pts({{100, 100}, {300, 100}, {300, 250}})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.corner);
+        CQYRDrawView* view = NewScreen();
+        ASSERT_NE(view, nullptr);
+        CMyExtDataModel* model = view->GetEditModel();
+        CFODrawShape* pipe = StraightPipe(view, CPoint(100, 100), CPoint(300, 250));
+        ASSERT_NE(pipe, nullptr);
+        ASSERT_EQ(pipe, view->GetFirstSelectShape());
+        const std::vector<CPoint> straight = Pts({{100, 100}, {300, 250}});
+        ASSERT_EQ(straight, PointsOf(pipe));
+        const int steps = Steps(model);
+
+        Drag(view, At(200, 175), At(c.to.x, c.to.y));
+        EXPECT_EQ(c.l, PointsOf(pipe));
+        EXPECT_EQ(steps + 1, Steps(model));
+        EXPECT_EQ(CRect(100, 100, 300, 250), pipe->GetDrawRect());
+        // The L offers its own handles: three points and the middles of its two segments.
+        CFOPHandleList handles;
+        view->GetShapeHandles(pipe, handles);
+        std::vector<int> kinds;
+        for (int i = 0; i < handles.GetCount(); ++i)
+            kinds.push_back(handles.GetAt(i).m_nKind);
+        EXPECT_EQ((std::vector<int>{FO_HANDLE_POINT, FO_HANDLE_POINT + 1, FO_HANDLE_POINT + 2,
+                                    FO_HANDLE_SEGMENT, FO_HANDLE_SEGMENT + 1, FO_HANDLE_ROTATE}),
+                  kinds);
+
+        view->Undo();
+        EXPECT_EQ(straight, PointsOf(pipe));
+        EXPECT_EQ(steps, Steps(model));
+        view->Redo();
+        EXPECT_EQ(c.l, PointsOf(pipe));
+
+        CDocument* doc = view->GetDocument();
+        const CString path = Path("l.xdg");
+        ASSERT_TRUE(doc->DoSave(path));
+        doc->OnCloseDocument();
+        AfxPumpMessages();
+        CQYRDrawView* again = Open(&path);
+        ASSERT_NE(again, nullptr);
+        const std::vector<CFODrawShape*> shapes = Drawn(again->GetEditModel());
+        ASSERT_EQ(1u, shapes.size());
+        EXPECT_EQ(697u, shapes.front()->GetType());
+        EXPECT_EQ(c.l, PointsOf(shapes.front()));
+        EXPECT_FALSE(again->GetDocument()->IsModified());
+        again->GetDocument()->OnCloseDocument();
+        AfxPumpMessages();
+    }
 }
 
 TEST_F(CPointEditTest, PointsKeepTheirLeastCountMergeOnANeighbourStayOnThePageAndEscapeDropsADrag)
