@@ -745,3 +745,47 @@ void CFOUndoHistory::Clear()
     m_redo.clear();
     m_nCleanIndex = 0;
 }
+
+// --- CFOPageSetupAction ----------------------------------------------------------------------------
+
+CFOPageSetupAction::CFOPageSetupAction(CFODataModel* pModel, const CString& strLabel,
+                                       const FOPageSettings& before, const FOPageSettings& after)
+    : CFOAction(pModel, strLabel), m_before(before), m_after(after)
+{
+}
+
+FOPageSettings CFOPageSetupAction::Read(const CFODataModel* pModel)
+{
+    FOPageSettings settings;
+    if (!pModel)
+        return settings;
+    settings.size = pModel->GetCanvasSize();
+    settings.crBack = pModel->GetBkColor();
+    settings.crPage = pModel->GetPageBkColor();
+    settings.bBorder = pModel->IsBorderShow();
+    return settings;
+}
+
+BOOL CFOPageSetupAction::Apply(const FOPageSettings& settings)
+{
+    if (!m_pModel)
+        return FALSE;
+    m_pModel->SetCanvasSize(settings.size);
+    m_pModel->SetBkColor(settings.crBack);
+    m_pModel->SetPageBkColor(settings.crPage);
+    m_pModel->SetBorderShow(settings.bBorder);
+    m_pModel->SetModifiedFlag(TRUE);
+    // Every view takes the page's new size and colours.
+    m_pModel->NotifyObserver(FO_HINT_UPDATE_ALL);
+    return TRUE;
+}
+
+BOOL CFOPageSetupAction::Execute()
+{
+    return Apply(m_after);
+}
+
+BOOL CFOPageSetupAction::Unexecute()
+{
+    return Apply(m_before);
+}

@@ -13,6 +13,7 @@
 #include "figkit/FoValue.h"
 #include "mfc/CString.h"
 #include "mfc/Collections.h"
+#include "mfc/Geometry.h"
 #include "mfc/Object.h"
 
 #include <memory>
@@ -252,6 +253,37 @@ private:
     BOOL Apply(const CFOPropertyList& props);
     CFOPropertyList m_before;
     CFOPropertyList m_after;
+};
+
+// The page settings of a screen: its size, the colours around and on the page, and its border.
+struct FOPageSettings
+{
+    CSize size;
+    COLORREF crBack = 0;
+    COLORREF crPage = 0;
+    BOOL bBorder = FALSE;
+    bool operator==(const FOPageSettings& o) const
+    {
+        return size == o.size && crBack == o.crBack && crPage == o.crPage && bBorder == o.bBorder;
+    }
+};
+
+// A change of the page settings (Page Setting): the settings before and after.
+class CFOPageSetupAction : public CFOAction
+{
+public:
+    CFOPageSetupAction(CFODataModel* pModel, const CString& strLabel, const FOPageSettings& before,
+                       const FOPageSettings& after);
+    // The model's settings as they are now.
+    static FOPageSettings Read(const CFODataModel* pModel);
+
+    BOOL Execute() override;
+    BOOL Unexecute() override;
+
+private:
+    BOOL Apply(const FOPageSettings& settings);
+    FOPageSettings m_before;
+    FOPageSettings m_after;
 };
 
 // Several actions that make one undo step: done in order, undone in reverse order.

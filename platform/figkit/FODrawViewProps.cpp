@@ -7,6 +7,7 @@
 #include "figkit/FOStaticShape.h"
 #include "mfc/CmdUI.h"
 
+#include <algorithm>
 #include <memory>
 
 void CFODrawView::OnFOPFoPropManager()
@@ -105,11 +106,17 @@ void CFODrawView::OnFOPPageSetup()
     dlg.m_bBorder = m_pModel->IsBorderShow();
     if (dlg.DoModal() != IDOK)
         return;
-    m_pModel->SetCanvasSize(dlg.m_sizePage);
-    m_pModel->SetBkColor(dlg.m_crBack);
-    m_pModel->SetPageBkColor(dlg.m_crPage);
-    m_pModel->SetBorderShow(dlg.m_bBorder);
-    m_pModel->SetModifiedFlag(TRUE);
+    // One undo step when the page changed; none, and no modified mark, when it did not.
+    const FOPageSettings before = CFOPageSetupAction::Read(m_pModel);
+    FOPageSettings after;
+    after.size =
+        CSize(std::clamp(int(dlg.m_sizePage.cx), 1, 1000000), std::clamp(int(dlg.m_sizePage.cy), 1, 1000000));
+    after.crBack = dlg.m_crBack;
+    after.crPage = dlg.m_crPage;
+    after.bBorder = dlg.m_bBorder;
+    if (after == before)
+        return;
+    DoAction(new CFOPageSetupAction(m_pModel, L"Page Setting", before, after));
     UpdateScrollBarSize();
     InvalidateCanvas();
 }

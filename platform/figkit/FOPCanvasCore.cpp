@@ -417,6 +417,11 @@ void CFOPCanvasCore::OnModelUpdate(CFODataModel* pModel, LPARAM lHint, CObject* 
     case FO_HINT_TITLE:
     case FO_HINT_MODIFIED:
         break;
+    case FO_HINT_UPDATE_ALL:
+        // The page may have a new size (Page Setting, its undo and redo).
+        UpdateScrollBarSize();
+        InvalidateCanvas();
+        break;
     default:
         InvalidateCanvas();
         break;
@@ -526,6 +531,26 @@ void CFOPCanvasCore::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CFOPCanvasCore::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
+    if (m_pModel && m_pModel->IsDesignMode())
+    {
+        // A double click ends a shape drawn click by click, and takes away the point it is on.
+        if (m_nAction == FO_TRACK_POLYDRAW)
+        {
+            EndPointDrawing(TRUE);
+            return;
+        }
+        CFODrawShape* handleShape = nullptr;
+        const int handle = HitHandle(point, &handleShape);
+        if (handle >= FO_HANDLE_POINT && handle < FO_HANDLE_SEGMENT)
+        {
+            m_nAction = FO_TRACK_NONE;
+            m_pTrackShape.Reset();
+            m_nHandle = -1;
+            if (!handleShape->IsLock())
+                RemoveShapePoint(handleShape, handle - FO_HANDLE_POINT);
+            return;
+        }
+    }
     if (m_pModel && m_pModel->IsDesignMode() && m_nDrawShapeType == 0)
         if (auto* control = dynamic_cast<CFOWndControlShape*>(m_pModel->HitTest(ClientToCanvas(point))))
             if (DoEditControlProperties(control))
@@ -557,14 +582,32 @@ void CFOPCanvasCore::OnRButtonDown(UINT, CPoint point)
         ClearSelection();
         AddToSelection(shape);
     }
-    // The menu's choice comes back to the canvas as a command.
+    // The menu's choice comes back to the canvas as a command; a shape made of points is reshaped
+    // where the menu was asked for.
     CMenu* menu = CreateContextMenu();
     if (menu && menu->GetSafeHmenu() && m_pCanvasWnd->GetSafeHwnd())
     {
         UpdateMenuItems(menu, m_pCanvasWnd);
+        CFODrawShape* first = GetSelectCount() == 1 ? GetFirstSelectShape() : nullptr;
+        const BOOL points = IsPointShape(first) && !first->IsLock() && !first->IsResizeProtect();
+        if (points)
+        {
+            menu->AppendMenu(MF_SEPARATOR);
+            menu->AppendMenu(MF_STRING, ID_FO_ADD_POINT, L"Add Point");
+            menu->AppendMenu(first->GetPointCount() > GetMinPointCount(first) ? MF_STRING
+                                                                              : MF_STRING | MF_GRAYED,
+                             ID_FO_DELETE_POINT, L"Delete Point");
+        }
         CPoint screen = point;
         m_pCanvasWnd->ClientToScreen(&screen);
-        menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, m_pCanvasWnd);
+        const UINT chosen = UINT(menu->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
+                                                      screen.x, screen.y, m_pCanvasWnd));
+        if (points && chosen == ID_FO_ADD_POINT)
+            AddPointAt(pt);
+        else if (points && chosen == ID_FO_DELETE_POINT)
+            DeletePointAt(pt);
+        else if (chosen != 0)
+            m_pCanvasWnd->PostMessage(WM_COMMAND, chosen, 0);
     }
 }
 

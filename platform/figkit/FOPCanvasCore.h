@@ -45,6 +45,12 @@ enum
     FO_TRACK_ROTATE = 4,
     FO_TRACK_RUBBERBAND = 5,
     FO_TRACK_CREATE = 6,
+    // A point or a segment's middle handle of a shape made of points is dragged.
+    FO_TRACK_POINT = 7,
+    // A shape's own anchor handle is dragged.
+    FO_TRACK_ANCHOR = 8,
+    // A shape is being drawn click by click.
+    FO_TRACK_POLYDRAW = 9,
 };
 
 // Grid line types.
@@ -57,6 +63,15 @@ enum
 
 // The rotation handle's kind beside the resize handles of FOPHandle.h.
 #define FO_HANDLE_ROTATE 15
+// The handles of a shape made of points: point i has kind FO_HANDLE_POINT + i, the middle of the
+// segment from point i to the next FO_HANDLE_SEGMENT + i.
+#define FO_HANDLE_POINT 1000
+#define FO_HANDLE_SEGMENT 1000000
+// The drawing action of the tools that draw a shape click by click.
+#define FO_DRAW_BY_POINTS 97
+// The pop-up menu's point commands of a shape made of points.
+#define ID_FO_ADD_POINT 31062
+#define ID_FO_DELETE_POINT 31063
 // Ids of the additional handles of the library, and the kinds by which the visual proxy draws them.
 #define FO_ADDI_KEY_VALUE 31016
 #define FO_ADDI_CONNECT 31056
@@ -240,8 +255,29 @@ public:
     // composite as its children's rectangles unless the simple tracking option is on.
     std::vector<CRect> GetMoveTrackRects() const;
 
-    // Handles: the eight resize handles and the rotation handle of one shape, in canvas points.
+    // Handles of one shape, in canvas points: the eight resize handles (for a shape made of points a
+    // handle on each point and on each segment's middle instead), the rotation handle and the
+    // shape's own anchor handle.
     void GetShapeHandles(CFODrawShape* pShape, CFOPHandleList& list) const;
+
+    // --- Shapes made of points (lines, pipes, polylines, polygons, move paths) -----------------------
+    static BOOL IsPointShape(const CFODrawShape* pShape);
+    // The fewest points the shape may keep: three for a polygon, else two.
+    static int GetMinPointCount(const CFODrawShape* pShape);
+    // Each one undo step; FALSE when nothing changed (a locked or resize-protected shape, a point
+    // the shape may not lose, a point that is where it was). Canvas points are snapped and, with
+    // the model's option, kept on the page.
+    BOOL MoveShapePoint(CFODrawShape* pShape, int nIndex, CPoint ptCanvas);
+    // A new point after point nAfter.
+    BOOL InsertShapePoint(CFODrawShape* pShape, int nAfter, CPoint ptCanvas);
+    BOOL RemoveShapePoint(CFODrawShape* pShape, int nIndex);
+    // "Add Point" and "Delete Point" of the pop-up menu at a canvas point: a point on the segment
+    // nearest to it, or the point nearest to it taken away.
+    BOOL AddPointAt(CPoint ptCanvas);
+    BOOL DeletePointAt(CPoint ptCanvas);
+    // The points of the shape being drawn click by click (canvas), and its end: made, or dropped.
+    const std::vector<CPoint>& GetDrawingPoints() const { return m_drawPoints; }
+    void EndPointDrawing(BOOL bCreate);
     // The additional handles of the (single) selected shape: the hook adds them.
     virtual void DoGenInitItems();
     void AddSelectHandleItem(UINT nId, UINT nDrawType = 0) { m_addiItems.emplace_back(nId, nDrawType); }
@@ -373,7 +409,17 @@ protected:
     void DrawRulers(CDC* pDC);
     // The selected shapes that may be changed (not locked).
     void GetUnlockedSelection(CFOTypedShapeObList& list) const;
-    CFODrawShape* CreateToolShape(const CRect& rc, CFOToolBoxItem* pItem = nullptr);
+    // pPoints: the canvas points of a shape drawn click by click.
+    CFODrawShape* CreateToolShape(const CRect& rc, CFOToolBoxItem* pItem = nullptr,
+                                  const std::vector<CPoint>* pPoints = nullptr);
+    // Whether the armed tool draws click by click.
+    BOOL IsDrawingByPoints() const;
+    // A canvas point on the grid when snapping and on the page with the model's option.
+    CPoint PlacePoint(CPoint point) const;
+    // The shape's points changed to own (own coordinates) as one undo step.
+    BOOL ChangeShapePoints(CFODrawShape* pShape, const std::vector<CPoint>& own, LPCWSTR lpszLabel);
+    // The canvas outline a point drag shows.
+    std::vector<CPoint> GetPointTrackOutline() const;
 
     CWnd* m_pCanvasWnd;
     CFODataModel* m_pModel = nullptr;
@@ -394,6 +440,12 @@ protected:
     int m_nHandle = -1;
     CFOShapePtr<CFODrawShape> m_pTrackShape;
     CRect m_rcTrackStart;
+    // Where the dragged point or segment handle was when pressed (canvas).
+    CPoint m_ptHandle;
+
+    // The points of a shape drawn click by click, and where the last right click was.
+    std::vector<CPoint> m_drawPoints;
+    CPoint m_ptMenu;
 
     UINT m_nDrawShapeType = 0;
     int m_nDrawAction = 0;

@@ -6,8 +6,10 @@
 #include "figkit/FODataModel.h"
 #include "figkit/FODrawShape.h"
 #include "figkit/FOGlobalData.h"
+#include "figkit/FOLineShape.h"
 #include "figkit/FOPCanvasCore.h"
 #include "figkit/FOPHandle.h"
+#include "figkit/FOPolygonShape.h"
 #include "figkit/FOPSimpleLabelShape.h"
 #include "figkit/FOPVisualProxy.h"
 #include "figkit/FOToolBoxPage.h"
@@ -51,6 +53,48 @@ CPoint CenterOf(const CRect& rc)
 BOOL IsShiftDown(UINT nFlags)
 {
     return (nFlags & MK_SHIFT) != 0 || (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+
+BOOL IsClosedOutline(const CFODrawShape* pShape)
+{
+    return dynamic_cast<const CFOPolygonShape*>(pShape) != nullptr;
+}
+
+CPoint Middle(const CPoint& a, const CPoint& b)
+{
+    return CPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+}
+
+CRect BoundOfPoints(const std::vector<CPoint>& points)
+{
+    if (points.empty())
+        return CRect();
+    CRect rc(points.front(), points.front());
+    for (const CPoint& pt : points)
+    {
+        rc.left = std::min(rc.left, pt.x);
+        rc.top = std::min(rc.top, pt.y);
+        rc.right = std::max(rc.right, pt.x);
+        rc.bottom = std::max(rc.bottom, pt.y);
+    }
+    return rc;
+}
+
+double DistanceToSegment(const CPoint& p, const CPoint& a, const CPoint& b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+// The shape's points on the canvas.
+std::vector<CPoint> CanvasPoints(const CFODrawShape* pShape)
+{
+    std::vector<CPoint> points;
+    for (int i = 0; i < pShape->GetPointCount(); ++i)
+        points.push_back(pShape->OwnToCanvas(pShape->GetPoint(i)));
+    return points;
 }
 } // namespace
 
@@ -211,14 +255,218 @@ void CFOPCanvasCore::GetShapeHandles(CFODrawShape* pShape, CFOPHandleList& list)
         return;
     const CRect rc = pShape->GetDrawRect();
     const CPoint c = CenterOf(rc);
-    const CPoint pts[8] = {
-        rc.TopLeft(),     CPoint(c.x, rc.top),    CPoint(rc.right, rc.top),   CPoint(rc.right, c.y),
-        rc.BottomRight(), CPoint(c.x, rc.bottom), CPoint(rc.left, rc.bottom), CPoint(rc.left, c.y)};
-    if (!pShape->IsResizeProtect())
-        for (int i = 0; i < 8; ++i)
-            list.AddHandle(CFOPHandle(FOPPoint(pts[i].x, pts[i].y), i), 0);
+    if (IsPointShape(pShape))
+    {
+        // Points first, so that a point wins over the middle of a short segment beside it.
+        if (!pShape->IsResizeProtect())
+        {
+            const std::vector<CPoint> points = CanvasPoints(pShape);
+            const int n = int(points.size());
+            for (int i = 0; i < n; ++i)
+                list.AddHandle(CFOPHandle(FOPPoint(points[size_t(i)]), FO_HANDLE_POINT + i), 0);
+            const int segments = IsClosedOutline(pShape) ? n : n - 1;
+            for (int i = 0; i < segments; ++i)
+                list.AddHandle(CFOPHandle(FOPPoint(Middle(points[size_t(i)], points[size_t((i + 1) % n)])),
+                                          FO_HANDLE_SEGMENT + i),
+                               0);
+        }
+    }
+    else
+    {
+        const CPoint pts[8] = {
+            rc.TopLeft(),     CPoint(c.x, rc.top),    CPoint(rc.right, rc.top),   CPoint(rc.right, c.y),
+            rc.BottomRight(), CPoint(c.x, rc.bottom), CPoint(rc.left, rc.bottom), CPoint(rc.left, c.y)};
+        if (!pShape->IsResizeProtect())
+            for (int i = 0; i < 8; ++i)
+                list.AddHandle(CFOPHandle(FOPPoint(pts[i].x, pts[i].y), i), 0);
+    }
     if (!pShape->IsRotateProtect())
         list.AddHandle(CFOPHandle(FOPPoint(c.x, rc.top), FO_HANDLE_ROTATE), 1);
+    // The shape's own handle (an anchor's plunger line).
+    pShape->GetPlusSpotLocation(list);
+}
+
+// --- Shapes made of points ---------------------------------------------------------------------------
+
+BOOL CFOPCanvasCore::IsPointShape(const CFODrawShape* pShape)
+{
+    return pShape && pShape->GetPointCount() >= 2 &&
+           (dynamic_cast<const CFOLineShape*>(pShape) || dynamic_cast<const CFOPolygonShape*>(pShape));
+}
+
+int CFOPCanvasCore::GetMinPointCount(const CFODrawShape* pShape)
+{
+    return IsClosedOutline(pShape) ? 3 : 2;
+}
+
+CPoint CFOPCanvasCore::PlacePoint(CPoint point) const
+{
+    point = SnapPoint(point);
+    if (m_pModel && m_pModel->IsPointLimitWithPage())
+    {
+        const CRect page = m_pModel->GetPagePosition();
+        point.x = std::clamp(int(point.x), int(page.left), int(std::max(page.left, page.right)));
+        point.y = std::clamp(int(point.y), int(page.top), int(std::max(page.top, page.bottom)));
+    }
+    return point;
+}
+
+BOOL CFOPCanvasCore::ChangeShapePoints(CFODrawShape* pShape, const std::vector<CPoint>& own,
+                                       LPCWSTR lpszLabel)
+{
+    if (!m_pModel || !IsPointShape(pShape) || pShape->IsLock() || pShape->IsResizeProtect() ||
+        int(own.size()) < GetMinPointCount(pShape))
+        return FALSE;
+    // The new outline is made on a copy and taken over whole, so that what derives from the points
+    // (a pipe's walls, arrow heads, the draw rectangle) follows and the old place is redrawn.
+    CFOShapePtr<CFODrawShape> work(pShape->Copy());
+    if (!work)
+        return FALSE;
+    work->SetPoints(own.data(), int(own.size()));
+    InvalidateSelection();
+    CFOTypedShapeObList list;
+    list.AddTail(pShape);
+    auto action = std::make_unique<CFOGeometryAction>(m_pModel, lpszLabel, FO_ACTION_NOMERGE);
+    action->Begin(list);
+    pShape->CopyGeometryFrom(*work);
+    const BOOL changed = action->End();
+    if (changed)
+        m_pModel->Do(action.release(), FALSE);
+    InvalidateSelection();
+    NotifyFrame(FOP_WM_VIEW_UPDATE, FOP_VIEW_UPDATE_SELECTION);
+    return changed;
+}
+
+BOOL CFOPCanvasCore::MoveShapePoint(CFODrawShape* pShape, int nIndex, CPoint ptCanvas)
+{
+    if (!IsPointShape(pShape) || nIndex < 0 || nIndex >= pShape->GetPointCount())
+        return FALSE;
+    std::vector<CPoint> own(pShape->GetPoints(), pShape->GetPoints() + pShape->GetPointCount());
+    const CPoint moved = pShape->CanvasToOwn(PlacePoint(ptCanvas));
+    if (moved == own[size_t(nIndex)])
+        return FALSE;
+    own[size_t(nIndex)] = moved;
+    // A point dropped onto its neighbour becomes one with it, as long as the shape keeps enough.
+    const int n = int(own.size());
+    const BOOL closed = IsClosedOutline(pShape);
+    const BOOL onPrev = (nIndex > 0 || closed) && own[size_t((nIndex + n - 1) % n)] == moved;
+    const BOOL onNext = (nIndex < n - 1 || closed) && own[size_t((nIndex + 1) % n)] == moved;
+    if ((onPrev || onNext) && n > GetMinPointCount(pShape))
+        own.erase(own.begin() + nIndex);
+    return ChangeShapePoints(pShape, own, L"Move Point");
+}
+
+BOOL CFOPCanvasCore::InsertShapePoint(CFODrawShape* pShape, int nAfter, CPoint ptCanvas)
+{
+    if (!IsPointShape(pShape) || nAfter < 0 || nAfter >= pShape->GetPointCount())
+        return FALSE;
+    std::vector<CPoint> own(pShape->GetPoints(), pShape->GetPoints() + pShape->GetPointCount());
+    const CPoint added = pShape->CanvasToOwn(PlacePoint(ptCanvas));
+    const size_t next = (size_t(nAfter) + 1) % own.size();
+    if (added == own[size_t(nAfter)] || added == own[next])
+        return FALSE;
+    own.insert(own.begin() + nAfter + 1, added);
+    return ChangeShapePoints(pShape, own, L"Add Point");
+}
+
+BOOL CFOPCanvasCore::RemoveShapePoint(CFODrawShape* pShape, int nIndex)
+{
+    if (!IsPointShape(pShape) || nIndex < 0 || nIndex >= pShape->GetPointCount() ||
+        pShape->GetPointCount() <= GetMinPointCount(pShape))
+        return FALSE;
+    std::vector<CPoint> own(pShape->GetPoints(), pShape->GetPoints() + pShape->GetPointCount());
+    own.erase(own.begin() + nIndex);
+    return ChangeShapePoints(pShape, own, L"Delete Point");
+}
+
+BOOL CFOPCanvasCore::AddPointAt(CPoint ptCanvas)
+{
+    CFODrawShape* shape = GetFirstSelectShape();
+    if (!IsPointShape(shape))
+        return FALSE;
+    const std::vector<CPoint> points = CanvasPoints(shape);
+    const int n = int(points.size());
+    const int segments = IsClosedOutline(shape) ? n : n - 1;
+    int best = 0;
+    double bestDistance = 1e300;
+    for (int i = 0; i < segments; ++i)
+    {
+        const double d = DistanceToSegment(ptCanvas, points[size_t(i)], points[size_t((i + 1) % n)]);
+        if (d < bestDistance)
+        {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return InsertShapePoint(shape, best, ptCanvas);
+}
+
+BOOL CFOPCanvasCore::DeletePointAt(CPoint ptCanvas)
+{
+    CFODrawShape* shape = GetFirstSelectShape();
+    if (!IsPointShape(shape))
+        return FALSE;
+    const std::vector<CPoint> points = CanvasPoints(shape);
+    int best = 0;
+    double bestDistance = 1e300;
+    for (int i = 0; i < int(points.size()); ++i)
+    {
+        const double d = std::hypot(points[size_t(i)].x - ptCanvas.x, points[size_t(i)].y - ptCanvas.y);
+        if (d < bestDistance)
+        {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return RemoveShapePoint(shape, best);
+}
+
+std::vector<CPoint> CFOPCanvasCore::GetPointTrackOutline() const
+{
+    std::vector<CPoint> points;
+    if (m_nAction != FO_TRACK_POINT || !m_pTrackShape)
+        return points;
+    points = CanvasPoints(m_pTrackShape);
+    if (m_nHandle >= FO_HANDLE_SEGMENT)
+    {
+        const int after = m_nHandle - FO_HANDLE_SEGMENT;
+        if (after >= 0 && after < int(points.size()))
+            points.insert(points.begin() + after + 1, m_ptLast);
+    }
+    else if (m_nHandle >= FO_HANDLE_POINT && m_nHandle - FO_HANDLE_POINT < int(points.size()))
+        points[size_t(m_nHandle - FO_HANDLE_POINT)] = m_ptLast;
+    if (IsClosedOutline(m_pTrackShape) && !points.empty())
+        points.push_back(points.front());
+    return points;
+}
+
+BOOL CFOPCanvasCore::IsDrawingByPoints() const
+{
+    return m_nDrawShapeType != 0 &&
+           (m_nDrawAction == FO_DRAW_BY_POINTS || m_nDrawShapeType == FO_COMP_MOVEPATH);
+}
+
+void CFOPCanvasCore::EndPointDrawing(BOOL bCreate)
+{
+    if (m_nAction != FO_TRACK_POLYDRAW)
+        return;
+    InvalidateTracking();
+    const std::vector<CPoint> points = std::move(m_drawPoints);
+    m_drawPoints.clear();
+    m_nAction = FO_TRACK_NONE;
+    // A path needs two points; the other shapes drawn this way are closed figures.
+    const size_t least = m_nDrawShapeType == FO_COMP_MOVEPATH ? 2 : 3;
+    CFODrawShape* shape = nullptr;
+    if (bCreate && points.size() >= least)
+        shape = CreateToolShape(BoundOfPoints(points), nullptr, &points);
+    // One shape per arming: the canvas goes back to selecting.
+    FinishAllBox();
+    if (shape)
+    {
+        CFOTypedShapeObList list;
+        list.AddTail(shape);
+        SelectShapes(list);
+    }
 }
 
 int CFOPCanvasCore::HitHandle(CPoint ptClient, CFODrawShape** ppShape) const
@@ -278,6 +526,7 @@ void CFOPCanvasCore::FinishAllBox()
     if (m_nAction != FO_TRACK_NONE)
         InvalidateTracking();
     m_nAction = FO_TRACK_NONE;
+    m_drawPoints.clear();
     m_pTrackShape.Reset();
     m_nHandle = -1;
     m_nDrawShapeType = 0;
@@ -285,7 +534,8 @@ void CFOPCanvasCore::FinishAllBox()
     m_nDrawSubKind = 0;
 }
 
-CFODrawShape* CFOPCanvasCore::CreateToolShape(const CRect& rcIn, CFOToolBoxItem* pItem)
+CFODrawShape* CFOPCanvasCore::CreateToolShape(const CRect& rcIn, CFOToolBoxItem* pItem,
+                                              const std::vector<CPoint>* pPoints)
 {
     if (!m_pModel)
         return nullptr;
@@ -303,10 +553,16 @@ CFODrawShape* CFOPCanvasCore::CreateToolShape(const CRect& rcIn, CFOToolBoxItem*
         // Types the factory does not make are polygons through the rectangle's corners.
         const int before = m_pModel->GetShapeCount();
         CArray<CPoint, CPoint> points;
-        points.Add(rc.TopLeft());
-        points.Add(CPoint(rc.right, rc.top));
-        points.Add(rc.BottomRight());
-        points.Add(CPoint(rc.left, rc.bottom));
+        if (pPoints)
+            for (const CPoint& pt : *pPoints)
+                points.Add(pt);
+        else
+        {
+            points.Add(rc.TopLeft());
+            points.Add(CPoint(rc.right, rc.top));
+            points.Add(rc.BottomRight());
+            points.Add(CPoint(rc.left, rc.bottom));
+        }
         m_pModel->AddPolygonShape(type, points);
         if (m_pModel->GetShapeCount() != before + 1)
             return nullptr;
@@ -315,6 +571,14 @@ CFODrawShape* CFOPCanvasCore::CreateToolShape(const CRect& rcIn, CFOToolBoxItem*
         action->AddShape(added, before);
         m_pModel->Do(action, FALSE);
         return added;
+    }
+    // A shape drawn click by click takes the clicked points as its outline.
+    if (pPoints && !pPoints->empty())
+    {
+        if (auto* line = dynamic_cast<CFOLineShape*>(shape.Get()))
+            line->Create(pPoints->data(), int(pPoints->size()));
+        else if (auto* polygon = dynamic_cast<CFOPolygonShape*>(shape.Get()))
+            polygon->Create(pPoints->data(), int(pPoints->size()), polygon->GetObjectCaption());
     }
     // A label is only its text: one dropped from a tile says what its tile says, not nothing.
     if (pItem && dynamic_cast<CFOPSimpleLabelShape*>(shape.Get()) && shape->GetObjectCaption().IsEmpty())
@@ -379,6 +643,23 @@ void CFOPCanvasCore::DesignLButtonDown(UINT nFlags, CPoint pt, CPoint ptClient)
     // A click beside the edit box keeps what was typed.
     EndTextEdit(TRUE);
     m_ptDown = m_ptLast = pt;
+    if (IsDrawingByPoints())
+    {
+        // Each click adds a point; the shape ends by a double click or Enter.
+        const CPoint at = PlacePoint(pt);
+        if (m_nAction != FO_TRACK_POLYDRAW)
+        {
+            ClearSelection();
+            m_drawPoints.clear();
+            m_nAction = FO_TRACK_POLYDRAW;
+        }
+        InvalidateTracking();
+        if (m_drawPoints.empty() || m_drawPoints.back() != at)
+            m_drawPoints.push_back(at);
+        m_ptDown = m_ptLast = at;
+        InvalidateTracking();
+        return;
+    }
     if (m_nDrawShapeType != 0)
     {
         m_nAction = FO_TRACK_CREATE;
@@ -397,6 +678,25 @@ void CFOPCanvasCore::DesignLButtonDown(UINT nFlags, CPoint pt, CPoint ptClient)
         m_pTrackShape = handleShape;
         m_nHandle = handle;
         m_rcTrackStart = handleShape->GetDrawRect();
+        if (handle >= FO_HANDLE_POINT)
+        {
+            // The point (or the segment's middle) follows the mouse by the distance it moved.
+            const std::vector<CPoint> points = CanvasPoints(handleShape);
+            const int n = int(points.size());
+            m_ptHandle = handle >= FO_HANDLE_SEGMENT
+                             ? Middle(points[size_t(handle - FO_HANDLE_SEGMENT)],
+                                      points[size_t((handle - FO_HANDLE_SEGMENT + 1) % n)])
+                             : points[size_t(handle - FO_HANDLE_POINT)];
+            m_ptLast = m_ptHandle;
+            m_nAction = FO_TRACK_POINT;
+            return;
+        }
+        if (handle == FO_HANDLE_ANCHOR)
+        {
+            handleShape->TrackOffsetAnchorPoint(CPoint(0, 0));
+            m_nAction = FO_TRACK_ANCHOR;
+            return;
+        }
         m_nAction = handle == FO_HANDLE_ROTATE ? FO_TRACK_ROTATE : FO_TRACK_RESIZE;
         return;
     }
@@ -430,12 +730,29 @@ void CFOPCanvasCore::DesignMouseMove(UINT, CPoint pt)
 {
     if (m_nAction == FO_TRACK_NONE)
         return;
-    const CPoint next =
-        (m_nAction == FO_TRACK_RUBBERBAND || m_nAction == FO_TRACK_ROTATE) ? pt : SnapPoint(pt);
+    CPoint next = pt;
+    switch (m_nAction)
+    {
+    case FO_TRACK_RUBBERBAND:
+    case FO_TRACK_ROTATE:
+    case FO_TRACK_ANCHOR:
+        break;
+    case FO_TRACK_POINT:
+        next = PlacePoint(CPoint(m_ptHandle.x + pt.x - m_ptDown.x, m_ptHandle.y + pt.y - m_ptDown.y));
+        break;
+    case FO_TRACK_POLYDRAW:
+        next = PlacePoint(pt);
+        break;
+    default:
+        next = SnapPoint(pt);
+        break;
+    }
     if (next == m_ptLast)
         return;
     InvalidateTracking();
     m_ptLast = next;
+    if (m_nAction == FO_TRACK_ANCHOR && m_pTrackShape)
+        m_pTrackShape->TrackOffsetAnchorPoint(CPoint(m_ptLast.x - m_ptDown.x, m_ptLast.y - m_ptDown.y));
     InvalidateTracking();
 }
 
@@ -532,6 +849,22 @@ CRect CFOPCanvasCore::GetTrackRect() const
         const CPoint c = CenterOf(rc);
         return CRect(c.x - r, c.y - r, c.x + r, c.y + r);
     }
+    case FO_TRACK_POINT:
+    {
+        CRect rc = BoundOfPoints(GetPointTrackOutline());
+        rc.InflateRect(2, 2);
+        return rc;
+    }
+    case FO_TRACK_ANCHOR:
+        return m_pTrackShape ? m_pTrackShape->GetMaxRect() : CRect();
+    case FO_TRACK_POLYDRAW:
+    {
+        std::vector<CPoint> points = m_drawPoints;
+        points.push_back(m_ptLast);
+        CRect rc = BoundOfPoints(points);
+        rc.InflateRect(2, 2);
+        return rc;
+    }
     default:
         return CRect();
     }
@@ -553,6 +886,9 @@ void CFOPCanvasCore::DesignLButtonUp(UINT, CPoint pt)
     if (m_nAction == FO_TRACK_NONE || !m_pModel)
         return;
     DesignMouseMove(0, pt);
+    // A shape drawn click by click goes on after each click.
+    if (m_nAction == FO_TRACK_POLYDRAW)
+        return;
     InvalidateTracking();
     const int action = m_nAction;
     m_nAction = FO_TRACK_NONE;
@@ -590,6 +926,38 @@ void CFOPCanvasCore::DesignLButtonUp(UINT, CPoint pt)
                 [&] { m_pTrackShape->PositionShape(ResizedRect(m_rcTrackStart, m_nHandle, m_ptLast)); });
         }
         break;
+    case FO_TRACK_POINT:
+        // A press without a move (the first half of a double click) changes nothing.
+        if (m_pTrackShape && pt != m_ptDown)
+        {
+            if (m_nHandle >= FO_HANDLE_SEGMENT)
+                InsertShapePoint(m_pTrackShape, m_nHandle - FO_HANDLE_SEGMENT, m_ptLast);
+            else
+                MoveShapePoint(m_pTrackShape, m_nHandle - FO_HANDLE_POINT, m_ptLast);
+        }
+        break;
+    case FO_TRACK_ANCHOR:
+        if (m_pTrackShape && m_ptLast != m_ptDown)
+        {
+            CFODrawShape* shape = m_pTrackShape;
+            CPoint offset(m_ptLast.x - m_ptDown.x, m_ptLast.y - m_ptDown.y);
+            // The shape keeps its handle within its own bounds while tracking: the step takes
+            // where the handle was shown.
+            if (shape->TrackOffsetAnchorPoint(offset))
+            {
+                const CPoint shown = shape->GetTrackAnchorPoint();
+                const CPoint anchor = shape->GetDisplayAnchorPoint();
+                offset = CPoint(shown.x - anchor.x, shown.y - anchor.y);
+            }
+            if (offset != CPoint(0, 0))
+            {
+                CFOTypedShapeObList list;
+                list.AddTail(shape);
+                RecordGeometry(m_pModel, list, L"Move Anchor", FO_ACTION_NOMERGE,
+                               [&] { shape->OffsetAnchorPoint(offset); });
+            }
+        }
+        break;
     case FO_TRACK_ROTATE:
         if (m_pTrackShape)
         {
@@ -613,6 +981,29 @@ void CFOPCanvasCore::OnKeyDown(UINT nChar, UINT, UINT)
 {
     if (!m_pModel || !m_pModel->IsDesignMode())
         return;
+    if (m_nAction == FO_TRACK_POLYDRAW)
+    {
+        switch (nChar)
+        {
+        case VK_RETURN:
+            EndPointDrawing(TRUE);
+            return;
+        case VK_ESCAPE:
+            EndPointDrawing(FALSE);
+            return;
+        case VK_BACK:
+            // The last point back; the point following the mouse stays.
+            if (m_drawPoints.size() > 1)
+            {
+                InvalidateTracking();
+                m_drawPoints.pop_back();
+                InvalidateTracking();
+            }
+            return;
+        default:
+            return;
+        }
+    }
     const BOOL shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     const BOOL ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     const int step = m_pModel->IsSnapOn(FO_SNAP_GRID) ? int(m_dGridX) : 1;
@@ -1193,6 +1584,28 @@ void CFOPCanvasCore::DrawTracking(CDC* pDC)
         pDC->LineTo(m_ptLast);
         break;
     }
+    case FO_TRACK_POINT:
+    case FO_TRACK_POLYDRAW:
+    {
+        std::vector<CPoint> points = GetPointTrackOutline();
+        if (m_nAction == FO_TRACK_POLYDRAW)
+        {
+            points = m_drawPoints;
+            points.push_back(m_ptLast);
+        }
+        if (points.size() >= 2)
+            pDC->Polyline(points.data(), int(points.size()));
+        break;
+    }
+    case FO_TRACK_ANCHOR:
+        if (m_pTrackShape)
+        {
+            const CRect rc = m_pTrackShape->GetDrawRect();
+            const int y = m_pTrackShape->GetTrackAnchorPoint().y;
+            pDC->MoveTo(rc.left, y);
+            pDC->LineTo(rc.right, y);
+        }
+        break;
     default:
         break;
     }
@@ -1222,6 +1635,7 @@ void CFOPCanvasCore::DrawSelection(CDC* pDC)
     CBrush fill(RGB(0, 160, 0));
     CBrush lockFill(RGB(160, 160, 160));
     CBrush rotateFill(RGB(255, 200, 0));
+    CBrush segmentFill(RGB(255, 255, 255));
     CBrush black(RGB(0, 0, 0));
     CRect clip;
     pDC->GetClipBox(&clip);
@@ -1249,8 +1663,18 @@ void CFOPCanvasCore::DrawSelection(CDC* pDC)
                 pDC->SelectObject(oldBrush);
                 continue;
             }
+            if (h.m_nKind >= FO_HANDLE_SEGMENT)
+            {
+                // The middle of a segment: a small round handle that pulls a bend out of it.
+                CBrush* oldBrush = pDC->SelectObject(shape->IsLock() ? &lockFill : &segmentFill);
+                pDC->Ellipse(pt.x - kHandleHalf + 1, pt.y - kHandleHalf + 1, pt.x + kHandleHalf,
+                             pt.y + kHandleHalf);
+                pDC->SelectObject(oldBrush);
+                continue;
+            }
             CRect rc(pt.x - kHandleHalf, pt.y - kHandleHalf, pt.x + kHandleHalf + 1, pt.y + kHandleHalf + 1);
-            pDC->FillRect(&rc, shape->IsLock() ? &lockFill : &fill);
+            pDC->FillRect(&rc, shape->IsLock() ? &lockFill
+                                               : (h.m_nKind == FO_HANDLE_ANCHOR ? &rotateFill : &fill));
             pDC->FrameRect(&rc, &black);
         }
     }

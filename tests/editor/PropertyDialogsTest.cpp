@@ -454,6 +454,7 @@ TEST_F(CPropertyDialogsTest, PositionLayerPageAndComponentsChangeTheScreen)
     CFODrawShape* a = AddRect(model, CRect(10, 10, 50, 50), L"A");
     CFODrawShape* b = AddRect(model, CRect(60, 10, 100, 50), L"B");
     view->SelectShapes(List({a}));
+    const CSize page = model->GetCanvasSize();
 
     CDialogScript steps;
     steps.colours.push_back(0x302010);
@@ -509,7 +510,9 @@ TEST_F(CPropertyDialogsTest, PositionLayerPageAndComponentsChangeTheScreen)
     EXPECT_EQ(b, view->GetFirstSelectShape());
     EXPECT_EQ((std::vector<CString>{L"Position and Size", L"Layer", L"Page Setting", L"Components"}),
               steps.titles);
-    // The move is one undo step.
+    // The page, the order and the move are one undo step each.
+    Command(view, ID_EDIT_UNDO);
+    EXPECT_EQ(page, model->GetCanvasSize());
     Command(view, ID_EDIT_UNDO);
     Command(view, ID_EDIT_UNDO);
     EXPECT_EQ(CRect(10, 10, 50, 50), a->GetSnapRect());
