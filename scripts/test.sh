@@ -50,7 +50,9 @@ fi
 next_stage build
 echo "ASan/UBSan tree: tests, benchmarks, fuzz targets"
 # Warnings are errors here, so that the count stays at zero.
-asan=(-DQYR_SANITIZE=ON -DQYR_BENCH=ON -DQYR_WERROR=ON "${link[@]}")
+# Unity batches (QYR_UNITY) in both trees: fewer, larger units, so a cold build parses and generates
+# the headers' code a few times rather than once a source.
+asan=(-DQYR_SANITIZE=ON -DQYR_BENCH=ON -DQYR_WERROR=ON -DQYR_UNITY=ON "${link[@]}")
 if command -v clang >/dev/null && command -v clang++ >/dev/null; then
     asan+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQYR_FUZZ=ON
            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
@@ -62,7 +64,10 @@ fi
 "$root/scripts/build.sh" build-asan "${asan[@]}"
 main_log="$root/build-asan/ctest-main.log"
 next_stage tests
-(cd "$root/build-asan" && ctest --output-on-failure --parallel "$jobs") 2>&1 | tee "$main_log"
+# Most cases spend their time waiting on their own clocks (timers, script limits, a program's start),
+# so three run per processor: the processors stay busy, and the cases keep to what they promise under
+# four busy loops per processor.
+(cd "$root/build-asan" && ctest --output-on-failure --parallel "$((jobs * 3))") 2>&1 | tee "$main_log"
 
 # The engineer's journey on an X server of its own: the editor's windows bind the displays, the
 # player started by F5 is photographed twice, and every display must have changed.
@@ -91,13 +96,13 @@ fi
 # ThreadSanitizer: only the tests labelled "tsan" and the layers they link are built. Warnings are
 # errors here too: g++ at -O1 may warn where the clang tree does not.
 next_stage "tsan build"
-"$root/scripts/build.sh" build-tsan -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DQYR_TSAN=ON -DQYR_BENCH=OFF -DQYR_WERROR=ON \
+"$root/scripts/build.sh" build-tsan -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DQYR_TSAN=ON -DQYR_BENCH=OFF -DQYR_WERROR=ON -DQYR_UNITY=ON \
     "${link[@]}" \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -- --target qyr_tsan_tests
-# Every other test's sources are compiled there as well, neither linked nor waiting for what those
-# tests link: g++ warns of what clang lets pass in them (a GoogleTest assertion as the body of an
-# unbraced if, among others).
+# Every other test's sources are checked there as well (-fsyntax-only), neither linked nor waiting for
+# what those tests link: g++ warns of what clang lets pass in them (a GoogleTest assertion as the
+# body of an unbraced if, among others).
 next_stage "gcc test sources"
 "$root/scripts/compile-tests.sh" build-tsan
 next_stage "tsan tests"
