@@ -267,9 +267,12 @@ CRect CFOiControlShape::WindowRectOnDevice(CDC* pDC, const CRect& rcOwn) const
         turned.bottom = std::max(turned.bottom, pt.y);
     }
     const CPoint centre = turned.CenterPoint();
-    // The own box's size on the device (the view's zoom), without the turn.
-    const double zoom = std::hypot(double(corners[1].x - corners[0].x), double(corners[1].y - corners[0].y)) /
-                        std::max(1, own.Width());
+    // The own box's size on the device (the view's zoom), without the turn: measured along a long
+    // own line, so that the rounding of its ends does not count.
+    POINT probe[2] = {{own.left, own.top}, {own.left + 10000, own.top}};
+    pDC->LPtoDP(probe, 2);
+    const double zoom =
+        std::hypot(double(probe[1].x - probe[0].x), double(probe[1].y - probe[0].y)) / 10000.0;
     const int w = int(std::lround(own.Width() * zoom)), h = int(std::lround(own.Height() * zoom));
     CRect rc(centre.x - w / 2, centre.y - h / 2, centre.x - w / 2 + w, centre.y - h / 2 + h);
     rc.IntersectRect(&rc, &turned);
