@@ -256,6 +256,7 @@ void CFOPGaugeTankShape::OnDrawFlat(CDC* pDC)
                                GetPatternColor(), GetBrushType());
     const COLORREF old = pDC->SetTextColor(GetFontColor());
     CFOPMeterScale* scale = GetMeterScale();
+    scale->SetLabelKeepIn(reach);
     scale->Draw(pDC);
     GetIndicator()->Draw(pDC, scale);
     pDC->SetTextColor(old);

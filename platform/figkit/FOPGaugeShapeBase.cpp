@@ -222,6 +222,7 @@ void CFOPGaugeShapeBase::OnDrawFlat(CDC* pDC)
     DrawFace(pDC);
     CFOPMeterScale* scale = GetMeterScale();
     SyncRange();
+    scale->SetLabelKeepIn(reach);
     // The read-out finds a place clear of the scale's numbers; any it must still cover are left out.
     scale->SetLabelKeepOut(CRect());
     CFOPIndicator* number = GetNumber();
