@@ -145,9 +145,11 @@ void CMyHorzSliderShape::SetCurrentEditText(const CString& strText)
 
 int CMyHorzSliderShape::ValueFromPoint(CPoint point) const
 {
-    const CRect r = GetSnapRect();
+    // Along the groove as it is drawn: in own coordinates, which a turned slider turns.
+    const CRect r = SliderRect();
+    const CPoint own = CanvasToOwn(point);
     const BOOL vert = IsVertical();
-    return ValueAlong(GetMinValue(), GetMaxValue(), (vert ? point.y - r.top : point.x - r.left) - 8,
+    return ValueAlong(GetMinValue(), GetMaxValue(), (vert ? own.y - r.top : own.x - r.left) - 8,
                       (vert ? r.Height() : r.Width()) - 16);
 }
 
