@@ -196,9 +196,11 @@ BOOL CFOiControlShape::PlaceControl(CDC* pDC)
         return TRUE;
     const BOOL hidden = !CFODrawShape::IsVisible();
     CRect rc = GetOwnRect();
-    if (!m_bDesignFrame && IsBlinkMarked())
+    if (!m_bDesignFrame && KeepsBlinkFrameRoom())
     {
-        // As wide as the frame that CFODrawShape::DrawBlinkMark draws inside the shape's box.
+        // As wide as the frame that CFODrawShape::DrawBlinkMark draws inside the shape's box. The
+        // frame comes and goes with every blink tick of a bad quality; the control of a bound
+        // shape stays inside it whatever the quality, so its face neither moves nor changes size.
         const CRect box = GetDrawRect();
         const int w = std::max(1, std::min({int(kBlinkMarkWidth), int(std::abs(box.Width()) / 4),
                                             int(std::abs(box.Height()) / 4)}));
@@ -214,8 +216,7 @@ BOOL CFOiControlShape::PlaceControl(CDC* pDC)
         FillPoly(pDC, GetPoints(), GetPointCount(), GetBkColor(), GetPatternColor(), GetBrushType());
         pDC->RestoreDC(saved);
     }
-    pDC->LPtoDP(&rc);
-    rc.NormalizeRect();
+    rc = WindowRectOnDevice(pDC, rc);
     // A shown window that already stands there is left alone: hiding and showing it exposes the
     // canvas under it, which paints this shape again, and so on without end.
     if (!hidden && ctrl->IsWindowVisible())
@@ -233,6 +234,49 @@ BOOL CFOiControlShape::PlaceControl(CDC* pDC)
     if (!hidden)
         ctrl->ShowWindow(SW_SHOW);
     return TRUE;
+}
+
+BOOL CFOiControlShape::KeepsBlinkFrameRoom() const
+{
+    // The player gives every shape it binds to a value source its blinking switch.
+    return IsBlinkMarked() || FindProperty(kBlinkingPropId) != nullptr;
+}
+
+CRect CFOiControlShape::WindowRectOnDevice(CDC* pDC, const CRect& rcOwn) const
+{
+    CRect own = rcOwn;
+    own.NormalizeRect();
+    if (!GetMatrixData())
+    {
+        CRect rc = own;
+        pDC->LPtoDP(&rc);
+        rc.NormalizeRect();
+        return rc;
+    }
+    // A window cannot turn: a turned shape's control stands upright, as large as the shape's own
+    // box, about the turned box's centre, and no further out than the turned box reaches.
+    POINT corners[4] = {
+        {own.left, own.top}, {own.right, own.top}, {own.right, own.bottom}, {own.left, own.bottom}};
+    pDC->LPtoDP(corners, 4);
+    CRect turned(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
+    for (const POINT& pt : corners)
+    {
+        turned.left = std::min(turned.left, pt.x);
+        turned.top = std::min(turned.top, pt.y);
+        turned.right = std::max(turned.right, pt.x);
+        turned.bottom = std::max(turned.bottom, pt.y);
+    }
+    const CPoint centre = turned.CenterPoint();
+    // The own box's size on the device (the view's zoom), without the turn: measured along a long
+    // own line, so that the rounding of its ends does not count.
+    POINT probe[2] = {{own.left, own.top}, {own.left + 10000, own.top}};
+    pDC->LPtoDP(probe, 2);
+    const double zoom =
+        std::hypot(double(probe[1].x - probe[0].x), double(probe[1].y - probe[0].y)) / 10000.0;
+    const int w = int(std::lround(own.Width() * zoom)), h = int(std::lround(own.Height() * zoom));
+    CRect rc(centre.x - w / 2, centre.y - h / 2, centre.x - w / 2 + w, centre.y - h / 2 + h);
+    rc.IntersectRect(&rc, &turned);
+    return rc;
 }
 
 BOOL CFOiControlShape::DrawWithoutWindow(CDC* pDC)

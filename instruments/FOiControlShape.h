@@ -133,8 +133,15 @@ public:
     static LONG SaturateToLong(double d);
 
 protected:
+    // The player's "BlinkingEnabled" property: set while the shape's value source is of bad quality.
+    static constexpr int kBlinkingPropId = 15030;
+    // The shape may show the bad-quality blink (it is bound to a value source at run time, or
+    // marked): its control leaves room for the blink frame.
+    BOOL KeepsBlinkFrameRoom() const;
+    // Where the control window of a shape whose own box is rcOwn stands on the device.
+    CRect WindowRectOnDevice(CDC* pDC, const CRect& rcOwn) const;
     // Places the control window over the shape (design frame inset, or inset by the blink mark's
-    // frame while the shape is marked); FALSE when there is none.
+    // frame while the shape may blink); FALSE when there is none.
     BOOL PlaceControl(CDC* pDC);
     // A shape on no window (a toolbox tile, say) has no live control: the control object draws
     // its look, from the shape's state, straight into the DC. FALSE when it cannot.

@@ -1,5 +1,6 @@
 #include "model/ExtMeterShape.h"
 
+#include "figkit/FOOwnReach.h"
 #include "figkit/FOPMeterScale.h"
 #include "mfc/Archive.h"
 #include "mfc/NumberText.h"
@@ -162,15 +163,26 @@ void CExtMeterShape::AnimateStep()
 // The scale and the needle reach three eighths of the height to either side of the centre: past the
 // sides of a meter narrower than three quarters of its height. A repaint covers that reach too, so a
 // moving needle leaves nothing behind.
+CRect CExtMeterShape::GetOwnReach() const
+{
+    CRect own = GetOwnRect();
+    own.NormalizeRect();
+    const int centre = (own.left + own.right) / 2;
+    const int reach = own.Height() * 6 / 8 / 2 + 2;
+    CRect rc = own;
+    rc.left = std::min(int(rc.left), centre - reach);
+    rc.right = std::max(int(rc.right), centre + reach + 1);
+    // The outline's line, as the base allows for it.
+    const int grow = std::max(0, GetLineWidth()) / 2 + 2;
+    rc.InflateRect(grow, grow);
+    return rc;
+}
+
 CRect CExtMeterShape::GetMaxRect() const
 {
     CRect rc = CFODrawPortsShape::GetMaxRect();
-    CRect snap = GetSnapRect();
-    snap.NormalizeRect();
-    const int centre = (snap.left + snap.right) / 2;
-    const int reach = snap.Height() * 6 / 8 / 2 + 2;
-    rc.left = std::min(int(rc.left), centre - reach);
-    rc.right = std::max(int(rc.right), centre + reach + 1);
+    const CRect reach = FOOwnRectOnCanvas(*this, GetOwnReach());
+    rc.UnionRect(&rc, &reach);
     return rc;
 }
 
@@ -178,11 +190,12 @@ void CExtMeterShape::DrawBody(CDC* pDC)
 {
     if (XVKIsAnimationOn(this))
         DoStartTimer();
-    CRect rc = GetSnapRect();
+    // Own coordinates: a turned meter draws in its own box, which the DC turns.
+    CRect rc = GetOwnRect();
     rc.NormalizeRect();
     // Texts wider than the meter (a long value) are cut where a repaint ends, not left behind.
     const int saved = pDC->SaveDC();
-    const CRect reach = GetMaxRect();
+    const CRect reach = GetOwnReach();
     pDC->IntersectClipRect(&reach);
     FillPoly(pDC, GetPoints(), GetPointCount(), GetBkColor(), GetPatternColor(), GetBrushType());
     DrawMeterScale(pDC, rc);
@@ -300,7 +313,7 @@ void CExtMeterShape::DrawMeterScale(CDC* pDC, const CRect& rect)
 
 void CExtMeterShape::TextAnchors(CPoint& ptMin, CPoint& ptMax, CPoint& ptUnits) const
 {
-    CRect rect = GetSnapRect();
+    CRect rect = GetOwnRect();
     rect.NormalizeRect();
     const int m = 13;
     const int labelY = m_aBand[m / 2].y - m_nTextHeight * 25 / 100;

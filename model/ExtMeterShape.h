@@ -31,6 +31,9 @@ public:
     void OnPropertyChange(int nPropId, CFOBaseProperties* pProps) override;
     // What a repaint covers: the shape and the reach of its scale and needle.
     CRect GetMaxRect() const override;
+    // What the meter paints at most, in own coordinates: its box, the scale's and the needle's reach
+    // past its sides, and its outline's line. The paint keeps inside it.
+    CRect GetOwnReach() const;
     BOOL GetRotateSpotLocation(CPoint&) { return FALSE; }
 
     void SetMeterValue(double dValue);

@@ -1,5 +1,7 @@
 #include "model/GaugeTankShape.h"
 
+#include "figkit/FOOwnReach.h"
+
 #include "figkit/FODrawHelper.h"
 #include "figkit/FOGeometry.h"
 #include "figkit/FOValueProperties.h"
@@ -163,30 +165,48 @@ void CFOPGaugeTankShape::OnPropertyChange(int nPropId, CFOBaseProperties* pProps
     UpdateComp();
 }
 
+// The scale is laid out in own coordinates, where the tank draws: a turned tank's scale turns with it.
+CRect CFOPGaugeTankShape::GetOwnBox() const
+{
+    CRect d = GetOwnRect();
+    d.NormalizeRect();
+    return d;
+}
+
 CPoint CFOPGaugeTankShape::GetMeterStartPoint() const
 {
-    const CRect d = GetDrawRect();
+    const CRect d = GetOwnBox();
     return CPoint(CFODrawHelper::RoundValue((d.left + d.right) / 2.0), d.bottom - d.Height() / 10);
 }
 
 CPoint CFOPGaugeTankShape::GetMeterEndPoint() const
 {
-    const CRect d = GetDrawRect();
+    const CRect d = GetOwnBox();
     return CPoint(CFODrawHelper::RoundValue((d.left + d.right) / 2.0), d.top + d.Height() / 10);
 }
 
 CRect CFOPGaugeTankShape::GetMeterRect() const
 {
-    CRect d = GetDrawRect();
+    CRect d = GetOwnBox();
     d.DeflateRect(20, 20);
     return d;
+}
+
+CRect CFOPGaugeTankShape::GetOwnReach() const
+{
+    CRect rc = GetOwnBox();
+    // The caps bulge a quarter of the width above and below; the scale's numbers stand inside.
+    const int reach = std::max(40, rc.Width() / 4 + 2);
+    const int grow = std::max(0, GetLineWidth()) / 2 + 2;
+    rc.InflateRect(grow, grow + reach);
+    return rc;
 }
 
 CRect CFOPGaugeTankShape::GetMaxRect() const
 {
     CRect rc = CFORectShape::GetMaxRect();
-    const int reach = std::max(40, std::abs(GetDrawRect().Width()) / 4 + 2);
-    rc.InflateRect(0, reach);
+    const CRect reach = FOOwnRectOnCanvas(*this, GetOwnReach());
+    rc.UnionRect(&rc, &reach);
     return rc;
 }
 
@@ -219,8 +239,12 @@ void CFOPGaugeTankShape::OnDrawFlat(CDC* pDC)
     CFORectShape::OnDrawFlat(pDC);
     if (XVKIsAnimationOn(this))
         DoStartTimer();
-    const CRect r = GetDrawRect();
+    const CRect r = GetOwnBox();
     const int w = r.right - r.left;
+    // A tank too small for its scale's numbers leaves them out where they would spill.
+    const int saved = pDC->SaveDC();
+    const CRect reach = GetOwnReach();
+    pDC->IntersectClipRect(&reach);
     FOPSimplePolygon body;
     body.Add(CPoint(r.left, r.top));
     body.Add(CPoint(r.left, r.bottom));
@@ -232,9 +256,11 @@ void CFOPGaugeTankShape::OnDrawFlat(CDC* pDC)
                                GetPatternColor(), GetBrushType());
     const COLORREF old = pDC->SetTextColor(GetFontColor());
     CFOPMeterScale* scale = GetMeterScale();
+    scale->SetLabelKeepIn(reach);
     scale->Draw(pDC);
     GetIndicator()->Draw(pDC, scale);
     pDC->SetTextColor(old);
+    pDC->RestoreDC(saved);
 }
 
 void CFOPGaugeTankShape::DoAddCustProp()

@@ -55,6 +55,10 @@ public:
     void GeometryUpdated(CFOArea* pArea) override;
     // The round caps stand a quarter of the width above and below the rectangle; a repaint covers them.
     CRect GetMaxRect() const override;
+    // What the tank paints at most, in own coordinates: its box, its caps and its outline's line.
+    CRect GetOwnReach() const;
+    // The tank's own box, normalised.
+    CRect GetOwnBox() const;
     int GetTimerId() const { return m_timer.GetId(); }
 
     void DoAddCustProp() override;

@@ -115,7 +115,9 @@ std::vector<CMyDeferentShape::Band> CMyDeferentShape::LayoutBands(int nFrom, int
 
 void CMyDeferentShape::DrawBands(CDC* pDC)
 {
-    const CRect r = GetSnapRect();
+    // Own coordinates: a turned shape's bands turn with the DC.
+    CRect r = GetOwnRect();
+    r.NormalizeRect();
     const bool across = m_nOrientation == 0;
     for (const Band& b : LayoutBands(across ? r.left : r.top, across ? r.right : r.bottom))
     {

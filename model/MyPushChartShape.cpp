@@ -50,11 +50,13 @@ CMyPushChartShape::CMyPushChartShape()
     SetGridColor(RGB(0, 150, 0));
     SetRotateProtect(TRUE);
     SetPolyObject(FALSE);
+    m_tEmptyAxisMs = CurrentTimeMs();
 }
 
 CMyPushChartShape::CMyPushChartShape(const CMyPushChartShape& src) : CFORectShape(src)
 {
     CopyMembers(src);
+    m_tEmptyAxisMs = CurrentTimeMs();
 }
 
 CMyPushChartShape::~CMyPushChartShape() = default;
@@ -118,6 +120,7 @@ void CMyPushChartShape::GeometryUpdated(CFOArea* pArea)
 {
     CFORectShape::GeometryUpdated(pArea);
     m_nCapacity = -1;
+    m_nPaintCapacity = -1;
 }
 
 BOOL CMyPushChartShape::OnLButtonUp(UINT nFlags, CPoint point)
@@ -168,6 +171,7 @@ void CMyPushChartShape::SetInterval(WORD n)
 {
     m_nInterval = n;
     m_nCapacity = -1;
+    m_nPaintCapacity = -1;
 }
 
 double CMyPushChartShape::SafeIncrease() const
@@ -259,14 +263,15 @@ void CMyPushChartShape::ShiftGrid(long long nColumns)
 
 void CMyPushChartShape::ScrollGrid()
 {
-    if (m_nCapacity < 1)
+    const int capacity = GetCapacity();
+    if (capacity < 1)
         return;
     size_t n = 0;
     for (const auto& line : m_lines)
         n = std::max(n, line->samples.size());
     // The grid moves with the columns: what the next paint drops takes it that many columns to
     // the left, once, however many updates come before that paint.
-    const long long due = std::max(0LL, static_cast<long long>(n) - (m_nCapacity - 1));
+    const long long due = std::max(0LL, static_cast<long long>(n) - (capacity - 1));
     if (due > m_nScrolled)
     {
         ShiftGrid(due - m_nScrolled);
@@ -285,6 +290,7 @@ size_t CMyPushChartShape::TrimColumns()
         m_nScrolled = 0;
         return 0;
     }
+    const int capacity = GetCapacity();
     size_t kept = 0, dropped = 0;
     for (const auto& ptr : m_lines)
     {
@@ -294,7 +300,7 @@ size_t CMyPushChartShape::TrimColumns()
         while (line.samples.size() < n)
             line.samples.push_back(line.samples.back());
         size_t popped = 0;
-        while (!line.samples.empty() && static_cast<long long>(line.samples.size()) >= m_nCapacity)
+        while (!line.samples.empty() && static_cast<long long>(line.samples.size()) >= capacity)
         {
             line.samples.pop_front();
             ++popped;
@@ -365,6 +371,8 @@ bool CMyPushChartShape::UpdateChartData()
 {
     const bool fed = XVKFeedChart(this, [this](int nCount, const wchar_t* const* names, double* values)
                                   { UpdateMultiLineData(nCount, names, values); });
+    // The whole chart is repainted after this: a chart without samples labels its axis with now.
+    m_tEmptyAxisMs = CurrentTimeMs();
     ScrollGrid();
     return fed;
 }
@@ -395,16 +403,19 @@ void CMyPushChartShape::DoPaint(CDC* pDC)
 {
     if (!pDC)
         return;
-    CRect rc = GetSnapRect();
+    // Own coordinates: a turned chart draws in its own box, which the DC turns.
+    CRect rc = GetOwnRect();
+    rc.NormalizeRect();
+    // A chart too small for its labels leaves what does not fit out rather than spill past its box.
+    const int saved = pDC->SaveDC();
+    pDC->IntersectClipRect(&rc);
     pDC->FillSolidRect(&rc, GetBkColor());
     m_dPaintIncrease = GetPaintIncrease(*pDC, rc);
     // The columns that no longer fit go before anything is drawn, so the grid and the labels stand
     // where the lines will.
     if (m_nCapacity < 1)
-        m_nCapacity = CapacityForWidth(rc.right - GetPlotLeft(*pDC, rc));
+        m_nPaintCapacity = CapacityForWidth(rc.right - GetPlotLeft(*pDC, rc));
     TrimColumns();
-    if (m_tEmptyAxisMs == 0)
-        m_tEmptyAxisMs = CurrentTimeMs();
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     if (m_bShowLabels)
         internal_DrawMinMax(*pDC, rc);
@@ -412,6 +423,7 @@ void CMyPushChartShape::DoPaint(CDC* pDC)
         internal_DrawGrid(*pDC, rc);
     internal_DrawLines(*pDC, rc);
     pDC->SetBkMode(oldMode);
+    pDC->RestoreDC(saved);
     m_dPaintIncrease = 0.0;
 }
 
@@ -466,7 +478,7 @@ std::vector<FOP_TIMELABEL> CMyPushChartShape::GetSampleTimeLabels(int x0, int xR
     for (const auto& line : m_lines)
         n = std::max(n, line->samples.size());
     const int interval = SafeInterval();
-    const int capacity = m_nCapacity >= 1 ? m_nCapacity : CapacityForWidth(xRight - x0);
+    const int capacity = GetCapacity() >= 1 ? GetCapacity() : CapacityForWidth(xRight - x0);
     // The paint keeps fewer columns than its capacity.
     const long long shown = std::min(static_cast<long long>(std::min(n, m_columnTimes.size())),
                                      static_cast<long long>(capacity) - 1);
@@ -535,8 +547,8 @@ void CMyPushChartShape::internal_DrawLines(CDC& dc, CRect& r)
 {
     const int gs = SafeGridSize();
     const int interval = SafeInterval();
-    if (m_nCapacity == -1 || m_nCapacity == 0 || m_nCapacity < -1)
-        m_nCapacity = std::max(1, int(std::ceil(double(r.Width() - gs) / interval)) + 1);
+    if (GetCapacity() < 1)
+        m_nPaintCapacity = std::max(1, int(std::ceil(double(r.Width() - gs) / interval)) + 1);
     const size_t kept = TrimColumns();
     if (kept == 0)
         return;
@@ -603,12 +615,11 @@ void CMyPushChartShape::internal_DrawMinMax(CDC& dc, CRect& r)
     CPen* oldPen = dc.SelectObject(&pen);
     const double inc = m_dPaintIncrease > 0.0 ? m_dPaintIncrease : SafeIncrease();
     int n = 0;
-    // A sample counts from the minimum: so do the labels; a fitted axis ends with the range.
-    for (int y = r.bottom - bottomMargin - 1; y >= r.top; y -= 2 * gs, ++n)
+    // A sample counts from the minimum: so do the labels, every second grid line up to the top of
+    // the grid (a fitted axis's round step may leave room above its range: that is labelled too).
+    for (int y = r.bottom - bottomMargin - 1; y >= r.top && y - gs / 3 >= r.top; y -= 2 * gs, ++n)
     {
         const double value = m_nMinPeek + 2.0 * n * inc;
-        if (m_bFitRange && value > m_nMaxPeek + inc / 2)
-            break;
         const CString label = FOChartValueText(std::clamp(value, -1e15, 1e15));
         dc.TextOut(r.left + labelWidth / 2 - maxSize.cx / 2, y - gs / 3, label);
         dc.MoveTo(r.left + labelWidth + 6, y);
@@ -629,7 +640,7 @@ void CMyPushChartShape::internal_DrawMinMax(CDC& dc, CRect& r)
         dc.TextOut(std::min(label.x - width / 2, r.right - width), labelY, text);
     }
     const int columns = x0 < r.right ? (r.right - x0 + interval - 1) / interval : 0;
-    const long long now = (m_tEmptyAxisMs != 0 ? m_tEmptyAxisMs : CurrentTimeMs()) / 1000;
+    const long long now = m_tEmptyAxisMs / 1000;
     bool anyLabel = false;
     int lastLabel = 0;
     int k = 0;

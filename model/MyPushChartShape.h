@@ -80,7 +80,8 @@ public:
     void ShowLabels(BOOL b) { m_bShowLabels = b; }
     BOOL IsGridShown() const { return m_bShowGrid; }
     BOOL AreLabelsShown() const { return m_bShowLabels; }
-    int GetCapacity() const { return m_nCapacity; }
+    // The stored capacity, else the one the last paint worked out for the chart's width (-1 before).
+    int GetCapacity() const { return m_nCapacity >= 1 ? m_nCapacity : m_nPaintCapacity; }
     int GetGridOffset() const { return m_nGridOffset; }
     int GetOffset() const { return m_nOffset; }
     int GetReserved() const { return m_nReserved; }
@@ -187,6 +188,8 @@ private:
     int m_bShowGrid = 1;
     int m_nGridOffset = 0;
     int m_nCapacity = -1;
+    // What a paint works out from the width while the stored capacity is unset: never stored.
+    int m_nPaintCapacity = -1;
     int m_nMaxPeek = 100;
     int m_nMinPeek = 0;
     int m_nGridSize = 20;
@@ -202,9 +205,9 @@ private:
     long long m_nScrolled = 0;
     BOOL m_bFitRange = FALSE;
     double m_dPaintIncrease = 0.0; // set by DoPaint for the drawing steps of one paint
-    // The clock the time labels of a chart without samples show (ms, 0 before the first paint):
-    // read at the first paint and at each update of the whole chart, never by a paint of a part of
-    // it, so a partial repaint draws the same times as the rest of the chart.
+    // The clock the time labels of a chart without samples show (ms): read when the chart is made
+    // and at each update of the whole chart (Update, the player's chart tick), never by a paint, so
+    // a partial repaint draws the same times as the rest of the chart.
     long long m_tEmptyAxisMs = 0;
     // The tag of each line that InitChart made from a text, by line id (run time only).
     std::vector<CString> m_lineTags;

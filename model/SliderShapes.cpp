@@ -78,6 +78,15 @@ void CMyHorzSliderShape::Create(CRect& rcPos, CString strCaption)
 {
     XVKSetCornerPoints(this, rcPos);
     CFODrawShape::Create(rcPos, strCaption);
+    EnsureMinimumSize();
+}
+
+void CMyHorzSliderShape::GeometryUpdated(CFOArea* pArea)
+{
+    CFODrawShape::GeometryUpdated(pArea);
+    // Grown once when made or resized below what a slider draws at; the grown shape passes here
+    // again and stays as it is.
+    EnsureMinimumSize();
 }
 
 void CMyHorzSliderShape::Serialize(CArchive& ar)
@@ -89,6 +98,8 @@ void CMyHorzSliderShape::Serialize(CArchive& ar)
     {
         ar >> m_strCurrentText;
         m_bDragging = FALSE;
+        // A slider stored smaller than it draws grows as it is read, not when it is painted.
+        EnsureMinimumSize();
     }
 }
 
@@ -134,9 +145,11 @@ void CMyHorzSliderShape::SetCurrentEditText(const CString& strText)
 
 int CMyHorzSliderShape::ValueFromPoint(CPoint point) const
 {
-    const CRect r = GetSnapRect();
+    // Along the groove as it is drawn: in own coordinates, which a turned slider turns.
+    const CRect r = SliderRect();
+    const CPoint own = CanvasToOwn(point);
     const BOOL vert = IsVertical();
-    return ValueAlong(GetMinValue(), GetMaxValue(), (vert ? point.y - r.top : point.x - r.left) - 8,
+    return ValueAlong(GetMinValue(), GetMaxValue(), (vert ? own.y - r.top : own.x - r.left) - 8,
                       (vert ? r.Height() : r.Width()) - 16);
 }
 
@@ -150,7 +163,8 @@ int CMyHorzSliderShape::ThumbCentre(const CRect& rc) const
 BOOL CMyHorzSliderShape::OnLButtonDown(UINT nFlags, CPoint point)
 {
     CFODrawShape::OnLButtonDown(nFlags, point);
-    m_bDragging = m_rcThumb.PtInRect(point);
+    m_rcThumb = GetThumbRect();
+    m_bDragging = m_rcThumb.PtInRect(CanvasToOwn(point));
     return TRUE;
 }
 
@@ -183,27 +197,45 @@ void CMyHorzSliderShape::OnCancelMode()
     UpdateControl();
 }
 
-CRect CMyHorzSliderShape::EnsureMinimumSize(int nMinWidth, int nMinHeight)
+void CMyHorzSliderShape::EnsureMinimumSize()
 {
-    CRect r = GetDrawRect();
+    // The outline's points are own coordinates: a turned slider grows along its own axes.
+    CRect r = GetOwnRect();
     r.NormalizeRect();
-    if (r.Width() >= nMinWidth && r.Height() >= nMinHeight)
-        return r;
-    r.right = r.left + std::max(int(r.Width()), nMinWidth);
-    r.bottom = r.top + std::max(int(r.Height()), nMinHeight);
-    CPoint pts[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
-    if (const CFOMatrix* m = GetMatrixData())
-        for (CPoint& pt : pts)
-            pt = CPoint(m->ChangeValueBack(pt));
+    const int minWidth = IsVertical() ? 24 : 60, minHeight = IsVertical() ? 60 : 24;
+    if (GetPointCount() == 0 || (r.Width() >= minWidth && r.Height() >= minHeight))
+        return;
+    r.right = r.left + std::max(int(r.Width()), minWidth);
+    r.bottom = r.top + std::max(int(r.Height()), minHeight);
+    const CPoint pts[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
     SetPoints(pts, 4);
     UpdateComp();
+}
+
+CRect CMyHorzSliderShape::SliderRect() const
+{
+    CRect r = GetOwnRect();
+    r.NormalizeRect();
     return r;
+}
+
+CRect CMyHorzSliderShape::GetThumbRect() const
+{
+    const BOOL vert = IsVertical();
+    const CRect r = SliderRect();
+    CRect inner = r;
+    inner.DeflateRect(1, 1);
+    const int side = vert ? inner.left : inner.top;
+    const int thumb = ThumbCentre(r);
+    const int half = Is3DLook() ? 7 : 5;
+    return vert ? CRect(side + 3, thumb - half, side + 24, thumb + half)
+                : CRect(thumb - half, side + 3, thumb + half, side + 24);
 }
 
 void CMyHorzSliderShape::DrawSlider(CDC* pDC, BOOL b3d)
 {
     const BOOL vert = IsVertical();
-    const CRect r = vert ? EnsureMinimumSize(24, 60) : EnsureMinimumSize(60, 24);
+    const CRect r = SliderRect();
     pDC->FillSolidRect(&r, GetBkColor());
     CRect inner = r;
     inner.DeflateRect(1, 1);
@@ -218,9 +250,9 @@ void CMyHorzSliderShape::DrawSlider(CDC* pDC, BOOL b3d)
     if (b3d)
     {
         pDC->FillSolidRect(box(from + 8, groove - 3, to - 8, groove + 3), 0);
-        m_rcThumb = box(thumb - 7, side + 3, thumb + 7, side + 24);
-        pDC->FillSolidRect(&m_rcThumb, gfxData.m_crBtnFace);
-        CRect bevel = m_rcThumb;
+        const CRect rcThumb = box(thumb - 7, side + 3, thumb + 7, side + 24);
+        pDC->FillSolidRect(&rcThumb, gfxData.m_crBtnFace);
+        CRect bevel = rcThumb;
         pDC->Draw3dRect(&bevel, gfxData.m_crBtnLight, gfxData.m_crBtnDkShadow);
         bevel.DeflateRect(1, 1);
         pDC->Draw3dRect(&bevel, gfxData.m_crBtnHilite, gfxData.m_crBtnShadow);
@@ -231,9 +263,9 @@ void CMyHorzSliderShape::DrawSlider(CDC* pDC, BOOL b3d)
         return;
     }
     pDC->Draw3dRect(box(from + 7, groove - 2, to - 7, groove + 2), 0x474747, 0xFFFFFF);
-    m_rcThumb = box(thumb - 5, side + 3, thumb + 5, side + 24);
-    pDC->FillSolidRect(&m_rcThumb, gfxData.m_crBtnFace);
-    pDC->Draw3dRect(&m_rcThumb, 0xFFFFFF, 0x000000);
+    const CRect rcThumb = box(thumb - 5, side + 3, thumb + 5, side + 24);
+    pDC->FillSolidRect(&rcThumb, gfxData.m_crBtnFace);
+    pDC->Draw3dRect(&rcThumb, 0xFFFFFF, 0x000000);
 }
 
 void CMyHorzSliderShape::OnDrawFlat(CDC* pDC)

@@ -20,6 +20,7 @@ public:
     CFODrawShape* Copy() const override;
 
     void Create(CRect& rcPos, CString strCaption = CString()) override;
+    void GeometryUpdated(CFOArea* pArea) override;
     // The base record, then the current text.
     void Serialize(CArchive& ar) override;
 
@@ -41,7 +42,8 @@ public:
     int ThumbCentre(const CRect& rc) const;
     virtual BOOL IsVertical() const { return FALSE; }
     BOOL IsDragging() const { return m_bDragging; }
-    CRect GetThumbRect() const { return m_rcThumb; }
+    // Where the thumb stands for the current value, in own coordinates (the canvas's, unturned).
+    CRect GetThumbRect() const;
 
     BOOL OnLButtonDown(UINT nFlags, CPoint point) override;
     BOOL OnMouseMove(UINT nFlags, CPoint point) override;
@@ -57,8 +59,10 @@ public:
     void OnDraw3d(CDC* pDC) override;
 
 protected:
-    // The draw rectangle, grown (and the shape with it) to the smallest size a slider draws at.
-    CRect EnsureMinimumSize(int nMinWidth, int nMinHeight);
+    // Grows the shape to the smallest size a slider draws at (60 x 24, upright 24 x 60).
+    void EnsureMinimumSize();
+    // The box the slider draws in, in own coordinates.
+    CRect SliderRect() const;
     void DrawSlider(CDC* pDC, BOOL b3d);
 
     BOOL m_bDragging = FALSE;

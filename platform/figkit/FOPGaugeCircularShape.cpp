@@ -44,7 +44,7 @@ CFOPIndicator* CFOPGaugeCircularShape::GenNumber()
 
 CRect CFOPGaugeCircularShape::GetMeterBounds() const
 {
-    const CRect rc = GetDrawRect();
+    const CRect rc = GetOwnBox();
     const int size = std::min(rc.Width(), rc.Height());
     const CPoint c = rc.CenterPoint();
     return CRect(c.x - size / 2, c.y - size / 2, c.x + size / 2, c.y + size / 2);

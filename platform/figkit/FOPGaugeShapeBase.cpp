@@ -1,5 +1,7 @@
 #include "figkit/FOPGaugeShapeBase.h"
 
+#include "figkit/FOOwnReach.h"
+
 #include "figkit/FOArchiveHelper.h"
 #include "figkit/FODataModel.h"
 #include "figkit/FODrawHelper.h"
@@ -118,30 +120,53 @@ void CFOPGaugeShapeBase::OnPropertyChange(int nPropId, CFOBaseProperties* pProps
         SyncRange();
 }
 
+// The scale is laid out in own coordinates, where the gauge draws: a turned gauge's scale turns
+// with it.
+CRect CFOPGaugeShapeBase::GetOwnBox() const
+{
+    CRect d = GetOwnRect();
+    d.NormalizeRect();
+    return d;
+}
+
+CRect CFOPGaugeShapeBase::GetOwnReach() const
+{
+    CRect rc = GetOwnBox();
+    const int grow = std::max(0, GetLineWidth()) / 2 + 2;
+    rc.InflateRect(grow, grow);
+    return rc;
+}
+
+CRect CFOPGaugeShapeBase::GetMaxRect() const
+{
+    CRect rc = CFODrawPortsShape::GetMaxRect();
+    const CRect reach = FOOwnRectOnCanvas(*this, GetOwnReach());
+    rc.UnionRect(&rc, &reach);
+    return rc;
+}
+
 CPoint CFOPGaugeShapeBase::GetMeterStartPoint() const
 {
-    const CRect d = GetDrawRect();
+    const CRect d = GetOwnBox();
     return CPoint(CFODrawHelper::RoundValue((d.left + d.right) / 2.0), d.bottom - d.Height() / 10);
 }
 
 CPoint CFOPGaugeShapeBase::GetMeterEndPoint() const
 {
-    const CRect d = GetDrawRect();
+    const CRect d = GetOwnBox();
     return CPoint(CFODrawHelper::RoundValue((d.left + d.right) / 2.0), d.top + d.Height() / 10);
 }
 
 CRect CFOPGaugeShapeBase::GetMeterRect() const
 {
-    CRect d = GetDrawRect();
+    CRect d = GetOwnBox();
     d.DeflateRect(d.Width() / 16, d.Height() / 16);
     return d;
 }
 
 CRect CFOPGaugeShapeBase::GetMeterBounds() const
 {
-    CRect d = GetDrawRect();
-    d.NormalizeRect();
-    return d;
+    return GetOwnBox();
 }
 
 void CFOPGaugeShapeBase::Serialize(CArchive& ar)
@@ -190,9 +215,14 @@ void CFOPGaugeShapeBase::DrawFace(CDC* pDC)
 
 void CFOPGaugeShapeBase::OnDrawFlat(CDC* pDC)
 {
+    // A gauge too small for its scale's numbers leaves them out where they would spill.
+    const int saved = pDC->SaveDC();
+    const CRect reach = GetOwnReach();
+    pDC->IntersectClipRect(&reach);
     DrawFace(pDC);
     CFOPMeterScale* scale = GetMeterScale();
     SyncRange();
+    scale->SetLabelKeepIn(reach);
     // The read-out finds a place clear of the scale's numbers; any it must still cover are left out.
     scale->SetLabelKeepOut(CRect());
     CFOPIndicator* number = GetNumber();
@@ -202,13 +232,15 @@ void CFOPGaugeShapeBase::OnDrawFlat(CDC* pDC)
     GetIndicator()->Draw(pDC, scale);
     if (number)
         number->Draw(pDC, scale);
+    pDC->RestoreDC(saved);
 }
 
 void CFOPGaugeShapeBase::SetValueFromPoint(CPoint point)
 {
     CFOPMeterScale* scale = GetMeterScale();
     SyncRange();
-    double v = GetIndicator()->Quantize(scale->PointToValue(point));
+    // The scale stands in own coordinates.
+    double v = GetIndicator()->Quantize(scale->PointToValue(CanvasToOwn(point)));
     const double lo = std::min(GetMinValue(), GetMaxValue()), hi = std::max(GetMinValue(), GetMaxValue());
     v = std::clamp(v, lo, hi);
     SetCurrentValue(v);

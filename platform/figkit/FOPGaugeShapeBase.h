@@ -37,8 +37,13 @@ public:
     CPoint GetMeterStartPoint() const override;
     CPoint GetMeterEndPoint() const override;
     CRect GetMeterRect() const override;
-    // The shape's rectangle.
+    // The shape's rectangle (own coordinates).
     CRect GetMeterBounds() const override;
+    // What the gauge paints at most, in own coordinates: its box and its outline's line. The paint
+    // keeps inside it; GetMaxRect covers it turned.
+    CRect GetOwnReach() const;
+    CRect GetOwnBox() const;
+    CRect GetMaxRect() const override;
 
     // The base record, this part's version (2), then the scale, the indicator and, flagged, the
     // number. A record of version 1 (before the parts were stored) loads with new parts.

@@ -87,13 +87,20 @@ void LeaveOutCrowded(std::vector<FOPScaleLabel>& labels, BOOL bRing)
     labels.swap(kept);
 }
 
-// A number under what the gauge draws over its scale is left out rather than half shown.
-void LeaveOutCovered(std::vector<FOPScaleLabel>& labels, const CRect& rcKeepOut)
+// A number under what the gauge draws over its scale, or past what the gauge may paint, is left out
+// rather than half shown.
+void LeaveOutCovered(std::vector<FOPScaleLabel>& labels, const CRect& rcKeepOut, const CRect& rcKeepIn)
 {
-    if (rcKeepOut.IsRectEmpty())
-        return;
+    const auto outside = [&](const CRect& rc)
+    {
+        return !rcKeepIn.IsRectEmpty() && (rc.left < rcKeepIn.left || rc.top < rcKeepIn.top ||
+                                           rc.right > rcKeepIn.right || rc.bottom > rcKeepIn.bottom);
+    };
     labels.erase(std::remove_if(labels.begin(), labels.end(),
-                                [&](const FOPScaleLabel& label) { return Meet(label.rcText, rcKeepOut); }),
+                                [&](const FOPScaleLabel& label) {
+                                    return (!rcKeepOut.IsRectEmpty() && Meet(label.rcText, rcKeepOut)) ||
+                                           outside(label.rcText);
+                                }),
                  labels.end());
 }
 } // namespace
@@ -218,7 +225,7 @@ std::vector<FOPScaleLabel> CFOPMeterScale::GetLabels(CDC* pDC) const
         labels.push_back({v, text, TextBox(pDC, text, p.x, p.y + 4, TA_LEFT | TA_BASELINE)});
     }
     LeaveOutCrowded(labels, FALSE);
-    LeaveOutCovered(labels, m_rcKeepOut);
+    LeaveOutCovered(labels, m_rcKeepOut, m_rcKeepIn);
     return labels;
 }
 
@@ -371,7 +378,7 @@ std::vector<FOPScaleLabel> CFOPMeterEllipticalScale::GetLabels(CDC* pDC) const
             return {};
     }
     LeaveOutCrowded(labels, TRUE);
-    LeaveOutCovered(labels, m_rcKeepOut);
+    LeaveOutCovered(labels, m_rcKeepOut, m_rcKeepIn);
     return labels;
 }
 

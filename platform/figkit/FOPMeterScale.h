@@ -91,6 +91,9 @@ public:
     // A part that the gauge draws over the scale (its read-out) where no clear place was left: the
     // numbers it would cover are not shown. Empty for none; not stored.
     void SetLabelKeepOut(const CRect& rc) { m_rcKeepOut = rc; }
+    // What the gauge may paint: a number that does not fit wholly inside is not shown rather than
+    // cut or spilt past it. Empty for no bound; not stored.
+    void SetLabelKeepIn(const CRect& rc) { m_rcKeepIn = rc; }
     virtual void Draw(CDC* pDC);
     // The host's geometry changed.
     virtual void GeometryUpdated() {}
@@ -116,6 +119,7 @@ protected:
     COLORREF m_crLabel = 0;
     int m_aStyles[STYLE_COUNT] = {1, 1, 2, 1, 0};
     CRect m_rcKeepOut;
+    CRect m_rcKeepIn;
 };
 
 // A scale round an ellipse: from the start angle clockwise over the sweep (degrees clockwise from

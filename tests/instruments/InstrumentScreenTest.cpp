@@ -323,3 +323,33 @@ TEST_F(InstrumentScreen, AShownInstrumentLetsItsCanvasRestAndFollowsAMove)
     widget->removeEventFilter(&counter);
     canvas.SetCurrentModel(nullptr);
 }
+
+// A window cannot turn: a turned instrument's control stands upright about the shape's centre,
+// inside what a repaint of the shape covers.
+TEST_F(InstrumentScreen, ATurnedInstrumentsControlStandsUprightInsideItsReach)
+{
+    CXVKDataModel model;
+    CFOPDrawWnd canvas;
+    ASSERT_TRUE(canvas.CreateCanvas(nullptr, CRect(0, 0, 400, 300)));
+    canvas.SetCurrentModel(&model);
+    CFOiControlShape* gauge = AddInstrument(model, 642, CRect(100, 60, 260, 220));
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_TRUE(gauge->HasControl());
+    canvas.GetWidget()->show();
+    gauge->RotateShape(30, 180, 140);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    CRect placed;
+    gauge->GetCtrl()->GetWindowRect(&placed);
+    gauge->GetCtrl()->GetParent()->ScreenToClient(&placed);
+    const CRect reach = gauge->GetMaxRect();
+    EXPECT_TRUE(placed.left >= reach.left && placed.top >= reach.top && placed.right <= reach.right &&
+                placed.bottom <= reach.bottom)
+        << "(" << placed.left << "," << placed.top << ")-(" << placed.right << "," << placed.bottom << ")";
+    EXPECT_LE(std::abs(placed.CenterPoint().x - 180), 1);
+    EXPECT_LE(std::abs(placed.CenterPoint().y - 140), 1);
+    // As large as the shape's own box less its design frame.
+    EXPECT_EQ(placed.Width(), 160 - 2 * CFOiControlShape::kDesignFrameInset);
+    EXPECT_EQ(placed.Height(), 160 - 2 * CFOiControlShape::kDesignFrameInset);
+    canvas.SetCurrentModel(nullptr);
+}

@@ -9,6 +9,7 @@
 #include "model/RndGen.h"
 #include "model/XVKDataModel.h"
 #include "model/XVKValueSet.h"
+#include "support/Ink.h"
 
 #include <gtest/gtest.h>
 
@@ -590,6 +591,32 @@ TEST(PushChart, ThePensRangeSpansTheValueAxis)
     QImage image(600, 256, QImage::Format_RGB32);
     CImageDC dc(image);
     EXPECT_DOUBLE_EQ(plain.GetPaintIncrease(dc, CRect(0, 0, 600, 256)), 50.0);
+}
+
+// A pens' range whose round step leaves room above it: the value axis goes on labelling every
+// second grid line up to the top of the grid, not only up to the pens' maximum.
+TEST(PushChart, TheValueAxisIsLabelledUpToTheTopOfItsGrid)
+{
+    AfxEnsureApplication();
+    CMyPushChartShape chart;
+    CRect rc(0, 0, 600, 300);
+    chart.Create(rc);
+    ASSERT_TRUE(chart.InitChart(L"A$FF0000,0,100,Chart,a"));
+    QImage image(600, 300, QImage::Format_RGB32);
+    CImageDC dc(image);
+    chart.OnDrawFlat(&dc);
+    // The label column, left of the axis and its ticks.
+    const int column = chart.GetPlotLeft(dc, rc) - 12;
+    const QRgb ink = qRgb(GetRValue(chart.GetFontColor()), GetGValue(chart.GetFontColor()),
+                          GetBValue(chart.GetFontColor()));
+    const QRgb paper =
+        qRgb(GetRValue(chart.GetBkColor()), GetGValue(chart.GetBkColor()), GetBValue(chart.GetBkColor()));
+    int top = image.height();
+    for (int y = 0; y < image.height() && top == image.height(); ++y)
+        if (InkCount(image, QRect(0, y, column, 1), ink, paper) > 0)
+            top = y;
+    const int gridTop = rc.top + chart.GetGridSize();
+    EXPECT_LT(top, gridTop + 2 * chart.GetGridSize()) << "the highest label stands at " << top;
 }
 
 namespace

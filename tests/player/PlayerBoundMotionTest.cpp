@@ -5,6 +5,8 @@
 #include "BoundMotion.h"
 #include "RunningDemo.h"
 
+#include "instruments/FOiControlShape.h"
+#include "activex/OleControlWnd.h"
 #include "model/ExtMeterShape.h"
 #include "model/GaugeTankShape.h"
 #include "support/ModalHook.h"
@@ -155,4 +157,47 @@ TEST(PlayerBoundMotion, AValueThatComesIsShownAndFollowedAndALostServerBlinksUnt
             [&] { return ClearlyDifferingPixels(LookOf(demo.view->GetCanvas(), shapes[i]), live[i]) == 0; }))
             << "the marking ends with the good value: " << shapes[i]->GetObjectName().ToUtf8();
     ExpectBoundShapesStandWhileThePipeFlows(demo.view);
+}
+
+// An instrument bound to a server that is not there blinks its frame, not its dial: through ten
+// blink ticks its control keeps its place and size while the frame around it comes and goes.
+TEST(PlayerBoundMotion, ABadQualityInstrumentBlinksItsFrameAroundADialThatStaysPut)
+{
+    RunningDemo demo(
+        [&](const InstallRoot& root)
+        {
+            ASSERT_TRUE(WriteScreen(root.root + "/Demo/demo/XdgFiles/NoData.xdg", kAbsentServer,
+                                    L"Plant.Area1.Tank1.Level"));
+        });
+    ASSERT_NE(demo.view, nullptr);
+    demo.view->GetCanvas()->GetParentFrame()->MoveWindow(0, 0, 900, 500);
+    ASSERT_TRUE(demo.view->SwitchScreen(L"NoData.xdg"));
+    auto* gauge = dynamic_cast<CFOiControlShape*>(Named(demo.Model(), L"Gauge"));
+    ASSERT_NE(gauge, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return gauge->HasControl() && gauge->GetCtrl()->IsWindowVisible(); }));
+    AfxPumpMessages();
+    const auto place = [&]
+    {
+        CRect rc;
+        gauge->GetCtrl()->GetWindowRect(&rc);
+        return rc;
+    };
+    const CRect first = place();
+    EXPECT_FALSE(first.IsRectEmpty());
+    int marked = 0, unmarked = 0;
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        SCOPED_TRACE(tick);
+        const int before = demo.view->GetTickCount();
+        ASSERT_TRUE(PumpUntil([&] { return demo.view->GetTickCount() != before; }));
+        // The tick's repaint places the control.
+        demo.view->GetCanvas()->GetWidget()->repaint();
+        AfxPumpMessages();
+        const CRect now = place();
+        EXPECT_TRUE(now == first) << "the dial moved or changed its size with the blink: (" << now.left << ","
+                                  << now.top << ")-(" << now.right << "," << now.bottom << ")";
+        ++(gauge->IsBlinkMarked() ? marked : unmarked);
+    }
+    EXPECT_GT(marked, 0) << "the frame shows";
+    EXPECT_GT(unmarked, 0) << "the frame goes";
 }

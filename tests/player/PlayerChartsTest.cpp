@@ -3,7 +3,9 @@
 
 #include "figkit/FOTimeChartShape.h"
 #include "model/FORealTimeWnd.h"
+#include "model/MyPushChartShape.h"
 #include "model/MyRealTimeChartShape.h"
+#include "mfc/Dc.h"
 
 #include <QImage>
 #include <QWidget>
@@ -52,6 +54,23 @@ void WriteChartsScreen(const QString& path)
     label->SetKeyId3(L"Simulation.Ramp");
     Add(model, label);
     ASSERT_TRUE(model.SaveDocument(ToCString(path)));
+}
+
+// A push chart on a clock the test sets.
+class ClockedPushChart : public CMyPushChartShape
+{
+public:
+    long long CurrentTimeMs() const override { return now; }
+    long long now = 1700000000000LL;
+};
+
+QImage PaintedAlone(CMyPushChartShape& chart)
+{
+    QImage image(520, 340, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CImageDC dc(image);
+    chart.OnDrawFlat(&dc);
+    return image;
 }
 
 template <class T> T* Find(CExtDataModel* model)
@@ -115,4 +134,37 @@ TEST(PlayerCharts, EachChartTakesItsPensFromItsTagsAndDrawsThemOverItsTimeSpan)
         }
     EXPECT_GT(left, 3);
     EXPECT_EQ(right, 0) << "a few seconds fill a few sixtieths of the plot from its left";
+}
+
+// A push chart without samples on a running screen: the player's own chart tick brings its time axis
+// to the clock, tick by tick; between ticks its paints draw the times of the last one.
+TEST(PlayerCharts, AnEmptyPushChartsTimeAxisFollowsTheClockOnThePlayersChartTick)
+{
+    RunningDemo demo;
+    ASSERT_NE(demo.view, nullptr);
+    // The demo's chart screen keeps the chart tick running.
+    ASSERT_TRUE(demo.view->SwitchScreen(L"Trends.xdg"));
+    CRect rc(20, 20, 520, 340);
+    auto* chart = new ClockedPushChart;
+    chart->Create(rc, CString());
+    // The model keeps the one reference of the new shape.
+    demo.Model()->InsertShape(chart);
+    // What the chart shows when its axis reads the clock at `ms`.
+    const auto axisAt = [&](long long ms)
+    {
+        ClockedPushChart model;
+        CRect at = rc;
+        model.Create(at, CString());
+        model.now = ms;
+        model.Update();
+        return PaintedAlone(model);
+    };
+    for (long long hours : {1, 5, 9})
+    {
+        SCOPED_TRACE(hours);
+        chart->now = 1700000000000LL + hours * 3600000LL;
+        const QImage expected = axisAt(chart->now);
+        EXPECT_TRUE(PumpUntil([&] { return PaintedAlone(*chart) == expected; }))
+            << "the axis reads the clock of the last chart tick";
+    }
 }
