@@ -812,3 +812,29 @@ TEST(TimeChart, EachPenDrawsInItsOwnRange)
     EXPECT_NEAR(rowOf(qRgb(0, 0, 255)), plot.top + plot.Height() / 2, 2);
     EXPECT_NEAR(rowOf(qRgb(0, 255, 0)), plot.top + plot.Height() * 3 / 4, 2);
 }
+
+// The value axis makes room for the widest value it shows: one between the ends ("0.3" between "0"
+// and "1") is not drawn left of the chart.
+TEST(TimeChart, ItsValueLabelsStayInsideTheChart)
+{
+    AfxEnsureApplication();
+    ClockedTimeChart chart;
+    CRect rc(100, 20, 400, 220);
+    chart.Create(rc);
+    chart.AddLine(L"a", RGB(255, 0, 0), 0, 1);
+    QImage image(500, 240, QImage::Format_RGB32);
+    image.fill(qRgb(255, 255, 255));
+    {
+        CImageDC dc(image);
+        chart.OnDraw(&dc);
+    }
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < rc.left - 1; ++x)
+            outside += image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(outside, 0);
+    // The labels are there, in the chart's left margin.
+    QImage check(500, 240, QImage::Format_RGB32);
+    CImageDC dc(check);
+    EXPECT_GT(chart.GetPlotRect(dc, rc).left, rc.left + 20);
+}

@@ -873,3 +873,46 @@ TEST_F(DrawnShapes, StraightPipesFlowAndAStraightLinksDotMoves)
     QDir().mkpath(QDir::current().absoluteFilePath("drawn-gallery"));
     EXPECT_TRUE(later.save(QDir::current().absoluteFilePath("drawn-gallery/straight-pipes.png")));
 }
+
+// The dot moves on its ticks alone: any number of paints show it where it stands, also at a
+// segment's end, and the link's reach covers it at either end.
+TEST_F(DrawnShapes, AnimatedLinksDotStepsOnItsTicksNotInItsPaint)
+{
+    CXVKDataModel model;
+    model.SetDesignMode(FALSE);
+    auto* link = Place<CAnimatedLinkShape>(model, 622, CRect(0, 0, 0, 0));
+    const CPoint pts[] = {{20, 20}, {26, 20}, {26, 50}};
+    link->Create(pts, 3, nullptr, nullptr);
+    const auto paintTwice = [&]
+    {
+        Paint(model);
+        Paint(model);
+    };
+    paintTwice();
+    EXPECT_EQ(link->CalcDotPoint(), CPoint(20, 20));
+    link->Step();
+    paintTwice();
+    EXPECT_EQ(link->CalcDotPoint(), CPoint(23, 20));
+    // The second step reaches the first segment's end: the dot stands there, the second segment's
+    // start, however often it is painted.
+    link->Step();
+    paintTwice();
+    EXPECT_EQ(link->GetSegment(), 1);
+    EXPECT_EQ(link->CalcDotPoint(), CPoint(26, 20));
+    for (int i = 0; i < 9; ++i)
+        link->Step();
+    paintTwice();
+    EXPECT_EQ(link->CalcDotPoint(), CPoint(26, 47));
+    // Past the last segment's end the dot starts again at the first point.
+    link->Step();
+    paintTwice();
+    EXPECT_EQ(link->GetSegment(), 0);
+    EXPECT_EQ(link->CalcDotPoint(), CPoint(20, 20));
+
+    // The dot is 7 wide around its point: the reach holds it at both ends.
+    CRect dotAtStart(17, 17, 24, 24);
+    CRect dotAtEnd(23, 47, 30, 54);
+    CRect reach = link->GetMaxRect();
+    EXPECT_TRUE(reach.PtInRect(dotAtStart.TopLeft()) && reach.PtInRect(dotAtEnd.BottomRight()))
+        << reach.left << "," << reach.top << " " << reach.right << "," << reach.bottom;
+}
