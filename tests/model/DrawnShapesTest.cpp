@@ -908,6 +908,11 @@ TEST_F(DrawnShapes, AnimatedLinksDotStepsOnItsTicksNotInItsPaint)
     paintTwice();
     EXPECT_EQ(link->GetSegment(), 0);
     EXPECT_EQ(link->CalcDotPoint(), CPoint(20, 20));
+    // Ticks while nothing paints the link (it is scrolled away) move the dot all the same.
+    for (int i = 0; i < 7; ++i)
+        link->Step();
+    EXPECT_EQ(link->GetSegment(), 1);
+    EXPECT_EQ(link->CalcDotPoint(), CPoint(26, 35));
 
     // The dot is 7 wide around its point: the reach holds it at both ends.
     CRect dotAtStart(17, 17, 24, 24);

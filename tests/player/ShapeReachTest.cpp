@@ -254,8 +254,9 @@ CFODrawShape* MakeShape(CExtDataModel& model, const Row& row)
         return nullptr;
     model.InsertShape(shape);
     shape->Release();
-    // Longer than most shapes are wide: a caption may reach past its shape, and its reach then covers it.
-    shape->SetObjectCaption(L"Tank 7 outlet level");
+    // One word longer than most shapes are wide: a caption may reach past its shape, and its reach
+    // then covers it.
+    shape->SetObjectCaption(L"Tank7_outlet_level_high");
     switch (row.setting)
     {
     case Setting::Plain:
@@ -267,7 +268,13 @@ CFODrawShape* MakeShape(CExtDataModel& model, const Row& row)
         shape->SetStartArrowType2(CFOLineShape::FO_ARROW_TRIANGLE);
         shape->SetEndArrowType2(CFOLineShape::FO_ARROW_STANDARD);
         if (auto* line = dynamic_cast<CFOLineShape*>(shape))
+        {
+            // Level, so that the heads' width lies across the line's bound.
+            const CRect box = line->GetDrawRect();
+            const POINT level[] = {{box.left, box.CenterPoint().y}, {box.right, box.CenterPoint().y}};
+            line->SetPoints(level, 2);
             line->SetArrowSize(30);
+        }
         shape->UpdateComp();
         break;
     case Setting::Small:
