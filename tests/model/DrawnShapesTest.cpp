@@ -921,3 +921,26 @@ TEST_F(DrawnShapes, AnimatedLinksDotStepsOnItsTicksNotInItsPaint)
     EXPECT_TRUE(reach.PtInRect(dotAtStart.TopLeft()) && reach.PtInRect(dotAtEnd.BottomRight()))
         << reach.left << "," << reach.top << " " << reach.right << "," << reach.bottom;
 }
+
+// A turned high-light ellipse draws in its own box, under its matrix: an ellipse not round stays
+// inside its reach.
+TEST_F(DrawnShapes, ATurnedHighLightEllipseDrawsInItsOwnBox)
+{
+    CXVKDataModel model;
+    auto* ellipse = Place<CFOHighEllipseShape>(model, 699, CRect(100, 150, 300, 250));
+    ASSERT_NE(ellipse, nullptr);
+    ellipse->RotateShape(30, 200, 200);
+    CRect allowed = ellipse->GetMaxRect();
+    allowed.InflateRect(1, 1);
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(qRgb(255, 255, 255));
+    {
+        CImageDC dc(image);
+        ellipse->OnDraw(&dc);
+    }
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            outside += !allowed.PtInRect(CPoint(x, y)) && image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(outside, 0);
+}
