@@ -2,6 +2,7 @@
 
 #include "mfc/Dc.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_SERIAL(CAnimatedLinkShape, CFOLinkShape, 0)
@@ -53,36 +54,75 @@ void CAnimatedLinkShape::RelayoutTrackPoints()
 
 void CAnimatedLinkShape::Step()
 {
-    m_fDistance += 3.0f;
-    UpdateControl();
-}
-
-CPoint CAnimatedLinkShape::CalcDotPoint()
-{
+    // The dot moves here alone, so that a paint (any number of them) shows where it stands.
     const int count = GetPointCount();
-    // A link of fewer than two points has no segment: the dot stays on its one point.
     if (count < 2)
     {
         m_nSegment = 0;
         m_fDistance = 0.0f;
-        return count == 1 ? GetPoint(0) : CPoint(0, 0);
+        UpdateControl();
+        return;
     }
     if (m_nSegment >= count - 1 || m_nSegment < 0)
         m_nSegment = 0;
-    const CPoint p0 = GetPoint(m_nSegment);
-    const CPoint p1 = GetPoint(m_nSegment + 1);
-    const double dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
-    const float len = float(std::sqrt(dx * dx + dy * dy));
-    if (len > m_fDistance)
+    m_fDistance += 3.0f;
+    // Once the distance passes the segment the dot stands at its end, the next segment's start; a
+    // leftover is dropped.
+    if (m_fDistance >= SegmentLength(m_nSegment))
     {
-        if (len < 1.0f)
-            return p1;
-        const float f = m_fDistance / len;
-        return CPoint(int(float(p0.x) + float(dx) * f), int(float(p0.y) + float(dy) * f));
+        m_nSegment = m_nSegment + 1 >= count - 1 ? 0 : m_nSegment + 1;
+        m_fDistance = 0.0f;
     }
-    ++m_nSegment;
-    m_fDistance = 0.0f;
-    return p1;
+    UpdateControl();
+}
+
+float CAnimatedLinkShape::SegmentLength(int nSegment) const
+{
+    const CPoint p0 = GetPoint(nSegment);
+    const CPoint p1 = GetPoint(nSegment + 1);
+    const double dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
+    return float(std::sqrt(dx * dx + dy * dy));
+}
+
+CPoint CAnimatedLinkShape::CalcDotPoint() const
+{
+    const int count = GetPointCount();
+    // A link of fewer than two points has no segment: the dot stays on its one point.
+    if (count < 2)
+        return count == 1 ? GetPoint(0) : CPoint(0, 0);
+    // A link that lost points since the last step starts its dot again.
+    const int segment = m_nSegment >= count - 1 || m_nSegment < 0 ? 0 : m_nSegment;
+    const float distance = segment == m_nSegment ? m_fDistance : 0.0f;
+    const CPoint p0 = GetPoint(segment);
+    const CPoint p1 = GetPoint(segment + 1);
+    const float len = SegmentLength(segment);
+    if (len <= distance)
+        return p1;
+    if (len < 1.0f)
+        return p1;
+    const float f = distance / len;
+    return CPoint(int(float(p0.x) + float(p1.x - p0.x) * f), int(float(p0.y) + float(p1.y - p0.y) * f));
+}
+
+CRect CAnimatedLinkShape::GetMaxRect() const
+{
+    CRect rc = CFOLinkShape::GetMaxRect();
+    if (GetPointCount() == 0)
+        return rc;
+    // The dot is centred on the line anywhere from its first point to its last.
+    CRect own(GetPoint(0), GetPoint(0));
+    for (int i = 0; i < GetPointCount(); ++i)
+    {
+        const CPoint pt = GetPoint(i);
+        own.left = std::min(own.left, pt.x);
+        own.top = std::min(own.top, pt.y);
+        own.right = std::max(own.right, pt.x);
+        own.bottom = std::max(own.bottom, pt.y);
+    }
+    own.InflateRect(kDotRadius + 1, kDotRadius + 1);
+    const CRect dot = GetOwnBoundOnCanvas(own);
+    rc.UnionRect(&rc, &dot);
+    return rc;
 }
 
 void CAnimatedLinkShape::DrawDot(CDC* pDC)

@@ -28,13 +28,16 @@ public:
     void Create(const CArray<CPoint, CPoint>* pPoints, CFOPortShape* pFrom, CFOPortShape* pTo) override;
     void RelayoutTrackPoints() override;
 
-    // The dot advances 3 units and the shape is redrawn.
+    // The dot advances 3 units, to the next segment's start once it passed its segment (the first
+    // after the last), and the shape is redrawn.
     void Step();
     int GetSegment() const { return m_nSegment; }
     float GetDistance() const { return m_fDistance; }
     int GetTimerId() const { return m_timer.GetId(); }
-    // Where the dot stands now; moves to the next segment once the distance passed this one.
-    CPoint CalcDotPoint();
+    // Where the dot stands now.
+    CPoint CalcDotPoint() const;
+    // The link's, and the dot's anywhere along it.
+    CRect GetMaxRect() const override;
 
     void DoAddCustProp() override;
     void SetParentWnd(CWnd* pWnd) override;
@@ -45,7 +48,12 @@ public:
     void OnDrawFlat(CDC* pDC) override;
 
 private:
+    enum
+    {
+        kDotRadius = 4
+    };
     void DrawDot(CDC* pDC);
+    float SegmentLength(int nSegment) const;
 
     CXVKShapeTimer m_timer;
     int m_nSegment = 0;

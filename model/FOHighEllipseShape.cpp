@@ -195,7 +195,8 @@ void CFOHighEllipseShape::BuildSegment(const CRect& rc, int nStart, int nEnd)
 
 void CFOHighEllipseShape::OnDraw3d(CDC* pDC)
 {
-    CRect r = GetDrawRect();
+    // Drawn under the shape's matrix, as the flat look is: in its own coordinates.
+    CRect r = GetOwnRect();
     r.NormalizeRect();
     const int a = GetFillHalfAngle();
     if (a < 0)

@@ -405,8 +405,11 @@ void CRealTime::DrawValueAxes(CDC* pDC)
         if (!major)
             continue;
         const CString label = NumberText(float(m_dYMax - k * (m_dYMax - m_dYMin) / ticks), m_nYPrecision);
-        DrawAlignedText(pDC, m_rcData.left - margin / 6, y, label, 2, 1, 0.0);
-        if (right)
+        // A value wider than its margin is left out rather than drawn past the chart's edge.
+        const int width = pDC->GetTextExtent(label).cx;
+        if (m_rcData.left - margin / 6 - width >= m_rcPlot.left)
+            DrawAlignedText(pDC, m_rcData.left - margin / 6, y, label, 2, 1, 0.0);
+        if (right && m_rcData.right + margin / 6 + width <= m_rcPlot.right)
             DrawAlignedText(pDC, m_rcData.right + margin / 6, y, label, 0, 1, 0.0);
     }
 }

@@ -69,6 +69,15 @@ void CXFOCorsssLineShape::GeometryUpdated(CFOArea* pArea)
     m_rcPosition = pArea->GetBoundingRect();
 }
 
+CRect CXFOCorsssLineShape::GetMaxRect() const
+{
+    CRect rc = CFODrawPortsShape::GetMaxRect();
+    const CRect crosses = GetPortCrossesReach();
+    if (!crosses.IsRectEmpty())
+        rc.UnionRect(&rc, &crosses);
+    return rc;
+}
+
 CXFOCustomProperties* CXFOCorsssLineShape::GetLineProperty() const
 {
     return dynamic_cast<CXFOCustomProperties*>(FindProperty(XFO_PROP_CUSTOM));

@@ -25,6 +25,8 @@ public:
     // The base record alone.
     void Serialize(CArchive& ar) override;
     void GeometryUpdated(CFOArea* pArea) override;
+    // The outline's, and the port crosses it always draws.
+    CRect GetMaxRect() const override;
 
     // The property set 15031, or null when the shape has lost it.
     CXFOCustomProperties* GetLineProperty() const;

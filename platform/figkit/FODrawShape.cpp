@@ -266,7 +266,52 @@ CRect CFODrawShape::GetMaxRect() const
     rc.InflateRect(grow, grow);
     if (!m_rcTextSpill.IsRectEmpty())
         rc.UnionRect(&rc, &m_rcTextSpill);
+    if (m_bBlinkMark && !ShowsBkColor())
+    {
+        // The frame stands on the own box, whose turned corners may lie outside the points' bound.
+        const CRect frame = GetOwnBoundOnCanvas(GetOwnRect());
+        rc.UnionRect(&rc, &frame);
+    }
+    if (m_bShowPorts)
+    {
+        const CRect crosses = GetPortCrossesReach();
+        if (!crosses.IsRectEmpty())
+            rc.UnionRect(&rc, &crosses);
+    }
     return rc;
+}
+
+CRect CFODrawShape::GetOwnBoundOnCanvas(const CRect& rcOwn) const
+{
+    if (!m_pMatrix)
+        return rcOwn;
+    const std::vector<CPoint> corners = {rcOwn.TopLeft(), CPoint(rcOwn.right, rcOwn.top), rcOwn.BottomRight(),
+                                         CPoint(rcOwn.left, rcOwn.bottom)};
+    CRect rc = BoundOf(corners, m_pMatrix.get());
+    // The corners are rounded to whole pixels on the way.
+    rc.InflateRect(1, 1);
+    return rc;
+}
+
+CRect CFODrawShape::GetPortCrossesReach() const
+{
+    if (m_aPorts.empty())
+        return CRect();
+    const CRect own = GetOwnRect();
+    CRect reach;
+    for (const auto& port : m_aPorts)
+    {
+        const int x = CFODrawHelper::RoundValue(own.left + port->GetFractionX() * own.Width());
+        const int y = CFODrawHelper::RoundValue(own.top + port->GetFractionY() * own.Height());
+        // The cross of OnDrawPorts, with its pen's width.
+        const CRect cross = GetOwnBoundOnCanvas(CRect(x - kPortCrossReach, y - kPortCrossReach,
+                                                      x + kPortCrossReach + 1, y + kPortCrossReach + 1));
+        if (reach.IsRectEmpty())
+            reach = cross;
+        else
+            reach.UnionRect(&reach, &cross);
+    }
+    return reach;
 }
 
 CPoint CFODrawShape::OwnToCanvas(const CPoint& pt) const
@@ -704,8 +749,10 @@ void CFODrawShape::SetBlinkMark(BOOL bMark)
 {
     if (m_bBlinkMark == bMark)
         return;
+    // The frame widens the reach of a turned shape: a mark taken away is cleared where it stood.
+    const CRect old = GetMaxRect();
     m_bBlinkMark = bMark;
-    NotifyChanged();
+    NotifyChanged(&old);
 }
 
 BOOL CFODrawShape::ShowsBkColor() const
@@ -715,8 +762,9 @@ BOOL CFODrawShape::ShowsBkColor() const
 
 void CFODrawShape::DrawBlinkMark(CDC* pDC) const
 {
-    // Inside the shape's box, so that a redraw of the shape covers it.
-    const CRect rc = GetDrawRect();
+    // Inside the shape's box, so that a redraw of the shape covers it; drawn under the shape's
+    // matrix, so in its own coordinates.
+    const CRect rc = GetOwnRect();
     const int w = std::max(1, std::min({int(kBlinkMarkWidth), int(rc.Width() / 4), int(rc.Height() / 4)}));
     pDC->FillSolidRect(rc.left, rc.top, rc.Width(), w, m_crBk);
     pDC->FillSolidRect(rc.left, rc.bottom - w, rc.Width(), w, m_crBk);
@@ -835,9 +883,11 @@ void CFODrawShape::DrawCaptionText(CDC* pDC, const CRect& rc, const CString& tex
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     const COLORREF oldColor = pDC->SetTextColor(m_crFont);
     const UINT horz = GetTextAlignFlags() & (DT_LEFT | DT_CENTER | DT_RIGHT);
+    // A box of no width has nothing to wrap within: measured and drawn as the lines it holds.
+    const UINT wrap = rc.Width() > 0 ? DT_WORDBREAK : 0;
     CRect box = rc;
     CRect calc = rc;
-    const int height = pDC->DrawText(text, &calc, horz | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    const int height = pDC->DrawText(text, &calc, horz | wrap | DT_NOPREFIX | DT_CALCRECT);
     if (bKeepInside)
     {
         CRect box = rc;
@@ -847,7 +897,7 @@ void CFODrawShape::DrawCaptionText(CDC* pDC, const CRect& rc, const CString& tex
                 box.top = rc.bottom - height;
             else if (GetTextAlignment(FO_PROP_TEXT_VALIGN) != 0)
                 box.top += (rc.Height() - height) / 2;
-            pDC->DrawText(text, &box, horz | DT_WORDBREAK | DT_NOPREFIX);
+            pDC->DrawText(text, &box, horz | wrap | DT_NOPREFIX);
         }
         else
             pDC->DrawText(text, &box, GetTextAlignFlags() | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
@@ -870,7 +920,7 @@ void CFODrawShape::DrawCaptionText(CDC* pDC, const CRect& rc, const CString& tex
         box.top += (rc.Height() - height) / 2;
         break;
     }
-    pDC->DrawText(text, &box, horz | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
+    pDC->DrawText(text, &box, horz | wrap | DT_NOPREFIX | DT_NOCLIP);
     int left = rc.CenterPoint().x - calc.Width() / 2;
     if (horz == DT_LEFT)
         left = rc.left;
@@ -909,9 +959,10 @@ void CFODrawShape::NoteTextExtent(const CRect& rcShape, const CRect& rcText, con
     drawn.InflateRect(3, 2);
     const CRect old = GetMaxRect();
     CRect spill;
+    // Measured in the shape's own coordinates, kept in the canvas's, where the reach is.
     if (drawn.left < rcShape.left || drawn.top < rcShape.top || drawn.right > rcShape.right ||
         drawn.bottom > rcShape.bottom)
-        spill = drawn;
+        spill = GetOwnBoundOnCanvas(drawn);
     m_rcTextSpill = spill;
     // A text that now reaches further than the region being painted shows whole on the next paint;
     // told once per text, so that painters measuring differently do not repaint each other forever.

@@ -480,6 +480,16 @@ public:
         kBlinkMarkWidth = 4
     };
     void DrawBlinkMark(CDC* pDC) const;
+    // The canvas rectangle that a rectangle of the shape's own coordinates covers once drawn under
+    // its matrix.
+    CRect GetOwnBoundOnCanvas(const CRect& rcOwn) const;
+    // How far a port cross of OnDrawPorts reaches from its port, and where all of them reach on the
+    // canvas (empty without ports).
+    enum
+    {
+        kPortCrossReach = 4
+    };
+    CRect GetPortCrossesReach() const;
 
     // Mouse, in canvas coordinates; TRUE when the shape handled it.
     virtual BOOL OnLButtonDown(UINT nFlags, CPoint point);

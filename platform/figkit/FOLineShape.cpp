@@ -148,6 +148,29 @@ BOOL CFOLineShape::PtInShape(CPoint point) const
     return FALSE;
 }
 
+CRect CFOLineShape::GetMaxRect() const
+{
+    CRect rc = CFODrawShape::GetMaxRect();
+    for (const std::vector<CPoint>* head : {&m_aStartArrow, &m_aEndArrow})
+    {
+        if (head->size() != 3)
+            continue;
+        CRect own((*head)[0], (*head)[0]);
+        for (const CPoint& pt : *head)
+        {
+            own.left = std::min(own.left, pt.x);
+            own.top = std::min(own.top, pt.y);
+            own.right = std::max(own.right, pt.x);
+            own.bottom = std::max(own.bottom, pt.y);
+        }
+        // The fill's edge pixels.
+        own.InflateRect(1, 1);
+        const CRect drawn = GetOwnBoundOnCanvas(own);
+        rc.UnionRect(&rc, &drawn);
+    }
+    return rc;
+}
+
 void CFOLineShape::GetPathSimplePolygon(FOPSimpleCompositePolygon& polygon) const
 {
     FOPSimplePolygon p;

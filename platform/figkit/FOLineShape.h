@@ -46,6 +46,8 @@ public:
     virtual void BuildLineEndObject();
 
     BOOL PtInShape(CPoint point) const override;
+    // The line's, and its arrow heads, which reach past its points by up to their width.
+    CRect GetMaxRect() const override;
     void GetPathSimplePolygon(FOPSimpleCompositePolygon& polygon) const override;
     void UpdateComp() override;
     void OnDrawFlat(CDC* pDC) override;

@@ -2,6 +2,7 @@
 
 #include "figkit/FOArchiveHelper.h"
 #include "figkit/FODrawHelper.h"
+#include "figkit/FOMatrix.h"
 #include "mfc/Archive.h"
 #include "mfc/Dc.h"
 
@@ -120,7 +121,39 @@ void CFOStaticShape::OnDrawFlat(CDC* pDC)
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(GetFontColor());
     CRect box = rc;
-    pDC->DrawText(text, &box, GetTextAlignFlags() | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    const UINT align = GetTextAlignFlags();
+    pDC->DrawText(text, &box, align | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    // Where the line reached, turned with it, so that the reach covers a text longer than the box.
+    const CSize size = pDC->GetTextExtent(text);
+    int left = rc.left, top = rc.top;
+    if (align & DT_CENTER)
+        left = rc.CenterPoint().x - size.cx / 2;
+    else if (align & DT_RIGHT)
+        left = rc.right - size.cx;
+    if (align & DT_VCENTER)
+        top = rc.CenterPoint().y - size.cy / 2;
+    else if (align & DT_BOTTOM)
+        top = rc.bottom - size.cy;
+    CRect drawn(left, top, left + size.cx + 1, top + size.cy);
+    if (m_nInitRotate % 3600 != 0)
+    {
+        const CFOMatrix turn =
+            CFOMatrix::Rotation(m_nInitRotate / 10.0, rc.CenterPoint().x, rc.CenterPoint().y);
+        const CPoint corners[] = {drawn.TopLeft(), CPoint(drawn.right, drawn.top), drawn.BottomRight(),
+                                  CPoint(drawn.left, drawn.bottom)};
+        CRect turned;
+        for (const CPoint& corner : corners)
+        {
+            const CPoint pt = turn.ChangeValue(corner);
+            const CRect one(pt.x - 1, pt.y - 1, pt.x + 1, pt.y + 1);
+            if (turned.IsRectEmpty())
+                turned = one;
+            else
+                turned.UnionRect(&turned, &one);
+        }
+        drawn = turned;
+    }
+    NoteTextExtent(rc, drawn, text);
     pDC->SelectObject(old);
     pDC->RestoreDC(saved);
 }

@@ -195,9 +195,12 @@ CRect CFOTimeChartShape::GetPlotRect(CDC& dc, const CRect& rc) const
     double lo = 0.0, hi = 0.0;
     if (CommonRange(lo, hi))
     {
-        plot.left +=
-            std::max(dc.GetTextExtent(FOChartValueText(lo)).cx, dc.GetTextExtent(FOChartValueText(hi)).cx) +
-            8;
+        // As wide as the widest value the axis may show, the ends' or one between them.
+        int widest = 0;
+        for (int i = 0; i <= kGridCells; ++i)
+            widest =
+                std::max(widest, int(dc.GetTextExtent(FOChartValueText(lo + (hi - lo) * i / kGridCells)).cx));
+        plot.left += widest + 8;
         plot.top += text.cy / 2 + 1;
     }
     // A chart too small for its labels is all plot.

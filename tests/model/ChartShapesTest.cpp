@@ -839,3 +839,62 @@ TEST(TimeChart, EachPenDrawsInItsOwnRange)
     EXPECT_NEAR(rowOf(qRgb(0, 0, 255)), plot.top + plot.Height() / 2, 2);
     EXPECT_NEAR(rowOf(qRgb(0, 255, 0)), plot.top + plot.Height() * 3 / 4, 2);
 }
+
+// The value axis makes room for the widest value it shows: one between the ends ("0.3" between "0"
+// and "1") is not drawn left of the chart.
+TEST(TimeChart, ItsValueLabelsStayInsideTheChart)
+{
+    AfxEnsureApplication();
+    ClockedTimeChart chart;
+    CRect rc(100, 20, 400, 220);
+    chart.Create(rc);
+    chart.AddLine(L"a", RGB(255, 0, 0), 0, 1);
+    QImage image(500, 240, QImage::Format_RGB32);
+    image.fill(qRgb(255, 255, 255));
+    {
+        CImageDC dc(image);
+        chart.OnDraw(&dc);
+    }
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < rc.left - 1; ++x)
+            outside += image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(outside, 0);
+    // The labels are there, in the chart's left margin.
+    QImage check(500, 240, QImage::Format_RGB32);
+    CImageDC dc(check);
+    EXPECT_GT(chart.GetPlotRect(dc, rc).left, rc.left + 20);
+}
+
+// A value wider than the trend's margin is left out rather than drawn past the chart's sides; a
+// narrow one still shows.
+TEST(TrendEngine, ValueLabelsKeepInsideTheChart)
+{
+    AfxEnsureApplication();
+    CRealTime rt;
+    ASSERT_TRUE(rt.InitialSetting(1.0, 0, 30, 120, 6, true));
+    ASSERT_TRUE(rt.SetRange(0, -1234567.0, 1, 1234567.0));
+    const CRect rc(100, 20, 400, 220);
+    QImage image(500, 240, QImage::Format_RGB32);
+    image.fill(qRgb(255, 255, 255));
+    {
+        CImageDC dc(image);
+        rt.Draw(&dc, rc, L"Time", L"Value");
+    }
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            outside += (x < rc.left || x >= rc.right || y < rc.top || y >= rc.bottom) &&
+                       image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(outside, 0);
+    // "0", halfway up, fits the left margin.
+    const CRect data = rt.GetDataRect();
+    int ink = 0;
+    for (int y = data.CenterPoint().y - 8; y <= data.CenterPoint().y + 8; ++y)
+        for (int x = rc.left + 12; x < data.left - 4; ++x)
+        {
+            const QColor c(image.pixel(x, y));
+            ink += c.blue() > 150 && c.red() < 100;
+        }
+    EXPECT_GT(ink, 0);
+}

@@ -873,3 +873,74 @@ TEST_F(DrawnShapes, StraightPipesFlowAndAStraightLinksDotMoves)
     QDir().mkpath(QDir::current().absoluteFilePath("drawn-gallery"));
     EXPECT_TRUE(later.save(QDir::current().absoluteFilePath("drawn-gallery/straight-pipes.png")));
 }
+
+// The dot moves on its ticks alone: any number of paints show it where it stands, also at a
+// segment's end, and the link's reach covers it at either end.
+TEST_F(DrawnShapes, AnimatedLinksDotStepsOnItsTicksNotInItsPaint)
+{
+    CXVKDataModel model;
+    model.SetDesignMode(FALSE);
+    auto* link = Place<CAnimatedLinkShape>(model, 622, CRect(0, 0, 0, 0));
+    const CPoint pts[] = {{20, 20}, {26, 20}, {26, 50}};
+    link->Create(pts, 3, nullptr, nullptr);
+    const auto paintTwice = [&]
+    {
+        Paint(model);
+        Paint(model);
+    };
+    paintTwice();
+    EXPECT_EQ(link->CalcDotPoint(), CPoint(20, 20));
+    link->Step();
+    paintTwice();
+    EXPECT_EQ(link->CalcDotPoint(), CPoint(23, 20));
+    // The second step reaches the first segment's end: the dot stands there, the second segment's
+    // start, however often it is painted.
+    link->Step();
+    paintTwice();
+    EXPECT_EQ(link->GetSegment(), 1);
+    EXPECT_EQ(link->CalcDotPoint(), CPoint(26, 20));
+    for (int i = 0; i < 9; ++i)
+        link->Step();
+    paintTwice();
+    EXPECT_EQ(link->CalcDotPoint(), CPoint(26, 47));
+    // Past the last segment's end the dot starts again at the first point.
+    link->Step();
+    paintTwice();
+    EXPECT_EQ(link->GetSegment(), 0);
+    EXPECT_EQ(link->CalcDotPoint(), CPoint(20, 20));
+    // Ticks while nothing paints the link (it is scrolled away) move the dot all the same.
+    for (int i = 0; i < 7; ++i)
+        link->Step();
+    EXPECT_EQ(link->GetSegment(), 1);
+    EXPECT_EQ(link->CalcDotPoint(), CPoint(26, 35));
+
+    // The dot is 7 wide around its point: the reach holds it at both ends.
+    CRect dotAtStart(17, 17, 24, 24);
+    CRect dotAtEnd(23, 47, 30, 54);
+    CRect reach = link->GetMaxRect();
+    EXPECT_TRUE(reach.PtInRect(dotAtStart.TopLeft()) && reach.PtInRect(dotAtEnd.BottomRight()))
+        << reach.left << "," << reach.top << " " << reach.right << "," << reach.bottom;
+}
+
+// A turned high-light ellipse draws in its own box, under its matrix: an ellipse not round stays
+// inside its reach.
+TEST_F(DrawnShapes, ATurnedHighLightEllipseDrawsInItsOwnBox)
+{
+    CXVKDataModel model;
+    auto* ellipse = Place<CFOHighEllipseShape>(model, 699, CRect(100, 150, 300, 250));
+    ASSERT_NE(ellipse, nullptr);
+    ellipse->RotateShape(30, 200, 200);
+    CRect allowed = ellipse->GetMaxRect();
+    allowed.InflateRect(1, 1);
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(qRgb(255, 255, 255));
+    {
+        CImageDC dc(image);
+        ellipse->OnDraw(&dc);
+    }
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            outside += !allowed.PtInRect(CPoint(x, y)) && image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(outside, 0);
+}
