@@ -424,7 +424,6 @@ void CMyPushChartShape::DoPaint(CDC* pDC)
     const int saved = pDC->SaveDC();
     pDC->IntersectClipRect(&rc);
     pDC->FillSolidRect(&rc, GetBkColor());
-    m_dPaintIncrease = GetPaintIncrease(*pDC, rc);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     if (m_bShowLabels)
         internal_DrawMinMax(*pDC, rc);
@@ -433,7 +432,6 @@ void CMyPushChartShape::DoPaint(CDC* pDC)
     internal_DrawLines(*pDC, rc);
     pDC->SetBkMode(oldMode);
     pDC->RestoreDC(saved);
-    m_dPaintIncrease = 0.0;
 }
 
 long long CMyPushChartShape::CurrentTimeMs() const
@@ -460,10 +458,14 @@ int CMyPushChartShape::CapacityForWidth(int nWidth) const
 
 double CMyPushChartShape::GetPaintIncrease(CDC& dc, const CRect& rc) const
 {
+    return PlotIncrease(rc.top, rc.bottom - (m_bShowLabels ? LabelBottomMargin(dc) : 0));
+}
+
+double CMyPushChartShape::PlotIncrease(int nTop, int nBottom) const
+{
     const int gs = SafeGridSize();
     const double range = double(m_nMaxPeek) - double(m_nMinPeek);
-    const int bottom = rc.bottom - (m_bShowLabels ? LabelBottomMargin(dc) : 0) - 1;
-    const int usable = bottom - (rc.top + gs);
+    const int usable = nBottom - 1 - (nTop + gs);
     if (!m_bFitRange || range <= 0.0 || usable < gs)
         return SafeIncrease();
     // The smallest step of 1, 2, 2.5 or 5 times a power of ten that fits the range into the grid, so
@@ -557,7 +559,7 @@ void CMyPushChartShape::internal_DrawLines(CDC& dc, CRect& r)
     const size_t shown = ShownColumns(PlotCapacity(r.Width()));
     if (shown == 0)
         return;
-    const double inc = m_dPaintIncrease > 0.0 ? m_dPaintIncrease : SafeIncrease();
+    const double inc = PlotIncrease(r.top, r.bottom);
     // Heights far outside the picture stop there.
     auto height = [&](int v)
     { return CFODrawHelper::RoundValue(std::clamp(double(v) / inc * gs, -1.0e6, 1.0e6)); };
@@ -629,7 +631,7 @@ void CMyPushChartShape::internal_DrawMinMax(CDC& dc, CRect& r)
     const int bottomMargin = LabelBottomMargin(dc);
     CPen pen(PS_SOLID, 1, m_crGrid);
     CPen* oldPen = dc.SelectObject(&pen);
-    const double inc = m_dPaintIncrease > 0.0 ? m_dPaintIncrease : SafeIncrease();
+    const double inc = PlotIncrease(r.top, r.bottom - bottomMargin);
     int n = 0;
     // A sample counts from the minimum: so do the labels, every second grid line up to the top of
     // the grid (a fitted axis's round step may leave room above its range: that is labelled too).

@@ -188,6 +188,8 @@ private:
     int ShiftedGridOffset(long long nColumns) const;
     // Where a plot of that capacity draws the grid: moved on by the columns it leaves out.
     int PlotGridOffset(int nCapacity) const;
+    // The value units per grid cell of a plot whose grid spans those rows (the bottom excluded).
+    double PlotIncrease(int nTop, int nBottom) const;
 
     COLORREF m_crBG = 0;
     COLORREF m_crGrid = RGB(0, 150, 0);
@@ -209,7 +211,6 @@ private:
     std::deque<long long> m_columnTimes;
     long long m_nDropped = 0;
     BOOL m_bFitRange = FALSE;
-    double m_dPaintIncrease = 0.0; // set by DoPaint for the drawing steps of one paint
     // The clock the time labels of a chart without samples show (ms): read when the chart is made
     // and at each update of the whole chart (Update, the player's chart tick), never by a paint, so
     // a partial repaint draws the same times as the rest of the chart.
