@@ -92,6 +92,7 @@ void CFOCpuUsageShape::OnTimer(int nTimerId)
 BOOL CFOCpuUsageShape::DoAnimate()
 {
     PushDemoValues();
+    TrimColumns();
     return 1;
 }
 

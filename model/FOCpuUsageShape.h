@@ -25,7 +25,7 @@ public:
     void Serialize(CArchive& ar) override;
     void SetParentWnd(CWnd* pWnd) override;
     void OnTimer(int nTimerId) override;
-    // Pushes one pair of values without a repaint.
+    // Pushes one pair of values, dropping what no longer fits, without a repaint.
     BOOL DoAnimate() override;
     void DoStartTimer() override;
     void DoAddCustProp() override;

@@ -7,6 +7,8 @@
 #include "model/ChartPointList.h"
 #include "model/XVKValueSet.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -120,7 +122,8 @@ void CMyPushChartShape::GeometryUpdated(CFOArea* pArea)
 {
     CFORectShape::GeometryUpdated(pArea);
     m_nCapacity = -1;
-    m_nPaintCapacity = -1;
+    // A narrower chart holds fewer columns from now on.
+    TrimColumns();
 }
 
 BOOL CMyPushChartShape::OnLButtonUp(UINT nFlags, CPoint point)
@@ -171,7 +174,6 @@ void CMyPushChartShape::SetInterval(WORD n)
 {
     m_nInterval = n;
     m_nCapacity = -1;
-    m_nPaintCapacity = -1;
 }
 
 double CMyPushChartShape::SafeIncrease() const
@@ -249,75 +251,86 @@ BOOL CMyPushChartShape::Push(int nValue, UINT nId)
 void CMyPushChartShape::Update()
 {
     m_tEmptyAxisMs = CurrentTimeMs();
-    ScrollGrid();
+    TrimColumns();
     UpdateControl();
 }
 
-void CMyPushChartShape::ShiftGrid(long long nColumns)
+int CMyPushChartShape::GetCapacity() const
+{
+    if (m_nCapacity >= 1)
+        return m_nCapacity;
+    CRect rc = GetOwnRect();
+    rc.NormalizeRect();
+    if (rc.Width() <= 0 || rc.Height() <= 0)
+        return -1;
+    int left = rc.left;
+    if (m_bShowLabels)
+    {
+        // Fonts are measured only once the application has its fonts.
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return -1;
+        // A DC of its own, without a painter, measures the labels in the font a paint starts with.
+        CDC dc;
+        left = GetPlotLeft(dc, rc);
+    }
+    return CapacityForWidth(rc.right - left);
+}
+
+size_t CMyPushChartShape::ColumnCount() const
+{
+    size_t n = 0;
+    for (const auto& line : m_lines)
+        n = std::max(n, line->samples.size());
+    return n;
+}
+
+size_t CMyPushChartShape::ShownColumns(int nCapacity) const
+{
+    return std::min(ColumnCount(), static_cast<size_t>(std::max(nCapacity - 1, 0)));
+}
+
+int CMyPushChartShape::ShiftedGridOffset(long long nColumns) const
 {
     const long long gs = SafeGridSize();
     const long long offset = (m_nGridOffset - (nColumns % gs) * SafeInterval()) % gs;
     // The first line stays at or left of the plot's left edge.
-    m_nGridOffset = int(offset > 0 ? offset - gs : offset);
+    return int(offset > 0 ? offset - gs : offset);
 }
 
-void CMyPushChartShape::ScrollGrid()
+int CMyPushChartShape::PlotGridOffset(int nCapacity) const
 {
-    const int capacity = GetCapacity();
-    if (capacity < 1)
-        return;
-    size_t n = 0;
-    for (const auto& line : m_lines)
-        n = std::max(n, line->samples.size());
-    // The grid moves with the columns: what the next paint drops takes it that many columns to
-    // the left, once, however many updates come before that paint.
-    const long long due = std::max(0LL, static_cast<long long>(n) - (capacity - 1));
-    if (due > m_nScrolled)
-    {
-        ShiftGrid(due - m_nScrolled);
-        m_nScrolled = due;
-    }
+    return ShiftedGridOffset(static_cast<long long>(ColumnCount() - ShownColumns(nCapacity)));
 }
 
-size_t CMyPushChartShape::TrimColumns()
+void CMyPushChartShape::TrimColumns()
 {
-    size_t n = 0;
-    for (const auto& line : m_lines)
-        n = std::max(n, line->samples.size());
+    const size_t n = ColumnCount();
     if (n == 0)
     {
         m_columnTimes.clear();
-        m_nScrolled = 0;
-        return 0;
+        return;
     }
     const int capacity = GetCapacity();
-    size_t kept = 0, dropped = 0;
+    if (capacity < 1)
+        return;
+    const size_t kept = ShownColumns(capacity);
     for (const auto& ptr : m_lines)
     {
-        FOP_PUSHLINE& line = *ptr;
-        if (line.samples.empty())
-            line.samples.push_back(m_nMinPeek);
-        while (line.samples.size() < n)
-            line.samples.push_back(line.samples.back());
-        size_t popped = 0;
-        while (!line.samples.empty() && static_cast<long long>(line.samples.size()) >= capacity)
-        {
-            line.samples.pop_front();
-            ++popped;
-        }
-        dropped = std::max(dropped, popped);
-        // The columns' times go with the samples.
-        while (m_columnTimes.size() > line.samples.size())
-            m_columnTimes.pop_front();
-        if (line.samples.empty())
-            break;
-        ++kept;
+        std::list<int>& samples = ptr->samples;
+        // A line without samples stands at the minimum, a short one at its newest sample.
+        if (samples.empty())
+            samples.push_back(0);
+        while (samples.size() < n)
+            samples.push_back(samples.back());
+        while (samples.size() > kept)
+            samples.pop_front();
     }
-    // The grid has moved by every column dropped: what ScrollGrid did not move it by, this does.
-    ShiftGrid(static_cast<long long>(dropped) - m_nScrolled);
-    m_nScrolled = 0;
-    m_nDropped += static_cast<long long>(dropped);
-    return kept;
+    // The columns' times go with the samples, and the grid with the columns.
+    while (m_columnTimes.size() > kept)
+        m_columnTimes.pop_front();
+    const long long dropped = static_cast<long long>(n - kept);
+    m_nGridOffset = ShiftedGridOffset(dropped);
+    m_nDropped += dropped;
 }
 
 // --- Point list ----------------------------------------------------------------------------------
@@ -373,7 +386,7 @@ bool CMyPushChartShape::UpdateChartData()
                                   { UpdateMultiLineData(nCount, names, values); });
     // The whole chart is repainted after this: a chart without samples labels its axis with now.
     m_tEmptyAxisMs = CurrentTimeMs();
-    ScrollGrid();
+    TrimColumns();
     return fed;
 }
 
@@ -394,6 +407,7 @@ bool CMyPushChartShape::UpdateMultiLineData(int nCount, const wchar_t* const* na
             if (!m_lineTags[id].IsEmpty() && m_lineTags[id].CompareNoCase(names[i]) == 0)
                 Push(n, UINT(id));
     }
+    TrimColumns();
     return true;
 }
 
@@ -410,12 +424,6 @@ void CMyPushChartShape::DoPaint(CDC* pDC)
     const int saved = pDC->SaveDC();
     pDC->IntersectClipRect(&rc);
     pDC->FillSolidRect(&rc, GetBkColor());
-    m_dPaintIncrease = GetPaintIncrease(*pDC, rc);
-    // The columns that no longer fit go before anything is drawn, so the grid and the labels stand
-    // where the lines will.
-    if (m_nCapacity < 1)
-        m_nPaintCapacity = CapacityForWidth(rc.right - GetPlotLeft(*pDC, rc));
-    TrimColumns();
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     if (m_bShowLabels)
         internal_DrawMinMax(*pDC, rc);
@@ -424,7 +432,6 @@ void CMyPushChartShape::DoPaint(CDC* pDC)
     internal_DrawLines(*pDC, rc);
     pDC->SetBkMode(oldMode);
     pDC->RestoreDC(saved);
-    m_dPaintIncrease = 0.0;
 }
 
 long long CMyPushChartShape::CurrentTimeMs() const
@@ -451,10 +458,14 @@ int CMyPushChartShape::CapacityForWidth(int nWidth) const
 
 double CMyPushChartShape::GetPaintIncrease(CDC& dc, const CRect& rc) const
 {
+    return PlotIncrease(rc.top, rc.bottom - (m_bShowLabels ? LabelBottomMargin(dc) : 0));
+}
+
+double CMyPushChartShape::PlotIncrease(int nTop, int nBottom) const
+{
     const int gs = SafeGridSize();
     const double range = double(m_nMaxPeek) - double(m_nMinPeek);
-    const int bottom = rc.bottom - (m_bShowLabels ? LabelBottomMargin(dc) : 0) - 1;
-    const int usable = bottom - (rc.top + gs);
+    const int usable = nBottom - 1 - (nTop + gs);
     if (!m_bFitRange || range <= 0.0 || usable < gs)
         return SafeIncrease();
     // The smallest step of 1, 2, 2.5 or 5 times a power of ten that fits the range into the grid, so
@@ -474,14 +485,10 @@ std::vector<FOP_TIMELABEL> CMyPushChartShape::GetSampleTimeLabels(int x0, int xR
                                                                   int nTextWidth) const
 {
     std::vector<FOP_TIMELABEL> labels;
-    size_t n = 0;
-    for (const auto& line : m_lines)
-        n = std::max(n, line->samples.size());
     const int interval = SafeInterval();
-    const int capacity = GetCapacity() >= 1 ? GetCapacity() : CapacityForWidth(xRight - x0);
-    // The paint keeps fewer columns than its capacity.
-    const long long shown = std::min(static_cast<long long>(std::min(n, m_columnTimes.size())),
-                                     static_cast<long long>(capacity) - 1);
+    const int capacity = PlotCapacity(xRight - x0);
+    const long long shown = static_cast<long long>(std::min(ShownColumns(capacity), m_columnTimes.size()));
+    const int gridOffset = PlotGridOffset(capacity);
     if (shown <= 0)
         return labels;
     const size_t first = m_columnTimes.size() - size_t(shown);
@@ -499,14 +506,14 @@ std::vector<FOP_TIMELABEL> CMyPushChartShape::GetSampleTimeLabels(int x0, int xR
     const long long columnsPerGap =
         std::max(1LL, (static_cast<long long>(std::max(nGap, 1)) + interval - 1) / interval);
     const long long r = (columnsPerGap + q - 1) / q;
-    const bool onGridAtAll = (m_nGridOffset % std::gcd(gs, static_cast<long long>(interval))) == 0;
+    const bool onGridAtAll = (gridOffset % std::gcd(gs, static_cast<long long>(interval))) == 0;
     const long long clear = static_cast<long long>(std::max(nTextWidth, 0)) + 8;
     for (long long i = shown - 1; i >= 0; --i)
     {
         const long long absolute = m_nDropped + static_cast<long long>(first) + i;
         if (onGridAtAll)
         {
-            if ((((i * interval - m_nGridOffset) % gs) + gs) % gs != 0 || (absolute / q) % r != 0)
+            if ((((i * interval - gridOffset) % gs) + gs) % gs != 0 || (absolute / q) % r != 0)
                 continue;
         }
         else if (absolute % (r * q) != 0)
@@ -532,7 +539,7 @@ void CMyPushChartShape::internal_DrawGrid(CDC& dc, CRect& r)
         dc.MoveTo(r.left, y);
         dc.LineTo(r.right - gs, y);
     }
-    for (int x = r.left + m_nGridOffset; x < r.right - gs; x += gs)
+    for (int x = r.left + PlotGridOffset(PlotCapacity(r.Width())); x < r.right - gs; x += gs)
     {
         if (x < r.left)
             continue;
@@ -547,19 +554,30 @@ void CMyPushChartShape::internal_DrawLines(CDC& dc, CRect& r)
 {
     const int gs = SafeGridSize();
     const int interval = SafeInterval();
-    if (GetCapacity() < 1)
-        m_nPaintCapacity = std::max(1, int(std::ceil(double(r.Width() - gs) / interval)) + 1);
-    const size_t kept = TrimColumns();
-    if (kept == 0)
+    // The newest columns that fit; the next update drops the others.
+    const size_t n = ColumnCount();
+    const size_t shown = ShownColumns(PlotCapacity(r.Width()));
+    if (shown == 0)
         return;
-    const double inc = m_dPaintIncrease > 0.0 ? m_dPaintIncrease : SafeIncrease();
+    const double inc = PlotIncrease(r.top, r.bottom);
     // Heights far outside the picture stop there.
     auto height = [&](int v)
     { return CFODrawHelper::RoundValue(std::clamp(double(v) / inc * gs, -1.0e6, 1.0e6)); };
-    // Lines after one that trimming emptied are not drawn.
-    for (size_t k = 0; k < kept; ++k)
+    std::vector<int> values(shown);
+    for (const auto& ptr : m_lines)
     {
-        FOP_PUSHLINE& line = *m_lines[k];
+        FOP_PUSHLINE& line = *ptr;
+        // A short line goes on at its newest sample (one without samples at the minimum), as the
+        // next update pads it.
+        size_t column = 0;
+        for (int v : line.samples)
+        {
+            if (column + shown >= n)
+                values[column + shown - n] = v;
+            ++column;
+        }
+        for (column = std::max(column, n - shown); column < n; ++column)
+            values[column + shown - n] = line.samples.empty() ? 0 : line.samples.back();
         // A line in the plot area's own colour (a chart bound in the editor takes the shape's line
         // colour, black by default, over its black grid) would show nothing: it draws in the opposite.
         const COLORREF plot = m_bShowGrid ? GetPatternColor() : GetBkColor();
@@ -568,9 +586,9 @@ void CMyPushChartShape::internal_DrawLines(CDC& dc, CRect& r)
         if (!line.bShowAsBar)
         {
             std::vector<CPoint> pts;
-            pts.reserve(line.samples.size());
+            pts.reserve(values.size());
             int i = 0;
-            for (int v : line.samples)
+            for (int v : values)
                 pts.emplace_back(r.left + i++ * interval, r.bottom - height(v));
             if (pts.size() == 1)
             {
@@ -584,7 +602,7 @@ void CMyPushChartShape::internal_DrawLines(CDC& dc, CRect& r)
         {
             dc.MoveTo(r.left, r.bottom);
             int i = 0;
-            for (int v : line.samples)
+            for (int v : values)
             {
                 const int x = r.left + i++ * interval + 1;
                 CRect bar(x, r.bottom - height(v), x + interval - 1, r.bottom);
@@ -613,7 +631,7 @@ void CMyPushChartShape::internal_DrawMinMax(CDC& dc, CRect& r)
     const int bottomMargin = LabelBottomMargin(dc);
     CPen pen(PS_SOLID, 1, m_crGrid);
     CPen* oldPen = dc.SelectObject(&pen);
-    const double inc = m_dPaintIncrease > 0.0 ? m_dPaintIncrease : SafeIncrease();
+    const double inc = PlotIncrease(r.top, r.bottom - bottomMargin);
     int n = 0;
     // A sample counts from the minimum: so do the labels, every second grid line up to the top of
     // the grid (a fitted axis's round step may leave room above its range: that is labelled too).
@@ -658,7 +676,7 @@ void CMyPushChartShape::internal_DrawMinMax(CDC& dc, CRect& r)
     // The ticks stand on the vertical grid lines and scroll with them.
     bool anyTick = false;
     int lastTick = 0;
-    for (int x = x0 + m_nGridOffset; x < r.right - gs; x += gs)
+    for (int x = x0 + PlotGridOffset(PlotCapacity(r.right - x0)); x < r.right - gs; x += gs)
     {
         if (x < x0 || (anyTick && x - lastTick < 20))
             continue;

@@ -3,6 +3,10 @@
 // and labels the axes with values and clock times. Lines belong to the chart and are neither
 // stored nor copied.
 //
+// Painting changes nothing: a paint draws the newest columns that fit its plot, and the columns that
+// no longer fit are dropped, and the grid scrolled for them, where samples come in (the updates) and
+// when the chart is resized.
+//
 // One clock: each sample column keeps the time its first sample was pushed, and the time labels of
 // a chart that has samples are those times, one under the newest sample and the others on vertical
 // grid lines, so a label stands under the sample taken at that time whatever the feeding rate. The
@@ -70,7 +74,7 @@ public:
     CString GetLabelForMin() const { return m_strLabelMin; }
     void SetLabelForMin(const wchar_t* s) { m_strLabelMin = s ? s : L""; }
     WORD GetInterval() const { return m_nInterval; }
-    // Also makes the next paint recompute Capacity.
+    // Also unsets the stored Capacity, so that the chart's width gives it.
     void SetInterval(WORD n);
     int GetTimerRate() const { return m_nTimerRate; }
     void SetTimerRate(const int& n) { m_nTimerRate = n; }
@@ -80,8 +84,9 @@ public:
     void ShowLabels(BOOL b) { m_bShowLabels = b; }
     BOOL IsGridShown() const { return m_bShowGrid; }
     BOOL AreLabelsShown() const { return m_bShowLabels; }
-    // The stored capacity, else the one the last paint worked out for the chart's width (-1 before).
-    int GetCapacity() const { return m_nCapacity >= 1 ? m_nCapacity : m_nPaintCapacity; }
+    // The stored capacity, else the one the chart's width gives (its label column measured in the
+    // default font); -1 for a chart without a box.
+    int GetCapacity() const;
     int GetGridOffset() const { return m_nGridOffset; }
     int GetOffset() const { return m_nOffset; }
     int GetReserved() const { return m_nReserved; }
@@ -98,11 +103,8 @@ public:
     void ShowAsBar(UINT nId, BOOL bBar);
     // Clamps to [MinPeek, MaxPeek] and queues (clamped - MinPeek) on the line; FALSE for no line.
     BOOL Push(int nValue, UINT nId);
-    // Scrolls the grid by the samples that no longer fit, then repaints.
+    // Drops the samples that no longer fit (scrolling the grid), then repaints.
     void Update();
-    // Scrolls the grid by the columns that the next paint will drop and that it has not yet
-    // scrolled for (nothing before the first paint has set Capacity). The samples stay.
-    void ScrollGrid();
 
     // Lines from a point-list text: an entry with a definition of five fields adds line i (its
     // position) in its colour, pen width 2; shorter ones are skipped. The widest range of them
@@ -113,7 +115,7 @@ public:
     // caller repaints it).
     bool UpdateChartData();
     // Value i (truncated) to the lines whose tag is name i (without regard to case) after
-    // InitChart with a text; to line i without names or such a text.
+    // InitChart with a text; to line i without names or such a text. Then drops what no longer fits.
     bool UpdateMultiLineData(int nCount, const wchar_t* const* names, double* values);
 
     virtual void DoPaint(CDC* pDC);
@@ -139,10 +141,9 @@ public:
                                                    int nTextWidth = 0) const;
     // Columns dropped from the head since the lines were made.
     long long GetDroppedColumns() const { return m_nDropped; }
-    // Drops the columns that no longer fit, as a paint does (short lines padded with their newest
-    // sample first); the grid scrolls by those that ScrollGrid did not already scroll for. Returns
-    // how many lines, in order, keep samples.
-    size_t TrimColumns();
+    // Drops the columns that no longer fit the capacity (short lines padded with their newest
+    // sample first) and scrolls the grid by them. Nothing without a capacity (a chart without a box).
+    void TrimColumns();
     // Whether the value axis spans the pens' range (InitChart with pens) rather than IncreaseValue.
     BOOL IsFittedToRange() const { return m_bFitRange; }
     // Where the plot of a paint at rc begins, right of the value labels.
@@ -163,7 +164,6 @@ protected:
         m_lines.clear();
         m_columnTimes.clear();
         m_nDropped = 0;
-        m_nScrolled = 0;
         m_bFitRange = FALSE;
     }
     // The value axis spans MinPeek to MaxPeek from now on (until the lines are deleted).
@@ -177,8 +177,19 @@ private:
     int LabelBottomMargin(CDC& dc) const;
     int LabelColumnWidth(CDC& dc) const;
     int CapacityForWidth(int nWidth) const;
-    // Moves the grid the width of nColumns columns to the left (right for a negative count).
-    void ShiftGrid(long long nColumns);
+    // The capacity of a plot nWidth pixels wide: the stored one when set.
+    int PlotCapacity(int nWidth) const { return m_nCapacity >= 1 ? m_nCapacity : CapacityForWidth(nWidth); }
+    // Columns: as many as the longest line has samples.
+    size_t ColumnCount() const;
+    // The newest columns a plot of that capacity shows; those before them wait for the next update
+    // to drop them.
+    size_t ShownColumns(int nCapacity) const;
+    // The grid offset moved the width of nColumns columns to the left (right for a negative count).
+    int ShiftedGridOffset(long long nColumns) const;
+    // Where a plot of that capacity draws the grid: moved on by the columns it leaves out.
+    int PlotGridOffset(int nCapacity) const;
+    // The value units per grid cell of a plot whose grid spans those rows (the bottom excluded).
+    double PlotIncrease(int nTop, int nBottom) const;
 
     COLORREF m_crBG = 0;
     COLORREF m_crGrid = RGB(0, 150, 0);
@@ -188,8 +199,6 @@ private:
     int m_bShowGrid = 1;
     int m_nGridOffset = 0;
     int m_nCapacity = -1;
-    // What a paint works out from the width while the stored capacity is unset: never stored.
-    int m_nPaintCapacity = -1;
     int m_nMaxPeek = 100;
     int m_nMinPeek = 0;
     int m_nGridSize = 20;
@@ -201,10 +210,7 @@ private:
     std::vector<std::unique_ptr<FOP_PUSHLINE>> m_lines;
     std::deque<long long> m_columnTimes;
     long long m_nDropped = 0;
-    // Columns the grid has scrolled for ahead of the paint that drops them.
-    long long m_nScrolled = 0;
     BOOL m_bFitRange = FALSE;
-    double m_dPaintIncrease = 0.0; // set by DoPaint for the drawing steps of one paint
     // The clock the time labels of a chart without samples show (ms): read when the chart is made
     // and at each update of the whole chart (Update, the player's chart tick), never by a paint, so
     // a partial repaint draws the same times as the rest of the chart.

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <QColor>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <random>
 
 #include <vector>
@@ -83,7 +85,7 @@ TEST(PushChart, PushQueuesTheClampedValueCountedFromTheMinimum)
     }
 }
 
-TEST(PushChart, LinesByIdAndTheTrimmingAtPaint)
+TEST(PushChart, LinesByIdAndTheTrimmingAtUpdate)
 {
     CMyPushChartShape chart;
     chart.AddLine(1, RGB(1, 0, 0), 1);
@@ -94,6 +96,7 @@ TEST(PushChart, LinesByIdAndTheTrimmingAtPaint)
     EXPECT_EQ(chart.GetLineColor(7), COLORREF(0));
     chart.RemoveLine(1);
     EXPECT_EQ(chart.GetLineCount(), 0);
+    EXPECT_EQ(chart.GetCapacity(), -1) << "no box, no capacity";
 
     chart.SetGridSize(1);
     EXPECT_EQ(chart.GetGridSize(), 3);
@@ -104,30 +107,42 @@ TEST(PushChart, LinesByIdAndTheTrimmingAtPaint)
     chart.AddLine(1, RGB(0, 255, 0), 1);
     chart.ShowLabels(FALSE);
     chart.SetInterval(10);
+    // (200 - 20) / 10 rounded up, plus 1; a line keeps one sample fewer.
+    EXPECT_EQ(chart.GetCapacity(), 19);
     for (int i = 0; i < 40; ++i)
         chart.Push(i, 0);
     chart.Push(5, 1);
-    EXPECT_EQ(chart.GetCapacity(), -1);
     Paint(chart);
-    // (200 - 20) / 10 rounded up, plus 1; a line keeps one sample fewer.
-    EXPECT_EQ(chart.GetCapacity(), 19);
+    EXPECT_EQ(Samples(chart, 0).size(), 40u) << "a paint drops nothing";
+    EXPECT_EQ(Samples(chart, 1).size(), 1u);
+    EXPECT_EQ(chart.GetGridOffset(), 0);
+    chart.Update();
     EXPECT_EQ(Samples(chart, 0).size(), 18u);
     EXPECT_EQ(Samples(chart, 0).back(), 39);
     EXPECT_EQ(Samples(chart, 1), std::vector<int>(18, 5)); // padded with its newest sample
+    EXPECT_EQ(chart.GetColumnTimes().size(), 18u);
+    EXPECT_EQ(chart.GetDroppedColumns(), 22);
+    EXPECT_EQ(chart.GetGridOffset(), 0); // (0 - 22 x 10) mod 20
     chart.Push(40, 0);
     chart.Push(41, 0);
-    chart.Update(); // 20 samples, capacity 19: two columns are due, (0 - 2 x 10) mod 20
+    Paint(chart);
+    EXPECT_EQ(Samples(chart, 0).size(), 20u);
+    EXPECT_EQ(chart.GetGridOffset(), 0);
+    chart.Update(); // 20 samples, capacity 19: two columns go, (0 - 2 x 10) mod 20
     EXPECT_EQ(chart.GetGridOffset(), 0);
     chart.Push(42, 0);
-    chart.Update(); // one more is due: (0 - 1 x 10) mod 20
+    chart.Update(); // one more: (0 - 1 x 10) mod 20
     EXPECT_EQ(chart.GetGridOffset(), -10);
-    EXPECT_EQ(Samples(chart, 0).size(), 21u) << "the paint drops them";
-    Paint(chart);
     EXPECT_EQ(Samples(chart, 0).size(), 18u);
-    EXPECT_EQ(chart.GetGridOffset(), -10) << "the grid moved for them already";
+    EXPECT_EQ(Samples(chart, 0).back(), 42);
     EXPECT_EQ(chart.GetDroppedColumns(), 22 + 3);
-    chart.GeometryUpdated(nullptr);
-    EXPECT_EQ(chart.GetCapacity(), -1);
+    // A narrower chart keeps fewer: (100 - 20) / 10 plus 1.
+    chart.PositionShape(CRect(0, 0, 100, 120));
+    EXPECT_EQ(chart.GetCapacity(), 9);
+    EXPECT_EQ(Samples(chart, 0).size(), 8u);
+    EXPECT_EQ(chart.GetColumnTimes().size(), 8u);
+    EXPECT_EQ(chart.GetDroppedColumns(), 22 + 3 + 10);
+    EXPECT_EQ(chart.GetGridOffset(), -10); // ten columns, five cells
 }
 
 TEST(PushChart, UnsafeStoredValuesDrawWithoutHanging)
@@ -543,6 +558,91 @@ TEST(PushChart, WithoutSamplesARepaintDrawsTheTimesOfTheLastUpdate)
     EXPECT_EQ(paint(), first);
     chart.Update();
     EXPECT_NE(paint(), first) << "the labels show the time of the update";
+}
+
+// Painting changes nothing of a chart: two paints of a chart holding more samples than fit (pushed
+// without an update) leave what it stores, its samples, their times and its grid as they were and
+// draw the same picture, the newest samples that fit. The next update drops the others and scrolls
+// the grid for them, and the chart then draws that same picture again.
+TEST(PushChart, APaintChangesNothingTheUpdateDropsWhatNoLongerFits)
+{
+    AfxEnsureApplication();
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<CMyPushChartShape>()> make;
+    };
+    const Case cases[] = {
+        {"push chart",
+         []
+         {
+             auto chart = std::make_unique<ClockedChart>();
+             EXPECT_TRUE(chart->InitChart(L"A$FF0000,0,100,Chart,a@B$0000FF,0,100,Chart,b"));
+             return std::unique_ptr<CMyPushChartShape>(std::move(chart));
+         }},
+        {"CPU usage",
+         [] { return std::unique_ptr<CMyPushChartShape>(std::make_unique<CFOCpuUsageShape>()); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CMyPushChartShape> chart = c.make();
+        CRect rc(0, 0, 600, 256);
+        chart->Create(rc);
+        ASSERT_EQ(chart->GetLineCount(), 2);
+        auto push = [&](int count)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                chart->Push(50 + int(40 * std::sin(i / 5.0)), 0);
+                chart->Push(i % 100, 1);
+                if (auto* clocked = dynamic_cast<ClockedChart*>(chart.get()))
+                    clocked->now += 1000;
+            }
+        };
+        const int capacity = chart->GetCapacity();
+        ASSERT_GT(capacity, 5);
+        // Once full and scrolled by an update, and then more than fits again.
+        push(capacity + 30);
+        chart->Update();
+        ASSERT_EQ(chart->GetLineAt(0)->samples.size(), size_t(capacity - 1));
+        ASSERT_NE(chart->GetDroppedColumns(), 0);
+        push(7);
+
+        const std::vector<BYTE> stored = StoreBytes([&](CArchive& ar) { chart->Serialize(ar); });
+        const std::vector<int> first = Samples(*chart, 0), second = Samples(*chart, 1);
+        const std::deque<long long> times = chart->GetColumnTimes();
+        const int gridOffset = chart->GetGridOffset();
+        const long long dropped = chart->GetDroppedColumns();
+        auto paint = [&]
+        {
+            QImage image(600, 256, QImage::Format_RGB32);
+            image.fill(qRgb(3, 5, 7));
+            CImageDC dc(image);
+            chart->OnDrawFlat(&dc);
+            return image;
+        };
+        const QImage picture = paint();
+        EXPECT_TRUE(paint() == picture) << "the second paint draws what the first drew";
+        EXPECT_TRUE(StoreBytes([&](CArchive& ar) { chart->Serialize(ar); }) == stored);
+        EXPECT_EQ(Samples(*chart, 0), first);
+        EXPECT_EQ(Samples(*chart, 1), second);
+        EXPECT_EQ(chart->GetColumnTimes(), times);
+        EXPECT_EQ(chart->GetGridOffset(), gridOffset);
+        EXPECT_EQ(chart->GetDroppedColumns(), dropped);
+
+        chart->Update();
+        EXPECT_EQ(Samples(*chart, 0), std::vector<int>(first.begin() + 7, first.end()));
+        EXPECT_EQ(Samples(*chart, 1), std::vector<int>(second.begin() + 7, second.end()));
+        EXPECT_EQ(chart->GetColumnTimes(), std::deque<long long>(times.begin() + 7, times.end()));
+        EXPECT_EQ(chart->GetDroppedColumns(), dropped + 7);
+        if (7 * chart->GetInterval() % chart->GetGridSize() != 0)
+        {
+            EXPECT_NE(chart->GetGridOffset(), gridOffset) << "the grid scrolled with the columns";
+        }
+        EXPECT_TRUE(paint() == picture)
+            << "the paints drew the newest samples that fit, on the scrolled grid";
+    }
 }
 
 // The pens of the Trends screen are each 0 to 100: the value axis reads 0 to 100 in round steps and a

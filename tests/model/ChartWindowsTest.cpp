@@ -357,7 +357,8 @@ TEST_F(ChartWindows, CpuTimerRunsOnlyWhenPaintedAtRunTimeWithAnimationOn)
             continue;
         const int id = cpu->GetTimerId();
         CFOPDrawWnd::DispatchShapeTimer(id);
-        EXPECT_EQ(cpu->GetLineAt(0)->samples.size(), 1u) << c.name;
+        // One column pushed: kept, or dropped at once by a chart too small to show it.
+        EXPECT_EQ(cpu->GetLineAt(0)->samples.size() + size_t(cpu->GetDroppedColumns()), 1u) << c.name;
         canvas.SetDesignMode(TRUE);
         {
             CImageDC dc(image);

@@ -5,6 +5,7 @@
 
 #include "instruments/InstrumentShapes.h"
 #include "mfc/Dc.h"
+#include "model/MyPushChartShape.h"
 #include "model/XVKDataModel.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,17 @@ TEST(InstrumentReach, EveryPaintStaysInsideTheReachAndChangesNothingStored)
             model.InsertShape(shape);
             shape->Release();
             variant.apply(*shape);
+            // The push chart and CPU usage hold more samples than fit, so that a paint has some to
+            // leave out.
+            auto* chart = dynamic_cast<CMyPushChartShape*>(shape);
+            if (chart && chart->GetLineCount() == 0)
+                chart->AddLine(0, RGB(255, 0, 0), 2);
+            for (int i = 0; chart && i < 400; ++i)
+                for (int k = 0; k < chart->GetLineCount(); ++k)
+                    chart->Push((i * 7 + k * 30) % 100, chart->GetLineAt(k)->nLineId);
+            const std::vector<int> samples = chart ? std::vector<int>(chart->GetLineAt(0)->samples.begin(),
+                                                                      chart->GetLineAt(0)->samples.end())
+                                                   : std::vector<int>();
 
             const std::vector<BYTE> before = Stored(*shape);
             const QImage first = Painted(*shape);
@@ -116,6 +128,13 @@ TEST(InstrumentReach, EveryPaintStaysInsideTheReachAndChangesNothingStored)
                 alike = Painted(*shape) == third;
             }
             EXPECT_TRUE(Stored(*shape) == before) << "a paint changed what the shape stores";
+            if (chart)
+            {
+                EXPECT_EQ(std::vector<int>(chart->GetLineAt(0)->samples.begin(),
+                                           chart->GetLineAt(0)->samples.end()),
+                          samples)
+                    << "a paint changed the chart's samples";
+            }
             EXPECT_TRUE(alike) << "a paint changed what the next one draws";
 
             // One pixel of antialiasing allowed.
