@@ -11,6 +11,7 @@
 #include "mfc/ComboBoxCtl.h"
 
 #include <cstdlib>
+#include <vector>
 
 using namespace eventstest;
 using behaviourtest::BindThroughKeyValues;
@@ -77,6 +78,21 @@ protected:
         Drag(view, At(from.x, from.y), At(to.x, to.y));
         return model->GetShapeCount() == before + 1 ? model->GetShapes()->GetTail() : nullptr;
     }
+    // The tool's button, then a click on each point and a double click on the last: the shape the
+    // tool drew through them.
+    static CFODrawShape* DrawThrough(CQYRDrawView* view, UINT nTool, const std::vector<CPoint>& points)
+    {
+        CMyExtDataModel* model = view->GetEditModel();
+        const int before = model->GetShapeCount();
+        view->SendMessage(WM_COMMAND, nTool, 0);
+        for (const CPoint& p : points)
+            Click(view, At(p.x, p.y));
+        const CPoint last = At(points.back().x, points.back().y);
+        Mouse(view, QEvent::MouseButtonPress, last, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonDblClick, last, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, last, Qt::NoButton);
+        return model->GetShapeCount() == before + 1 ? model->GetShapes()->GetTail() : nullptr;
+    }
 };
 } // namespace
 
@@ -95,8 +111,9 @@ TEST_F(CPathScaleTest, PathAndScaleDrawnWithTheToolsLinkedAndBoundSavedWithTheSc
     ASSERT_EQ(CString(L"Marker"), marker->GetKeyId1());
     ASSERT_EQ(CString(L"Bar"), bar->GetKeyId1());
 
-    // The move path's tool draws a move path; the scale reference's tool a scale reference.
-    CFODrawShape* path = DrawWith(view, 32890, CPoint(100, 200), CPoint(400, 260));
+    // The move path's tool draws a move path, bent, click by click; the scale reference's tool a scale
+    // reference.
+    CFODrawShape* path = DrawThrough(view, 32890, {CPoint(100, 200), CPoint(250, 120), CPoint(400, 260)});
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(UINT(FO_COMP_MOVEPATH), path->GetType());
     CFODrawShape* scale = DrawWith(view, 30088, CPoint(440, 100), CPoint(480, 300));

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 using namespace player_test;
 
@@ -49,8 +50,18 @@ TEST(PathScaleRun, ShapesAnimatedThroughTheEditorsToolsAndDialogsFollowTheirTagI
     ASSERT_NE(marker, nullptr);
     ASSERT_NE(bar, nullptr);
     ASSERT_GE(path->GetPointCount(), 2);
-    const CPoint from = path->OwnToCanvas(path->GetPoint(0));
-    const CPoint to = path->OwnToCanvas(path->GetPoint(path->GetPointCount() - 1));
+    // The path as drawn: bent, its points on the canvas.
+    std::vector<CPoint> points;
+    for (int i = 0; i < path->GetPointCount(); ++i)
+        points.push_back(path->OwnToCanvas(path->GetPoint(i)));
+    EXPECT_EQ(3u, points.size()) << "the path keeps its bend";
+    auto fromPath = [&](CPoint p)
+    {
+        double nearest = 1e9;
+        for (size_t i = 1; i < points.size(); ++i)
+            nearest = std::fmin(nearest, FromSegment(p, points[i - 1], points[i]));
+        return nearest;
+    };
     const CSize markerSize = marker->GetSnapRect().Size();
     const CRect reference = scale->GetSnapRect();
     const CRect barStart = bar->GetSnapRect();
@@ -66,7 +77,7 @@ TEST(PathScaleRun, ShapesAnimatedThroughTheEditorsToolsAndDialogsFollowTheirTagI
         {
             const CRect m = marker->GetSnapRect();
             EXPECT_EQ(markerSize, m.Size());
-            EXPECT_LE(FromSegment(m.CenterPoint(), from, to), 2.0)
+            EXPECT_LE(fromPath(m.CenterPoint()), 2.0)
                 << "the marker at " << m.CenterPoint().x << "," << m.CenterPoint().y << " is off its path";
             centres.insert({m.CenterPoint().x, m.CenterPoint().y});
 

@@ -18,6 +18,7 @@
 #include "support/FileDialogWork.h"
 #include "support/LeftClick.h"
 #include "support/ModalHook.h"
+#include "support/InstallCopy.h"
 #include "symbols/LinkOpener.h"
 
 #include <gtest/gtest.h>
@@ -85,13 +86,9 @@ struct CProjectEditor
         AfxPumpMessages();
         return true;
     }
-    // The runtime beside the editor: the player and our libraries, as links to the built ones.
-    void LinkRuntime() const
-    {
-        for (const QFileInfo& f : QDir(QStringLiteral(QYR_BIN_DIR)).entryInfoList(QDir::Files))
-            if (f.fileName() == "QYRView" || f.fileName().contains(".so"))
-                QFile::link(f.absoluteFilePath(), root.Bin() + "/" + f.fileName());
-    }
+    // The runtime beside the editor: the player as a file of its own (it records its project beside
+    // itself), our libraries as links to the built ones.
+    void LinkRuntime() const { CopyProgramInto(QStringLiteral(QYR_BIN_DIR), root.root, "QYRView"); }
     CQYRDrawApp& App() { return draw->app; }
     CTableBar& Bar() { return draw->Frame()->GetWorkspaceBar(); }
     CEditTreeCtrl& Tree() { return Bar().GetTree(); }

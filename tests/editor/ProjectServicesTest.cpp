@@ -6,6 +6,7 @@
 #include "model/WorkSpaceObj.h"
 
 #include "PlayerProcess.h"
+#include "support/InstallCopy.h"
 
 #include <QProcessEnvironment>
 
@@ -354,7 +355,10 @@ TEST_F(CProjectTest, RunStartsTheRealPlayerOnTheProjectWhichOpensIt)
     EXPECT_FALSE(CProjectBuilder::Run(noMain, path, CString::FromUtf8(QYR_BIN_DIR), error, &pid));
     EXPECT_NE(error.Find(L"main screen"), -1);
     EXPECT_EQ(pid, 0u);
-    ASSERT_TRUE(CProjectBuilder::Run(ws, path, CString::FromUtf8(QYR_BIN_DIR), error, &pid))
+    // The player from a copy of the install root: it records the project beside itself.
+    ASSERT_TRUE(
+        CopyProgramInto(QStringLiteral(QYR_BIN_DIR), QString::fromStdString(m_root.string()), "QYRView"));
+    ASSERT_TRUE(CProjectBuilder::Run(ws, path, CString::FromUtf8((m_root / "bin").string()), error, &pid))
         << error.ToUtf8();
     // The player's command line names the project as it is spelled on disk.
     {

@@ -40,6 +40,7 @@
 #include "opc/TagBrowseDlg.h"
 #include "support/ColourPicker.h"
 #include "foundation/RangeSlider.h"
+#include "support/InstallCopy.h"
 #include "support/ModalHook.h"
 
 #include <gtest/gtest.h>
@@ -697,9 +698,9 @@ TEST(Journey, DisplaysBoundThroughTheEditorsDialogsMoveInThePlayerOnARealXServer
 
     Journey j;
     ASSERT_TRUE(WriteDefaultToolBoxPages(ToCString(j.root.root + "/Shapes/")));
-    for (const QFileInfo& f : QDir(QStringLiteral(QYR_BIN_DIR)).entryInfoList(QDir::Files))
-        if (f.fileName() == "QYRView" || f.fileName().contains(".so"))
-            QFile::link(f.absoluteFilePath(), j.root.Bin() + "/" + f.fileName());
+    // The player F5 starts: a file of its own in the project's install root (it records its project
+    // beside itself), our libraries as links.
+    ASSERT_TRUE(CopyProgramInto(QStringLiteral(QYR_BIN_DIR), j.root.root, "QYRView"));
     j.draw = std::make_unique<DrawApp>(j.root, std::vector<std::string>{});
     ASSERT_TRUE(j.draw->Start());
     ASSERT_NE(j.Frame(), nullptr);

@@ -145,9 +145,14 @@ struct CTally
 void StopAtMoments(const char* program, const std::vector<CMoment>& moments)
 {
     CProjects projects;
-    const std::string bin = QYR_BIN_DIR "/";
-    CProgramRuns server(bin + program + "Probe", {}, {"QT_QPA_PLATFORM=offscreen", "QYR_PROBE_SERVE=1"},
-                        true);
+    // The server of fresh starts runs from a copy of the install root too: each start records its
+    // project beside the program.
+    QTemporaryDir serverHome;
+    const QString serverRoot = serverHome.path() + "/Plexrun";
+    const QString probe = QString::fromLatin1(program) + "Probe";
+    ASSERT_TRUE(CopyProgramInto(QStringLiteral(QYR_BIN_DIR), serverRoot, probe));
+    CProgramRuns server((serverRoot + "/bin/" + probe).toStdString(), {},
+                        {"QT_QPA_PLATFORM=offscreen", "QYR_PROBE_SERVE=1"}, true);
     std::map<std::string, CTally> tally;
     for (const CMoment& m : moments)
         for (int k = 0; k < m.runs; ++k)
