@@ -2,6 +2,7 @@
 
 #include "figkit/FODrawHelper.h"
 #include "figkit/FOGlobalData.h"
+#include "figkit/FOOwnReach.h"
 #include "figkit/FOValueProperties.h"
 #include "mfc/Dc.h"
 
@@ -180,23 +181,8 @@ CRect CMyNewPipeShape::GetMaxRect() const
         m_strokeKeyPoints = m_aPoints;
         m_nStrokeKeyWidth = widest;
     }
-    CRect stroke = m_rcStroke;
-    if (GetMatrixData())
-    {
-        const CPoint corners[4] = {
-            OwnToCanvas(stroke.TopLeft()), OwnToCanvas(CPoint(stroke.right, stroke.top)),
-            OwnToCanvas(stroke.BottomRight()), OwnToCanvas(CPoint(stroke.left, stroke.bottom))};
-        stroke = CRect(corners[0], corners[0]);
-        for (const CPoint& pt : corners)
-        {
-            stroke.left = std::min(stroke.left, pt.x);
-            stroke.top = std::min(stroke.top, pt.y);
-            stroke.right = std::max(stroke.right, pt.x);
-            stroke.bottom = std::max(stroke.bottom, pt.y);
-        }
-        // The corners were rounded to whole points.
-        stroke.InflateRect(1, 1);
-    }
+    // A turned pipe: the box of the stroke's turned corners.
+    const CRect stroke = FOOwnRectOnCanvas(*this, m_rcStroke);
     rc.UnionRect(&rc, &stroke);
     return rc;
 }

@@ -110,7 +110,10 @@ TEST_F(ReconnectTest, EveryValueMovesAgainWithinTwoScansOfTheReconnect)
             kScanWaitMs))
             << "the re-created groups stopped scanning: " << Scans(L"Polled again") - cacheScans << " and "
             << Scans(L"Reported again") - callbackScans << " scans";
-        EXPECT_EQ(0, NotNewer(called, back)) << "reported by the data callbacks";
+        // A scan counts before its report has reached the client: the report of the second one may
+        // still be on its way.
+        EXPECT_TRUE(WaitFor([&] { return NotNewer(called, back) == 0; }, kScanWaitMs))
+            << NotNewer(called, back) << " items not reported anew by the data callbacks";
         EXPECT_TRUE(doc.UpdateAllInfoServers());
         EXPECT_EQ(0, NotNewer(cached, back)) << "read from the cache";
 
