@@ -19,6 +19,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 #include <climits>
 #include <cmath>
 
@@ -301,8 +302,13 @@ CRect CFODrawShape::GetPortCrossesReach() const
     CRect reach;
     for (const auto& port : m_aPorts)
     {
-        const int x = CFODrawHelper::RoundValue(own.left + port->GetFractionX() * own.Width());
-        const int y = CFODrawHelper::RoundValue(own.top + port->GetFractionY() * own.Height());
+        // A port read from a damaged file may stand anywhere: far enough in that its cross stays
+        // countable.
+        constexpr int kFar = std::numeric_limits<int>::max() / 2;
+        const int x =
+            std::clamp(CFODrawHelper::RoundValue(own.left + port->GetFractionX() * own.Width()), -kFar, kFar);
+        const int y =
+            std::clamp(CFODrawHelper::RoundValue(own.top + port->GetFractionY() * own.Height()), -kFar, kFar);
         // The cross of OnDrawPorts, with its pen's width.
         const CRect cross = GetOwnBoundOnCanvas(CRect(x - kPortCrossReach, y - kPortCrossReach,
                                                       x + kPortCrossReach + 1, y + kPortCrossReach + 1));
