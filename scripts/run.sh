@@ -3,5 +3,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-deps.sh"
-"$root/scripts/build.sh" build -DQYR_TESTS=OFF -DQYR_BENCH=OFF
+. "$root/scripts/readme-options.sh"
+"$root/scripts/build.sh" build "${readme_options[@]}"
 exec "$root/build/bin/QYRView" "$@"

@@ -62,6 +62,13 @@ else
     asan+=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 fi
 "$root/scripts/build.sh" build-asan "${asan[@]}"
+# The README's build (scripts/run.sh) compiles each of its units as this tree does: the same sources
+# in the same unity batches, with the same include folders, definitions and precompiled headers, so a
+# header that only a batch neighbour included fails here and not first in that build. Configured only.
+next_stage "readme build check"
+. "$root/scripts/readme-options.sh"
+QYR_CONFIGURE_ONLY=1 "$root/scripts/build.sh" build-readme-check "${readme_options[@]}"
+cmake -DREADME_TREE="$root/build-readme-check" -DCI_TREE="$root/build-asan" -P "$root/cmake/CheckReadmeBuild.cmake"
 main_log="$root/build-asan/ctest-main.log"
 next_stage tests
 # Most cases spend their time waiting on their own clocks (timers, script limits, a program's start),
