@@ -15,40 +15,18 @@
 #include <vector>
 
 using namespace editortest;
+using namespace PlexdraftViewIds;
 
-namespace
-{
-// A client point of a canvas point (zoom 1, not scrolled, rulers shown).
-CPoint At(int x, int y)
-{
-    return CPoint(x + FO_RULER_SIZE, y + FO_RULER_SIZE);
-}
-// A point on the top ruler above canvas x, and on the left ruler beside canvas y.
-CPoint TopRuler(int x)
-{
-    return CPoint(x + FO_RULER_SIZE, FO_RULER_SIZE / 2);
-}
-CPoint LeftRuler(int y)
-{
-    return CPoint(FO_RULER_SIZE / 2, y + FO_RULER_SIZE);
-}
-
-FOSnapLine Line(BOOL bHorz, int nPos, BOOL bLocked = FALSE)
-{
-    FOSnapLine line;
-    line.bHorz = bHorz;
-    line.nPos = nPos;
-    line.bLocked = bLocked;
-    return line;
-}
-
-void PrintTo(const FOSnapLine& line, std::ostream* os)
+// How a failed comparison names a snap line.
+static void PrintTo(const FOSnapLine& line, std::ostream* os)
 {
     *os << (line.bHorz ? "horizontal at " : "vertical at ") << line.nPos << (line.bLocked ? " locked" : "");
 }
 
+namespace
+{
 // The shapes of a screen other than the demo shape the library's model adds on loading.
-std::vector<CFODrawShape*> Drawn(CFODataModel* model)
+std::vector<CFODrawShape*> DrawnShapes(CFODataModel* model)
 {
     std::vector<CFODrawShape*> shapes;
     for (CFODrawShape* s : *model->GetShapes())
@@ -60,6 +38,30 @@ std::vector<CFODrawShape*> Drawn(CFODataModel* model)
 class CSnapLinesTest : public CDesignTest
 {
 protected:
+    // A client point of a canvas point (zoom 1, not scrolled, rulers shown).
+    static CPoint At(int x, int y)
+    {
+        return CPoint(x + FO_RULER_SIZE, y + FO_RULER_SIZE);
+    }
+    // A point on the top ruler above canvas x, and on the left ruler beside canvas y.
+    static CPoint TopRuler(int x)
+    {
+        return CPoint(x + FO_RULER_SIZE, FO_RULER_SIZE / 2);
+    }
+    static CPoint LeftRuler(int y)
+    {
+        return CPoint(FO_RULER_SIZE / 2, y + FO_RULER_SIZE);
+    }
+
+    static FOSnapLine Line(BOOL bHorz, int nPos, BOOL bLocked = FALSE)
+    {
+        FOSnapLine line;
+        line.bHorz = bHorz;
+        line.nPos = nPos;
+        line.bLocked = bLocked;
+        return line;
+    }
+
     CQYRDrawView* NewScreen()
     {
         CQYRDrawView* view = Open();
@@ -305,7 +307,7 @@ TEST_F(CSnapLinesTest, LinesAndTheirLocksAreSavedWithTheScreenAndOpenedAgain)
     CQYRDrawView* again = Open(&path);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(lines, again->GetEditModel()->GetSnapLines());
-    EXPECT_TRUE(Drawn(again->GetEditModel()).empty());
+    EXPECT_TRUE(DrawnShapes(again->GetEditModel()).empty());
     EXPECT_FALSE(again->GetDocument()->IsModified());
     // The reopened locked line still holds; the other one still moves.
     Drag(again, At(400, 300), At(420, 300));
