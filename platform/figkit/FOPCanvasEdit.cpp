@@ -835,6 +835,11 @@ CRect CFOPCanvasCore::GetTrackRect() const
 
 void CFOPCanvasCore::InvalidateTracking()
 {
+    if (m_nAction == FO_TRACK_SNAPLINE)
+    {
+        InvalidateSnapLine(m_bSnapTrackHorz, m_nSnapTrackPos);
+        return;
+    }
     CRect rc = GetTrackRect();
     if (rc.IsRectNull())
         return;
