@@ -128,6 +128,8 @@ ON_UPDATE_COMMAND_UI(ID_RULER, &CPlexdraftView::OnUpdateRuler)
 ON_COMMAND(ID_PAGE_BORDER, &CPlexdraftView::OnPageBorder)
 ON_UPDATE_COMMAND_UI(ID_PAGE_BORDER, &CPlexdraftView::OnUpdatePageBorder)
 ON_COMMAND(ID_HIDE_SNAP, &CPlexdraftView::OnHideAllSnap)
+ON_COMMAND_RANGE(ID_SNAPLINE_DELETE, ID_SNAPLINE_UNLOCK, &CPlexdraftView::OnSnapLineCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_SNAPLINE_DELETE, ID_SNAPLINE_UNLOCK, &CPlexdraftView::OnUpdateSnapLineCommand)
 ON_COMMAND(ID_OPTIONS, &CPlexdraftView::OnOptions)
 ON_COMMAND(ID_TEST_RUN, &CPlexdraftView::OnTestRun)
 ON_UPDATE_COMMAND_UI(ID_TEST_RUN, &CPlexdraftView::OnUpdateDesignMode)
@@ -688,6 +690,36 @@ void CPlexdraftView::OnHideAllSnap()
     {
         m_pModel->SetSnapFlag(FO_SNAP_ALL, FALSE);
         m_pModel->SetModifiedFlag(TRUE);
+    }
+}
+
+void CPlexdraftView::OnSnapLineCommand(UINT nID)
+{
+    const int line = IsDesignMode() ? GetMenuSnapLine() : -1;
+    if (line < 0)
+        return;
+    if (nID == ID_SNAPLINE_DELETE)
+        DeleteSnapLine(line);
+    else
+        LockSnapLine(line, nID == ID_SNAPLINE_LOCK);
+}
+
+void CPlexdraftView::OnUpdateSnapLineCommand(CCmdUI* pCmdUI)
+{
+    // Only on a snap line; lock for a free line, unlock for a locked one.
+    const int line = IsDesignMode() ? GetMenuSnapLine() : -1;
+    const BOOL locked = line >= 0 && m_pModel->GetSnapLines()[size_t(line)].bLocked;
+    switch (pCmdUI->m_nID)
+    {
+    case ID_SNAPLINE_LOCK:
+        pCmdUI->Enable(line >= 0 && !locked);
+        break;
+    case ID_SNAPLINE_UNLOCK:
+        pCmdUI->Enable(locked);
+        break;
+    default:
+        pCmdUI->Enable(line >= 0);
+        break;
     }
 }
 

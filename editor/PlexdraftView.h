@@ -135,6 +135,8 @@ public:
     afx_msg void OnPageBorder();
     afx_msg void OnUpdatePageBorder(CCmdUI* pCmdUI);
     afx_msg void OnHideAllSnap();
+    afx_msg void OnSnapLineCommand(UINT nID);
+    afx_msg void OnUpdateSnapLineCommand(CCmdUI* pCmdUI);
     afx_msg void OnOptions();
     afx_msg void OnTestRun();
 

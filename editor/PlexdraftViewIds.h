@@ -44,6 +44,10 @@ enum : UINT
     ID_PROPERTY_EDITOR = 32837,
     ID_USER_PROPERTIES = 32836,
     ID_HIDE_SNAP = 32829,
+    // The pop-up menu's "Snap Lines" commands, on the line the menu was asked for on.
+    ID_SNAPLINE_DELETE = 32870,
+    ID_SNAPLINE_LOCK = 32871,
+    ID_SNAPLINE_UNLOCK = 32872,
     ID_OPTIONS = 32830,
     ID_INSERT_OBJECTS = 32853,
     ID_TEST_RUN = 32813,

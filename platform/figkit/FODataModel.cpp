@@ -154,6 +154,7 @@ CFODataModel& CFODataModel::operator=(const CFODataModel& src)
     m_crBk = src.m_crBk;
     m_crPageBk = src.m_crPageBk;
     m_nS2Value = src.m_nS2Value;
+    m_snapLines = src.m_snapLines;
     SetBackDrawComp(src.m_pBackComp ? static_cast<CFOBackShape*>(src.m_pBackComp->Copy()) : nullptr);
     for (CFODrawShape* shape : src.m_shapes)
     {
@@ -182,6 +183,7 @@ void CFODataModel::ResetContents()
     RemoveAllShapes();
     m_userProps.RemoveAll();
     m_pBackComp.reset();
+    m_snapLines.clear();
     m_names.clear();
     m_nextNumber.clear();
     DoInitData();
@@ -970,6 +972,9 @@ void CFODataModel::WriteRecord(CArchive& ar, int nValue)
         FOWriteOwnedObject(ar, *m_pBackComp);
     int flag = 0;
     SerializeXdgShapes(ar, m_shapes, flag);
+    ar.WriteCount(DWORD_PTR(m_snapLines.size()));
+    for (const FOSnapLine& line : m_snapLines)
+        ar << BYTE(line.bHorz ? 1 : 0) << line.nPos << BYTE(line.bLocked ? 1 : 0);
 }
 
 void CFODataModel::ReadRecord(CArchive& ar, int& nValue)
@@ -1003,8 +1008,35 @@ void CFODataModel::ReadRecord(CArchive& ar, int& nValue)
         SetBackDrawComp(static_cast<CFOBackShape*>(FOReadOwnedObject(ar, RUNTIME_CLASS(CFOBackShape))));
     int flag = 0;
     SerializeXdgShapes(ar, m_shapes, flag);
+    if (version >= 3)
+    {
+        const DWORD_PTR count = ar.ReadCount(1 + 4 + 1);
+        for (DWORD_PTR i = 0; i < count; ++i)
+        {
+            BYTE horz = 0, locked = 0;
+            FOSnapLine line;
+            ar >> horz >> line.nPos >> locked;
+            line.bHorz = horz != 0;
+            line.bLocked = locked != 0;
+            m_snapLines.push_back(line);
+        }
+    }
+    else
+    {
+        // Older screens had no snap lines, so their help-line bit meant nothing: snapping to the
+        // lines starts on, as on a new screen.
+        m_dwSnapFlags |= FO_SNAP_HELP_LINES;
+    }
     AttachLoadedShapes();
     NotifyObserver(FO_HINT_LOADED);
+}
+
+void CFODataModel::SetSnapLines(const std::vector<FOSnapLine>& lines)
+{
+    if (lines == m_snapLines)
+        return;
+    m_snapLines = lines;
+    NotifyObserver(FO_HINT_SNAP_LINES);
 }
 
 void CFODataModel::Serialize(CArchive& ar)

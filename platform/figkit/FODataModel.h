@@ -23,7 +23,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-#include <vector>
 
 class CFOAction;
 class CFOBackShape;
@@ -50,6 +49,19 @@ enum
     FO_SNAP_ALL = 0xFF,
 };
 
+// A snap line (guide) of a screen: a horizontal one runs along y = nPos, a vertical one along
+// x = nPos (canvas points). A locked one stays where it is. Drawn and snapped to in design mode only.
+struct FOSnapLine
+{
+    BOOL bHorz = TRUE;
+    int nPos = 0;
+    BOOL bLocked = FALSE;
+    bool operator==(const FOSnapLine& o) const
+    {
+        return !bHorz == !o.bHorz && nPos == o.nPos && !bLocked == !o.bLocked;
+    }
+};
+
 // The margin round a shape that its selection handles take.
 #define FO_HANDLE_MARGIN 4
 
@@ -60,8 +72,9 @@ public:
     enum
     {
         // Written by Serialize; files of versions 1 to this one load. Version 2 adds the snap
-        // features, the page border and the point limit (a version 1 file leaves them as they are).
-        XDG_FILE_VERSION = 2,
+        // features, the page border and the point limit (a version 1 file leaves them as they are);
+        // version 3 the snap lines, after the shapes.
+        XDG_FILE_VERSION = 3,
     };
     // "FXDG", the first four bytes of a screen file.
     static constexpr DWORD XDG_SIGNATURE = 0x47445846;
@@ -180,6 +193,10 @@ public:
         m_dwSnapFlags = bOn ? (m_dwSnapFlags | dwFlag) : (m_dwSnapFlags & ~dwFlag);
     }
     BOOL IsSnapOn(DWORD dwFlag) const { return (m_dwSnapFlags & dwFlag) != 0; }
+    // The screen's snap lines (stored in the screen file). Setting them redraws every view
+    // (FO_HINT_SNAP_LINES); the canvas changes them through CFOSnapLineAction.
+    const std::vector<FOSnapLine>& GetSnapLines() const { return m_snapLines; }
+    void SetSnapLines(const std::vector<FOSnapLine>& lines);
     BOOL IsBorderShow() const { return m_bBorderShow; }
     void SetBorderShow(BOOL bShow);
     BOOL IsPointLimitWithPage() const { return m_bPointLimit; }
@@ -281,7 +298,9 @@ protected:
     int m_nS2Value = 0;
     std::unique_ptr<CFOBackShape> m_pBackComp;
     std::unique_ptr<CFOUndoHistory> m_pHistory;
-    DWORD m_dwSnapFlags = 0;
+    // Snapping to snap lines is on for a new screen: there is no other way to reach it.
+    DWORD m_dwSnapFlags = FO_SNAP_HELP_LINES;
+    std::vector<FOSnapLine> m_snapLines;
     BOOL m_bBorderShow = TRUE;
     BOOL m_bPointLimit = FALSE;
     BOOL m_bShowPort = TRUE;

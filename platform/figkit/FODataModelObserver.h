@@ -23,6 +23,8 @@ enum
     FO_HINT_LOADED = 6,
     // The shapes were all taken out (the model was emptied).
     FO_HINT_RESET = 7,
+    // The snap lines changed.
+    FO_HINT_SNAP_LINES = 8,
 };
 
 class IFODataModelObserver

@@ -461,6 +461,8 @@ void CFOPCanvasCore::OnLButtonDown(UINT nFlags, CPoint point)
     {
         if (QWidget* widget = m_pCanvasWnd->GetClientWidget())
             widget->setFocus();
+        if (SnapLineButtonDown(point))
+            return;
         DesignLButtonDown(nFlags, pt, point);
         return;
     }
@@ -495,7 +497,10 @@ void CFOPCanvasCore::OnLButtonUp(UINT nFlags, CPoint point)
     const CPoint pt = ClientToCanvas(point);
     if (m_pModel && m_pModel->IsDesignMode())
     {
-        DesignLButtonUp(nFlags, pt);
+        if (m_nAction == FO_TRACK_SNAPLINE)
+            SnapLineButtonUp(point);
+        else
+            DesignLButtonUp(nFlags, pt);
         return;
     }
     CFOShapePtr<CFODrawShape> shape = std::move(m_pMouseShape);
@@ -576,7 +581,9 @@ void CFOPCanvasCore::OnRButtonDown(UINT, CPoint point)
         return;
     // A right click on an unselected shape selects it first, so the menu is about it.
     const CPoint pt = ClientToCanvas(point);
-    CFODrawShape* shape = m_pModel->HitTest(pt);
+    // On a snap line the menu is about the line (its "Snap Lines" commands), not the shape below.
+    m_nMenuSnapLine = HitSnapLine(point);
+    CFODrawShape* shape = m_nMenuSnapLine < 0 ? m_pModel->HitTest(pt) : nullptr;
     if (shape && !IsSelected(shape))
     {
         ClearSelection();
@@ -623,7 +630,10 @@ void CFOPCanvasCore::OnMouseMove(UINT nFlags, CPoint point)
             if (w->toolTip() != tip)
                 w->setToolTip(tip);
         }
-        DesignMouseMove(nFlags, pt);
+        if (m_nAction == FO_TRACK_SNAPLINE)
+            SnapLineMouseMove(point);
+        else
+            DesignMouseMove(nFlags, pt);
         return;
     }
     if (!m_pMouseShape)

@@ -34,6 +34,7 @@ class CFOPHandleList;
 class CFOToolBoxItem;
 class CFOWndControlShape;
 class CMenu;
+struct FOSnapLine;
 
 // What the mouse is doing on the canvas.
 enum
@@ -51,6 +52,8 @@ enum
     FO_TRACK_ANCHOR = 8,
     // A shape is being drawn click by click.
     FO_TRACK_POLYDRAW = 9,
+    // A snap line is dragged: a new one from a ruler, or one of the screen's.
+    FO_TRACK_SNAPLINE = 10,
 };
 
 // Grid line types.
@@ -229,8 +232,27 @@ public:
     double GetGridSpacingX() const { return m_dGridX; }
     double GetGridSpacingY() const { return m_dGridY; }
     void SetGridSpacing(double dx, double dy);
-    // A canvas point put on the grid when the model snaps to it.
+    // A canvas point put on the grid, then on a snap line near it, as far as the model snaps to
+    // them.
     CPoint SnapPoint(CPoint point) const;
+    CPoint SnapToGrid(CPoint point) const;
+
+    // --- Snap lines (the model's; FOSnapLine) ----------------------------------------------------------
+    // Dragged from the top ruler a horizontal line, from the left ruler a vertical one; a line
+    // dragged again moves unless locked; one dropped on a ruler or off the page goes (or is not made).
+    // The index of the snap line within a few pixels of a client point, or -1.
+    int HitSnapLine(CPoint ptClient) const;
+    // Each one undo step; FALSE when nothing changed (a position off the page, no such line, a
+    // line already so).
+    BOOL AddSnapLine(BOOL bHorz, int nPos);
+    BOOL MoveSnapLine(int nIndex, int nPos);
+    BOOL DeleteSnapLine(int nIndex);
+    BOOL LockSnapLine(int nIndex, BOOL bLock);
+    // The snap line the pop-up menu was asked for on, or -1: the menu's snap-line commands act on it.
+    int GetMenuSnapLine() const;
+    // The moving selection's offset put so that an edge or the middle of its bounds lies on a snap
+    // line near it.
+    CSize SnapMoveToLines(CSize offset) const;
 
     // --- Selection -----------------------------------------------------------------------------------
     const CFOTypedShapeObList& GetSelectShapes() const { return m_listSelect; }
@@ -420,6 +442,16 @@ protected:
     BOOL ChangeShapePoints(CFODrawShape* pShape, const std::vector<CPoint>& own, LPCWSTR lpszLabel);
     // The canvas outline a point drag shows.
     std::vector<CPoint> GetPointTrackOutline() const;
+    // Snap-line dragging, from the design-mode mouse handlers (client points); the press is taken
+    // (TRUE) on a ruler or on an unlocked line.
+    BOOL SnapLineButtonDown(CPoint ptClient);
+    void SnapLineMouseMove(CPoint ptClient);
+    void SnapLineButtonUp(CPoint ptClient);
+    // Whether a client point is on the top ruler (bHorz TRUE) or the left one.
+    BOOL HitRuler(CPoint ptClient, BOOL& bHorz) const;
+    void InvalidateSnapLine(BOOL bHorz, int nPos);
+    void DrawSnapLines(CDC* pDC);
+    BOOL DoSnapLineAction(const CString& strLabel, const std::vector<FOSnapLine>& after);
 
     CWnd* m_pCanvasWnd;
     CFODataModel* m_pModel = nullptr;
@@ -453,6 +485,13 @@ protected:
     UINT m_nDrawCursor = 0;
     UINT m_nCustomShapeId = 0;
     std::vector<std::pair<double, double>> m_customPorts;
+
+    // The snap line being dragged (-1: a new one from a ruler), its direction and where it is now
+    // (canvas); the line the last right click was on (-1: none).
+    int m_nSnapTrack = -1;
+    BOOL m_bSnapTrackHorz = TRUE;
+    int m_nSnapTrackPos = 0;
+    int m_nMenuSnapLine = -1;
 
     double m_dZoomScale = 1.0;
     BOOL m_bShowRulers = FALSE;

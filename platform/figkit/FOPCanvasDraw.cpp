@@ -92,7 +92,7 @@ void CFOPCanvasCore::SetGridSpacing(double dx, double dy)
     InvalidateCanvas();
 }
 
-CPoint CFOPCanvasCore::SnapPoint(CPoint point) const
+CPoint CFOPCanvasCore::SnapToGrid(CPoint point) const
 {
     if (!m_pModel || !m_pModel->IsSnapOn(FO_SNAP_GRID))
         return point;
@@ -154,6 +154,7 @@ void CFOPCanvasCore::OnDraw(CDC* pDC)
     if (m_pModel && m_pModel->IsDesignMode())
         DrawTracking(pDC);
     pDC->RestoreDC(saved);
+    DrawSnapLines(pDC);
     if (m_pModel && m_pModel->IsDesignMode())
         DrawSelection(pDC);
     if (m_bShowRulers)

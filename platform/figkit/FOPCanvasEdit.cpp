@@ -738,6 +738,14 @@ void CFOPCanvasCore::DesignMouseMove(UINT, CPoint pt)
     case FO_TRACK_POLYDRAW:
         next = PlacePoint(pt);
         break;
+    case FO_TRACK_MOVE:
+    {
+        // The selection's edges snap to snap lines, not the grabbed point.
+        const CPoint grid = SnapToGrid(pt);
+        const CSize offset = SnapMoveToLines(CSize(grid.x - m_ptDown.x, grid.y - m_ptDown.y));
+        next = CPoint(m_ptDown.x + offset.cx, m_ptDown.y + offset.cy);
+        break;
+    }
     default:
         next = SnapPoint(pt);
         break;
@@ -827,6 +835,11 @@ CRect CFOPCanvasCore::GetTrackRect() const
 
 void CFOPCanvasCore::InvalidateTracking()
 {
+    if (m_nAction == FO_TRACK_SNAPLINE)
+    {
+        InvalidateSnapLine(m_bSnapTrackHorz, m_nSnapTrackPos);
+        return;
+    }
     CRect rc = GetTrackRect();
     if (rc.IsRectNull())
         return;

@@ -85,7 +85,7 @@ TEST(FigkitModel, ScreenFileRoundTripsAndSavesTheSameBytesAgain)
     ASSERT_TRUE(loaded.SaveDocument(second));
     EXPECT_EQ(ReadAll(first), ReadAll(second));
     // The file starts with its signature and format version.
-    EXPECT_EQ(ReadAll(first).left(8), QByteArray("FXDG\x02\x00\x00\x00", 8));
+    EXPECT_EQ(ReadAll(first).left(8), QByteArray("FXDG\x03\x00\x00\x00", 8));
 }
 
 TEST(FigkitModel, SnapFeaturesPageBorderAndPointLimitAreKeptAndOldFilesStillLoad)
@@ -119,7 +119,8 @@ TEST(FigkitModel, SnapFeaturesPageBorderAndPointLimitAreKeptAndOldFilesStillLoad
     fresh.SetPointLimitWithPage(TRUE);
     ASSERT_TRUE(fresh.OpenDocument(oldPath));
     EXPECT_EQ(fresh.GetShapeCount(), 1);
-    EXPECT_EQ(fresh.GetSnapFlags(), DWORD(0));
+    // A new model snaps to snap lines, and an old file, which has none, leaves that on.
+    EXPECT_EQ(fresh.GetSnapFlags(), DWORD(FO_SNAP_HELP_LINES));
     EXPECT_TRUE(fresh.IsBorderShow());
     EXPECT_TRUE(fresh.IsPointLimitWithPage());
 
@@ -129,6 +130,43 @@ TEST(FigkitModel, SnapFeaturesPageBorderAndPointLimitAreKeptAndOldFilesStillLoad
     WriteAll(oldPath, odd);
     ASSERT_TRUE(fresh.OpenDocument(oldPath));
     EXPECT_EQ(fresh.GetSnapFlags() & ~DWORD(FO_SNAP_ALL), DWORD(0));
+}
+
+TEST(FigkitModel, SnapLinesAreKeptAfterTheShapesAndAVersionTwoFileLoadsWithoutThem)
+{
+    QTemporaryDir dir;
+    CFODataModel model;
+    model.SetSnapFlag(FO_SNAP_ALL, FALSE);
+    FOSnapLine horz, vert;
+    horz.nPos = 0;
+    vert.bHorz = FALSE;
+    vert.nPos = 640;
+    vert.bLocked = TRUE;
+    const std::vector<FOSnapLine> lines{horz, vert};
+    model.SetSnapLines(lines);
+    CRect rc(10, 10, 90, 60);
+    CFODrawShape* shape = model.DoCreateShapeByType(FO_COMP_RECTANGLE, rc, CString());
+    model.InsertShape(shape);
+    shape->Release();
+    const CString path = TempPath(dir, "lines.xdg");
+    ASSERT_TRUE(model.SaveDocument(path));
+
+    CFODataModel loaded;
+    ASSERT_TRUE(loaded.OpenDocument(path));
+    EXPECT_EQ(lines, loaded.GetSnapLines());
+    EXPECT_EQ(DWORD(0), loaded.GetSnapFlags()) << "a version 3 file keeps snapping to the lines off";
+    EXPECT_EQ(1, loaded.GetShapeCount());
+
+    // The same screen as version 2 wrote it: no count of snap lines (2 bytes) nor lines (6 each).
+    QByteArray old = ReadAll(path);
+    old[4] = 2;
+    old.chop(2 + 2 * 6);
+    const CString oldPath = TempPath(dir, "v2.xdg");
+    WriteAll(oldPath, old);
+    ASSERT_TRUE(loaded.OpenDocument(oldPath));
+    EXPECT_TRUE(loaded.GetSnapLines().empty());
+    EXPECT_EQ(1, loaded.GetShapeCount());
+    EXPECT_TRUE(loaded.IsSnapOn(FO_SNAP_HELP_LINES));
 }
 
 TEST(FigkitModel, BadFilesLeaveAnEmptyUsableModel)
@@ -153,7 +191,7 @@ TEST(FigkitModel, BadFilesLeaveAnEmptyUsableModel)
     sig[0] = 'X';
     inputs.push_back(sig);
     QByteArray newer = good;
-    newer[4] = 3;
+    newer[4] = char(CFODataModel::XDG_FILE_VERSION + 1);
     inputs.push_back(newer);
     for (const QByteArray& input : inputs)
     {
