@@ -150,8 +150,8 @@ int WaitBeforeDeadline()
     const long long elapsed = MonotonicNow() - g_signalTime.load();
     const long long left = static_cast<long long>(limitMs) * 1000000LL - elapsed;
     if (left <= 0)
-        // After a hold (the saves over late, a second signal) the end says when it really came.
-        EndAtDeadline(g_holdForSaves.load() && !holding ? static_cast<unsigned>(elapsed / 1000000) : limitMs,
+        // A second signal that ends a hold past the deadline: the end says when it really came.
+        EndAtDeadline(pending && !holding && left < 0 ? static_cast<unsigned>(elapsed / 1000000) : limitMs,
                       pending);
     return static_cast<int>((left + 999999) / 1000000);
 }
