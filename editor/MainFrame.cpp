@@ -2,6 +2,7 @@
 
 #include "editor/EditorApp.h"
 #include "editor/PlexdraftView.h"
+#include "editor/StopSaves.h"
 #include "figkit/FODrawView.h"
 #include "figkit/FOGlobalData.h"
 #include "figkit/FOPCanvasCore.h"
@@ -947,34 +948,44 @@ void CMainFrame::OnClose()
 BOOL CMainFrame::OnQueryEndSession()
 {
     // As at the exit, every modified screen and script is saved to its own path without a question;
-    // one that cannot be saved does not keep the others from their saves. Each is logged.
+    // one that cannot be saved does not keep the others from their saves. Each is logged, and so is
+    // what the stop's time bound leaves unsaved (StopSaves.h).
     IEditorApp* app = GetEditorApp();
     CWinApp* winApp = AfxGetApp();
+    std::vector<CDocument*> docs;
+    std::vector<CString> names;
     for (POSITION tpos = winApp ? winApp->GetFirstDocTemplatePosition() : nullptr; tpos;)
     {
         CDocTemplate* pTemplate = winApp->GetNextDocTemplate(tpos);
-        std::vector<CDocument*> docs;
         for (POSITION pos = pTemplate->GetFirstDocPosition(); pos;)
-            docs.push_back(pTemplate->GetNextDoc(pos));
-        for (CDocument* pDoc : docs)
-        {
-            if (!pDoc->IsModified())
-                continue;
-            const CString path = pDoc->GetPathName();
-            if (!path.IsEmpty() && pDoc->DoSave(path))
+            if (CDocument* pDoc = pTemplate->GetNextDoc(pos); pDoc->IsModified())
             {
-                pDoc->SetModifiedFlag(FALSE);
-                XVKLOG_INFO(L"QYRDraw stopped: saved %s.", path.GetString());
+                docs.push_back(pDoc);
+                names.push_back(pDoc->GetPathName().IsEmpty() ? pDoc->GetTitle() : pDoc->GetPathName());
             }
-            else
-                XVKLOG_ERROR(L"QYRDraw stopped: the changes to %s could not be saved.",
-                             path.IsEmpty() ? pDoc->GetTitle().GetString() : path.GetString());
-        }
     }
     CWorkSpaceObj* workspace = app ? app->GetWorkSpace() : nullptr;
-    if (workspace && workspace->IsModified() && app->IsProjectOpen())
-        XVKLOG_ERROR(L"QYRDraw stopped: the changes to the project %s were not saved.",
-                     (app->GetProjectFolder() + app->GetProjectFileName()).GetString());
+    const CString project = workspace && workspace->IsModified() && app->IsProjectOpen()
+                                ? app->GetProjectFolder() + app->GetProjectFileName()
+                                : CString();
+    EditorStopSavesBegin(names, project);
+    for (size_t i = 0; i < docs.size(); ++i)
+    {
+        CDocument* pDoc = docs[i];
+        const CString path = pDoc->GetPathName();
+        const BOOL saved = !path.IsEmpty() && pDoc->DoSave(path);
+        EditorStopSaveOver(names[i]);
+        if (saved)
+        {
+            pDoc->SetModifiedFlag(FALSE);
+            XVKLOG_INFO(L"QYRDraw stopped: saved %s.", path.GetString());
+        }
+        else
+            XVKLOG_ERROR(L"QYRDraw stopped: the changes to %s could not be saved.", names[i].GetString());
+    }
+    if (!project.IsEmpty())
+        XVKLOG_ERROR(L"QYRDraw stopped: the changes to the project %s were not saved.", project.GetString());
+    EditorStopProjectSaid();
     return CXVKMDIFrameWnd::OnQueryEndSession();
 }
 

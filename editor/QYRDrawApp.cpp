@@ -11,6 +11,7 @@
 #include "editor/ProjectFrame.h"
 #include "editor/SampleDoc.h"
 #include "editor/SampleView.h"
+#include "editor/StopSaves.h"
 #include "figkit/FOGlobalData.h"
 #include "figkit/FOPVisualProxy.h"
 #include "foundation/ProjectArgument.h"
@@ -37,6 +38,8 @@
 namespace
 {
 constexpr UINT kMainFrameResource = 128;
+// From a stop signal, the longest the saves of what is modified may hold the end of the process.
+constexpr UINT kStopSavesBoundMs = 10000;
 constexpr UINT IDR_SCREENTYPE = 106;
 constexpr UINT IDR_SCRIPTTYPE = 8;
 constexpr UINT ID_VIEW_LANGUAGE = 30111;
@@ -129,9 +132,10 @@ CDocTemplate* CQYRDrawApp::GetScriptTemplate()
 
 BOOL CQYRDrawApp::InitInstance()
 {
-    // A stop signal waits for the saves of what is modified (the frame's end of session), however
-    // long they take.
-    AfxSetTerminateSavesFirst(TRUE);
+    // A stop signal waits for the saves of what is modified (the frame's end of session), for up to
+    // ten seconds; what that leaves unsaved is logged.
+    AfxSetTerminateSavesFirst(kStopSavesBoundMs);
+    AfxSetTerminateSavesCut(&EditorSayUnsavedAtStop);
     if (!CPlexdraftApp::InitInstance())
         return FALSE;
 

@@ -27,6 +27,7 @@
 #include "player/PlexrunApp.h"
 #include "player/PlexrunDoc.h"
 #include "player/RunCanvas.h"
+#include "player/RunVariableWrite.h"
 #include "script/ScriptControl.h"
 #include "symbols/LinkOpener.h"
 #include "win32/Files.h"
@@ -1108,7 +1109,7 @@ void CPlexrunView::DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, 
 }
 
 BOOL CPlexrunView::SetGlobalFromValue(const CString& strName, double dValue, CFODrawShape* pSkip,
-                                      CFOTypedShapeObList* pChanged)
+                                      CFOTypedShapeObList* pChanged, LPCWSTR lpszSource)
 {
     CWorkSpaceObj* ws = GetWorkSpace();
     CExtDataModel* model = GetCurrentModel();
@@ -1120,8 +1121,8 @@ BOOL CPlexrunView::SetGlobalFromValue(const CString& strName, double dValue, CFO
         CParamObj* param = params.GetNext(pos);
         if (!param || param->GetKind() != PARAM_KIND_GLOBAL || param->GetName() != strName)
             continue;
-        CXVKMethodHost::WriteNumber(param, dValue);
-        if (model && pChanged)
+        // A refused number leaves the variable, and so its other shapes, as they were.
+        if (RunWriteVariable(param, dValue, lpszSource) && model && pChanged)
             model->PushParamValue(pSkip, param->GetName(), param->GetValue(), pChanged, PARAM_KIND_GLOBAL);
         return TRUE;
     }
@@ -1143,7 +1144,7 @@ void CPlexrunView::DoEventDragSlider(CFODrawShape* pShape, double dValue)
         const CRect prev = moved->GetPrevRect();
         CRect region = prev.IsRectEmpty() ? moved->GetMaxRect() : Union(prev, moved->GetMaxRect());
         CFOTypedShapeObList changed;
-        SetGlobalFromValue(key, dValue, pShape, &changed);
+        SetGlobalFromValue(key, dValue, pShape, &changed, L"A move-path shape");
         for (CFODrawShape* s : changed)
             region = Union(region, s->GetMaxRect());
         m_pCanvas->InvalidateCanvasRect(region);
@@ -1151,7 +1152,7 @@ void CPlexrunView::DoEventDragSlider(CFODrawShape* pShape, double dValue)
     }
     CFOTypedShapeObList list;
     list.AddTail(pShape);
-    SetGlobalFromValue(key, dValue, pShape, &list);
+    SetGlobalFromValue(key, dValue, pShape, &list, L"A slider");
     m_pCanvas->UpdateShapes(&list);
 }
 
@@ -1253,7 +1254,7 @@ void CPlexrunView::AnimateDriver(CFODrawShape* pDriver, double dValue)
             {
                 CParamObj* param = params.GetNext(pos);
                 if (param && param->GetKind() == PARAM_KIND_GLOBAL && param->GetName() == key)
-                    CXVKMethodHost::WriteNumber(param, dValue);
+                    RunWriteVariable(param, dValue, path ? L"A path driver" : L"A scale driver");
             }
         }
     m_pCanvas->InvalidateCanvasRect(region);

@@ -215,9 +215,10 @@ protected:
     // timers.
     void StartScreen(BOOL bRunStart = TRUE);
     // Sets a variable from a double and pushes it to the shapes bound to it but pSkip, adding the
-    // changed ones to pChanged. FALSE when no global variable has exactly that name.
+    // changed ones to pChanged; a number the variable cannot hold is refused and logged in the name
+    // of lpszSource (RunWriteVariable). FALSE when no global variable has exactly that name.
     BOOL SetGlobalFromValue(const CString& strName, double dValue, CFODrawShape* pSkip,
-                            CFOTypedShapeObList* pChanged);
+                            CFOTypedShapeObList* pChanged, LPCWSTR lpszSource);
     static CWorkSpaceObj* GetWorkSpace();
     // Puts the canvas, as large as the screen, where the scroll position shows it.
     void PlaceCanvas();

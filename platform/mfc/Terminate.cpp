@@ -22,6 +22,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -45,10 +49,14 @@ std::atomic<unsigned> g_signals{0};
 std::atomic<unsigned> g_interrupted{0};
 bool g_ending = false;
 std::atomic<bool> g_startingUp{false};
-// The program saves its work when it stops (AfxSetTerminateSavesFirst), and has not yet been asked
-// to: the deadline waits.
-std::atomic<bool> g_savesFirst{false};
+// The program saves its work when it stops (AfxSetTerminateSavesFirst): the bound of the hold.
+std::atomic<unsigned> g_savesBoundMs{0};
+// Its start-up has been over once: a signal from then on holds for the saves.
+std::atomic<bool> g_startedUp{false};
+// The first signal came once started up: the deadline holds until the saves have been asked for.
+std::atomic<bool> g_holdForSaves{false};
 std::atomic<bool> g_savesAsked{false};
+std::atomic<void (*)()> g_sayUnsaved{nullptr};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<long long>::is_always_lock_free &&
               std::atomic<unsigned>::is_always_lock_free);
 
@@ -65,7 +73,9 @@ void OnSignal(int)
     const int savedErrno = errno;
     // The time first: whoever sees the signal sees its time.
     long long none = 0;
-    g_signalTime.compare_exchange_strong(none, MonotonicNow());
+    if (g_signalTime.compare_exchange_strong(none, MonotonicNow()))
+        // Start-up holds nothing to save yet: a signal then keeps the plain deadline.
+        g_holdForSaves = g_savesBoundMs.load() && g_startedUp.load() && !g_startingUp.load();
     g_signalled = true;
     ++g_signals;
     const char c = 1;
@@ -76,36 +86,73 @@ void OnSignal(int)
     errno = savedErrno;
 }
 
+// The program says what its stop did not save; it is not waited for long, since its own thread may
+// hold what it needs (the log's lock, on a disk that hangs).
+constexpr auto kSayUnsavedTime = std::chrono::milliseconds(200);
+
+void SayUnsaved()
+{
+    void (*say)() = g_sayUnsaved.load();
+    if (!say)
+        return;
+    struct CSaid
+    {
+        std::mutex lock;
+        std::condition_variable done;
+        bool said = false;
+    };
+    auto said = std::make_shared<CSaid>();
+    std::thread(
+        [said, say]
+        {
+            say();
+            const std::lock_guard<std::mutex> guard(said->lock);
+            said->said = true;
+            said->done.notify_all();
+        })
+        .detach();
+    std::unique_lock<std::mutex> wait(said->lock);
+    said->done.wait_for(wait, kSayUnsavedTime, [&] { return said->said; });
+}
+
 // Past the deadline the process ends at once: what keeps its own thread (a native call that does not
 // return, a loop that nothing interrupts) cannot keep it running.
-[[noreturn]] void EndAtDeadline(unsigned deadlineMs)
+[[noreturn]] void EndAtDeadline(unsigned afterMs, bool savesCut)
 {
     char text[160];
     const int n = std::snprintf(text, sizeof text,
                                 "%s: stopped %u ms after the stop signal, before its shut-down ended\n",
-                                program_invocation_short_name, deadlineMs);
+                                program_invocation_short_name, afterMs);
     if (n > 0) [[maybe_unused]]
         const ssize_t w = ::write(STDERR_FILENO, text, std::min(size_t(n), sizeof text - 1));
+    if (savesCut)
+        SayUnsaved();
     ::_exit(0);
 }
 
-// Past start-up, whose windows hold nothing to save yet, a program that saves its work when it stops
-// is not cut before it has saved: however long the saves take, none is cut halfway.
+// A program that saves its work when it stops is not cut before it has saved, within the bound and
+// until a second signal.
 bool SavesPending()
 {
-    return g_savesFirst.load() && !g_savesAsked.load() && !g_startingUp.load();
+    return g_holdForSaves.load() && !g_savesAsked.load();
 }
 
-// Milliseconds to wait for the next signal: until the deadline once a signal came, else for ever.
+// Milliseconds to wait for the next signal: until the deadline (or the bound of a hold for the saves)
+// once a signal came, else for ever.
 int WaitBeforeDeadline()
 {
     const unsigned deadlineMs = g_deadlineMs.load();
-    if (!deadlineMs || !g_signalled.load() || SavesPending())
+    if (!deadlineMs || !g_signalled.load())
         return -1;
-    const long long left =
-        g_signalTime.load() + static_cast<long long>(deadlineMs) * 1000000LL - MonotonicNow();
+    const bool pending = SavesPending();
+    const bool holding = pending && g_signals.load() < 2;
+    const unsigned limitMs = holding ? std::max(g_savesBoundMs.load(), deadlineMs) : deadlineMs;
+    const long long elapsed = MonotonicNow() - g_signalTime.load();
+    const long long left = static_cast<long long>(limitMs) * 1000000LL - elapsed;
     if (left <= 0)
-        EndAtDeadline(deadlineMs);
+        // A second signal that ends a hold past the deadline: the end says when it really came.
+        EndAtDeadline(pending && !holding && left < 0 ? static_cast<unsigned>(elapsed / 1000000) : limitMs,
+                      pending);
     return static_cast<int>((left + 999999) / 1000000);
 }
 
@@ -234,6 +281,8 @@ void AfxResetSessionEnd()
 void AfxSetStartingUp(BOOL bStartingUp)
 {
     g_startingUp = bStartingUp != FALSE;
+    if (!bStartingUp)
+        g_startedUp = true;
 }
 
 BOOL AfxIsStartingUp()
@@ -251,14 +300,19 @@ void AfxSetTerminateDeadline(UINT nMilliseconds)
     g_deadlineMs = nMilliseconds;
 }
 
-void AfxSetTerminateSavesFirst(BOOL bSavesFirst)
+void AfxSetTerminateSavesFirst(UINT nBoundMs)
 {
-    g_savesFirst = bSavesFirst != FALSE;
+    g_savesBoundMs = nBoundMs;
+}
+
+void AfxSetTerminateSavesCut(void (*sayUnsaved)())
+{
+    g_sayUnsaved = sayUnsaved;
 }
 
 void AfxStopSavesDone()
 {
-    if (g_savesAsked.exchange(true) || !g_savesFirst.load())
+    if (g_savesAsked.exchange(true) || !g_holdForSaves.load())
         return;
     // The deadline counts again: the interrupting thread looks at it anew.
     const char c = 1;

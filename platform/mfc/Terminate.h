@@ -20,13 +20,19 @@ void AfxSetTerminateInterrupt(void (*interrupt)());
 // whether or not its shut-down has finished by then (0, the default: no deadline).
 void AfxSetTerminateDeadline(UINT nMilliseconds);
 
-// For a program that saves its work when it stops (the editor): once its start-up is over, the
-// deadline waits until its main window has been asked whether the session may end (where it saves
-// what is modified), however long that takes, so that no save is cut halfway; from then on the
-// deadline, still counted from the signal, holds for the rest of its shut-down.
-void AfxSetTerminateSavesFirst(BOOL bSavesFirst);
+// For a program that saves its work when it stops (the editor): a stop signal that comes once its
+// start-up is over holds the deadline until its main window has been asked whether the session may
+// end (where it saves what is modified), so that no save is cut halfway; from then on the deadline,
+// still counted from the signal, holds for the rest of its shut-down. The hold is bounded: the process
+// ends nBoundMs after the first signal whatever its own thread does (a save to a disk that hangs), and
+// within the deadline of the first signal once a second one comes. 0: no hold.
+void AfxSetTerminateSavesFirst(UINT nBoundMs);
 // The stop's saves are over: called once the main window has been asked (or when there is none).
 void AfxStopSavesDone();
+// Called when the process ends before the stop's saves are over (the bound, a second signal), on a
+// thread of its own just before the end: it says what was not saved. It is given a fifth of a second;
+// the program's own thread may be anywhere then, even inside the log.
+void AfxSetTerminateSavesCut(void (*sayUnsaved)());
 
 // Cancels the modal windows, then, back in the program's own message loop, asks the main window
 // whether the session may end and ends it; without a main window the loop is told to quit.

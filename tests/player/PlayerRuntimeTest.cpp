@@ -14,6 +14,8 @@
 #include "mfc/Dialog.h"
 #include "mfc/Menu.h"
 #include "mfc/Messages.h"
+#include "logvane/Logvane.h"
+#include "model/ParamObj.h"
 #include "model/ScriptObject.h"
 #include "model/SliderShapes.h"
 #include "model/WorkSpaceObj.h"
@@ -874,6 +876,121 @@ TEST(PlayerRuntime, ASliderDraggedByTheMouseWritesItsVariableAndALabelShowsIt)
     EXPECT_EQ(label->GetDisplayText(), CString(L"75"));
     // The label shows it on the screen too.
     EXPECT_NE(labelLook(), before);
+}
+
+namespace
+{
+// The log lines that say a run-time write into the variable was refused.
+int RefusalLines(const wchar_t* variable)
+{
+    int n = 0;
+    for (const std::wstring& line : Logvane_GetCapturedLines())
+        n += line.find(L"value was not written: The value ") != std::wstring::npos &&
+             line.find(std::wstring(L"does not fit the variable ") + variable + L" (") != std::wstring::npos;
+    return n;
+}
+
+CParamObj* AddGlobal(RunningDemo& demo, const wchar_t* name, const FO_VALUE& value)
+{
+    auto* param = new CParamObj(name, value, PARAM_KIND_GLOBAL);
+    demo.WorkSpace()->AddParam(param);
+    return param;
+}
+} // namespace
+
+// A slider whose range goes below what its 32-bit word variable holds, dragged by the mouse: a
+// negative value is refused, the variable and the label bound to it keep their value, and the log
+// says so once for the whole run of refusals, naming the variable and the value; a value that fits
+// is written, and the next refusal is said again.
+TEST(PlayerRuntime, ASliderDraggedPastItsVariablesRangeLeavesItAndSaysSoOnce)
+{
+    RunningDemo demo;
+    ASSERT_NE(demo.view, nullptr);
+    CParamObj* word = AddGlobal(demo, L"#Word", FO_VALUE::MakeDWord(30));
+    CExtDataModel* model = demo.Model();
+    // The groove runs from x 108 to 308 over -50 to 50.
+    auto* slider =
+        static_cast<CMyHorzSliderShape*>(AddRunShape(model, 624, CRect(100, 300, 316, 340), L"#Word"));
+    slider->SetMinValue(-50);
+    slider->SetMaxValue(50);
+    auto* label = static_cast<CFOPSimpleLabelShape*>(
+        AddRunShape(model, FO_COMP_SIMPLELABEL, CRect(340, 300, 460, 330), L"#Word"));
+    ASSERT_TRUE(PumpUntil([&] { return slider->GetCurValue() == 30 && label->GetDisplayText() == L"30"; }));
+    Logvane_ClearCaptured();
+
+    const CPoint thumb = slider->GetThumbRect().CenterPoint();
+    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseButtonPress, thumb);
+    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(188, thumb.y));
+    EXPECT_EQ(slider->GetCurValue(), -10) << "the slider follows the mouse";
+    EXPECT_EQ(word->GetValue().m_dwValue, 30u) << "-10 does not fit a 32-bit word";
+    EXPECT_EQ(label->GetDisplayText(), CString(L"30"));
+    EXPECT_EQ(RefusalLines(L"#Word"), 1);
+    bool named = false;
+    for (const std::wstring& line : Logvane_GetCapturedLines())
+        named = named || line == L"A slider's value was not written: The value -10 does not fit the variable "
+                                 L"#Word (0 to 4294967295); the variable keeps 30.";
+    EXPECT_TRUE(named);
+    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(128, thumb.y));
+    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(148, thumb.y));
+    EXPECT_EQ(word->GetValue().m_dwValue, 30u);
+    EXPECT_EQ(RefusalLines(L"#Word"), 1) << "said once while the drag stays out of range";
+
+    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(258, thumb.y));
+    EXPECT_EQ(word->GetValue().m_dwValue, 25u);
+    EXPECT_EQ(label->GetDisplayText(), CString(L"25"));
+    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(118, thumb.y));
+    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseButtonRelease, CPoint(118, thumb.y));
+    EXPECT_EQ(word->GetValue().m_dwValue, 25u);
+    EXPECT_EQ(RefusalLines(L"#Word"), 2) << "a new run of refusals is said again";
+}
+
+// A move-path shape whose range (0 to 10^10) exceeds its integer variable: dragged by the mouse along
+// its path, the moved shape follows, but the values above the integer range are refused by the drag
+// and by the driver alike, said once; a scale driver given such a value, as the refresh timer gives
+// values, is refused the same way.
+TEST(PlayerRuntime, DriversPastTheirIntegerVariablesRangeLeaveItAndSaySoOnce)
+{
+    RunningDemo demo;
+    ASSERT_NE(demo.view, nullptr);
+    CParamObj* level = AddGlobal(demo, L"#Level", FO_VALUE::MakeInt(12));
+    CExtDataModel* model = demo.Model();
+    auto* path = new CFOPMovePathShape;
+    const CPoint pts[] = {{100, 400}, {300, 400}};
+    path->Create(pts, 2);
+    path->SetMaxValue(1e10);
+    path->SetLinkPathShape(L"Rider");
+    path->SetKeyId3(L"#Level");
+    model->InsertShape(path);
+    CFODrawShape* rider = AddRunShape(model, FO_COMP_RECTANGLE, CRect(90, 390, 110, 410));
+    rider->SetKeyId1(L"Rider");
+    ASSERT_EQ(path->GetMoveShape(), rider);
+    Logvane_ClearCaptured();
+
+    CPoint at;
+    ASSERT_TRUE(demo.PointInSight(rider, at));
+    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseButtonPress, at);
+    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(101, 400));
+    EXPECT_EQ(level->GetValue().m_nValue, 50000000) << "a value that fits is written";
+    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(200, 400));
+    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(250, 400));
+    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseButtonRelease, CPoint(250, 400));
+    EXPECT_EQ(rider->GetSnapRect().CenterPoint(), CPoint(250, 400)) << "the moved shape follows the drag";
+    EXPECT_EQ(level->GetValue().m_nValue, 50000000);
+    EXPECT_EQ(RefusalLines(L"#Level"), 1);
+
+    CRect ref(400, 300, 500, 400);
+    auto* scale =
+        dynamic_cast<CFOPScaleRefShape*>(model->DoCreateShapeByType(FO_COMP_SCALEREF, ref, CString()));
+    ASSERT_NE(scale, nullptr);
+    model->InsertShape(scale);
+    scale->Release();
+    scale->SetMaxValue(1e10);
+    scale->SetLinkPathShape(L"Rider");
+    scale->SetKeyId3(L"#Level");
+    for (const double value : {1000.0, 5e9, 6e9, -3e9})
+        scale->SetCurrentValue(value);
+    EXPECT_EQ(level->GetValue().m_nValue, 1000);
+    EXPECT_EQ(RefusalLines(L"#Level"), 2);
 }
 
 // Every template the build writes, copied into a project as the new-project wizard copies it, loads its

@@ -2,7 +2,9 @@
 // to a moment, its project open: "idle", "real-dialog" (the About box is open), "real-question"
 // (closing, it asks whether to save the changed project), "modified" (every screen of the project
 // and its script are open and modified: kStopEditShapes shapes named "stop edit <n>" added to each
-// screen, kStopEditLines lines "// stop edit <n>" to the end of the script).
+// screen, kStopEditLines lines "// stop edit <n>" to the end of the script), "hung-save" (modified as
+// for "modified", and the third screen's save never returns, as a save to a disk that hangs: it says
+// "save hangs" when it begins).
 #include "StopProbe.h"
 
 #include "StopEdits.h"
@@ -14,6 +16,8 @@
 #include "editor/QYRDrawApp.h"
 #include "editor/SampleDoc.h"
 #include "figkit/FODrawShape.h"
+#include "figkit/FORectShape.h"
+#include "mfc/Archive.h"
 #include "mfc/DocTemplate.h"
 #include "mfc/Messages.h"
 #include "mfc/Terminate.h"
@@ -29,7 +33,27 @@
 
 #include <string>
 
+#include <unistd.h>
+
 using namespace stop_probe;
+
+// A shape whose storing never returns (its class is a stored one, so outside the local names).
+class CHangingShape : public CFORectShape
+{
+    DECLARE_SERIAL(CHangingShape)
+public:
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+        {
+            Say("save hangs");
+            while (true)
+                ::pause();
+        }
+        CFORectShape::Serialize(ar);
+    }
+};
+IMPLEMENT_SERIAL(CHangingShape, CFORectShape, 0)
 
 namespace
 {
@@ -61,6 +85,13 @@ bool ModifyEveryDocument(IEditorApp* app)
             shape->Release();
             shape->SetObjectName(CString(StopEditName(i).c_str()));
         }
+        if (Moment() == "hung-save" && name == screens.value(2))
+        {
+            CRect rc(10, 600, 40, 630);
+            auto* hanging = new CHangingShape;
+            hanging->Create(rc);
+            model->InsertShape(hanging);
+        }
         doc->SetModifiedFlag(TRUE);
     }
     const CString script((folder + "ScriptFiles/system.uscp").toStdWString().c_str());
@@ -86,9 +117,10 @@ bool Step(const QByteArray& moment)
     if (!frame || !frame->IsWindowVisible() || !app || !app->IsProjectOpen())
         return false;
     // The designer's edits come once the editor has started: its start-up holds nothing to save.
-    if (moment == "modified" && AfxIsStartingUp())
+    const bool modify = moment == "modified" || moment == "hung-save";
+    if (modify && AfxIsStartingUp())
         return false;
-    if (moment == "modified" && !ModifyEveryDocument(app))
+    if (modify && !ModifyEveryDocument(app))
     {
         Say("modifying failed");
         return true;

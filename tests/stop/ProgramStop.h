@@ -217,8 +217,9 @@ public:
     }
 
     // Sends the run SIGTERM after `delay`, with `perCore` busy loops on every processor from then to
-    // its end, and times the end.
-    CStopOutcome Stop(milliseconds delay, int perCore)
+    // its end, and times the end. With `secondAfter`, once the run has said that after the signal, a
+    // second signal (SIGINT) follows, and the end is timed from that one.
+    CStopOutcome Stop(milliseconds delay, int perCore, const std::string& secondAfter = {})
     {
         {
             const CBusyLoops load(perCore);
@@ -230,11 +231,25 @@ public:
                 m_outcome.signalledAt =
                     std::chrono::duration_cast<std::chrono::nanoseconds>(sent.time_since_epoch()).count();
                 m_outcome.signalled = ::kill(m_run, SIGTERM) == 0;
+                Clock::time_point timedFrom = sent;
+                if (!secondAfter.empty())
+                {
+                    const size_t from = m_outcome.out.size();
+                    m_outcome.signalled =
+                        m_outcome.signalled &&
+                        PumpUntil([&] { return m_outcome.out.find(secondAfter, from) != std::string::npos; },
+                                  milliseconds(60000));
+                    timedFrom = Clock::now();
+                    m_outcome.signalledAt =
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(timedFrom.time_since_epoch())
+                            .count();
+                    m_outcome.signalled = m_outcome.signalled && ::kill(m_run, SIGINT) == 0;
+                }
                 PumpUntil([] { return false; }, milliseconds(60000));
                 if (m_runEnded)
                 {
                     m_outcome.ended = true;
-                    m_outcome.ms = std::chrono::duration<double, std::milli>(m_endedAt - sent).count();
+                    m_outcome.ms = std::chrono::duration<double, std::milli>(m_endedAt - timedFrom).count();
                 }
             }
         }

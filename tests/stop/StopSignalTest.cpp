@@ -3,7 +3,8 @@
 // running its timer procedure, closing (its close procedure in a loop that never ends), behind an open
 // box, keypad or question. Each signal goes to a fresh start of the program, while four busy loops per
 // processor load the machine. The editor's stop waits only for its saves: with modified screens and a
-// script it saves each, whole, however long that takes.
+// script it saves each, whole; a save that never returns holds it ten seconds, or until a second
+// signal, and leaves its file as it was.
 #include "ProgramStop.h"
 #include "StopEdits.h"
 
@@ -277,9 +278,151 @@ QString ReadScriptText(const QString& path)
 }
 } // namespace
 
+namespace
+{
+// The editor's probe in an install root of its own, its log on the error output too (its
+// configuration is named after the program).
+struct CEditorRoot
+{
+    InstallRoot root;
+    QString project = root.root + "/Demo/demo";
+    bool ready = CopyProgramInto(QStringLiteral(QYR_BIN_DIR), root.root, "QYRDrawProbe") && WriteLogConfig();
+
+    bool WriteLogConfig() const
+    {
+        QFile log(root.root + "/bin/QYRDrawProbe.xml");
+        return log.open(QIODevice::WriteOnly) &&
+               log.write("<logvane><output file=\"Logvane.log\" level=\"info\" console=\"true\"/></logvane>\n") >
+                   0;
+    }
+};
+
+// The probe on the project at a moment, in a home of its own.
+struct CEditorRun
+{
+    QTemporaryDir home;
+    std::unique_ptr<CProgramRuns> run;
+
+    CEditorRun(const CEditorRoot& root, const char* moment)
+    {
+        QDir().mkpath(home.path() + "/run");
+        QFile::setPermissions(home.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const std::string h = home.path().toStdString();
+        run = std::make_unique<CProgramRuns>(
+            (root.root.root + "/bin/QYRDrawProbe").toStdString(),
+            std::vector<std::string>{(root.project + "/demo.dcp").toStdString()},
+            std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", std::string("QYR_PROBE_MOMENT=") + moment,
+                                     "HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config", "XDG_RUNTIME_DIR=" + h + "/run",
+                                     "XDG_DATA_HOME=" + h + "/data", "XDG_DOCUMENTS_DIR=" + h + "/Documents"},
+            false);
+    }
+};
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Each document of `before` (its bytes before the stop) was saved whole, with all of the probe's
+// edits, or, only when the stop's bound cut the saves (`cut`), said not saved with its file as it was.
+// Returns how many were saved.
+int ExpectSavedWholeOrKept(const CStopOutcome& o, const std::map<QString, QByteArray>& before,
+                           const QString& script, bool cut)
+{
+    int savedCount = 0;
+    for (const auto& [path, bytes] : before)
+    {
+        SCOPED_TRACE(path.toStdString());
+        const bool saved = o.err.find("QYRDraw stopped: saved " + path.toStdString() + ".") != std::string::npos;
+        // Cut before its saves began, the editor says so for them all.
+        const bool unsaved = o.err.find("QYRDraw stopped: the changes to " + path.toStdString() +
+                                        " were not saved.") != std::string::npos ||
+                             o.err.find("QYRDraw stopped before it could save: the changes to any modified "
+                                        "screen or script were not saved.") != std::string::npos;
+        EXPECT_NE(saved, unsaved) << "each document is said saved or not saved\n" << o.err;
+        if (unsaved)
+        {
+            EXPECT_TRUE(cut) << "only the bound leaves a document unsaved\n" << o.err;
+            EXPECT_EQ(FileBytes(path), bytes) << "a document not saved keeps its file";
+        }
+        if (!saved)
+            continue;
+        ++savedCount;
+        if (path == script)
+        {
+            const QStringList lines = ReadScriptText(script).split(QStringLiteral("\r\n"));
+            int edits = 0;
+            for (const QString& line : lines)
+                edits += line == QString::fromStdWString(StopEditLine(edits));
+            EXPECT_EQ(edits, kStopEditLines);
+            EXPECT_EQ(lines.value(lines.size() - 1).trimmed(),
+                      QString::fromStdWString(StopEditLine(kStopEditLines - 1)));
+            continue;
+        }
+        CExtDataModel model;
+        EXPECT_TRUE(model.OpenDocument(CString(path.toStdWString().c_str())));
+        int edits = 0;
+        for (CFODrawShape* shape : *model.GetShapes())
+            edits += shape->GetObjectName() == CString(StopEditName(edits).c_str());
+        EXPECT_EQ(edits, kStopEditShapes) << "a saved screen is whole";
+    }
+    return savedCount;
+}
+} // namespace
+
+// QYRDraw with five modified screens and a modified script, whose third screen's save never returns
+// (a disk that hangs). One signal: the process ends ten seconds after it; a second signal while the
+// save hangs: at once. Either way with code 0, the hanging screen's file as it was, every other
+// document either saved whole or, like the hanging one, logged as not saved.
+TEST(StopSignal, QYRDrawWhoseSaveHangsEndsWithinItsBoundOrAtASecondSignal)
+{
+    // Ten seconds, with what a loaded two-processor machine and the sanitizers' own end add.
+    const double boundMs = 10000 + std::max(kGoneBoundMs, 3000.0);
+    for (const bool second : {false, true})
+    {
+        SCOPED_TRACE(second ? "two signals" : "one signal");
+        CEditorRoot root;
+        ASSERT_TRUE(root.ready);
+        const QString script = ScriptPath(root.root);
+        const QString screens = root.project + "/XdgFiles/";
+        ASSERT_TRUE(QFile::copy(screens + "Main.xdg", screens + "Extra.xdg"));
+        const QStringList names = QDir(screens).entryList({"*.xdg"}, QDir::Files, QDir::Name);
+        ASSERT_EQ(names.size(), 5);
+        std::map<QString, QByteArray> before;
+        for (const QString& name : names)
+            before[screens + name] = FileBytes(screens + name);
+        before[script] = FileBytes(script);
+
+        CEditorRun editor(root, "hung-save");
+        CProgramRuns& run = *editor.run;
+        ASSERT_TRUE(run.WaitForMoment("hung-save", kReachLimit)) << run.Output();
+        const CStopOutcome o = run.Stop(std::chrono::milliseconds(0), 0, second ? "save hangs" : "");
+        ASSERT_TRUE(o.signalled) << o.out << o.err;
+        ASSERT_TRUE(o.ended) << o.out << o.err;
+        EXPECT_NE(o.out.find("save hangs"), std::string::npos) << o.out;
+        EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0) << "wait status " << o.status << "\n"
+                                                                       << o.err;
+        EXPECT_LE(o.ms, second ? kGoneBoundMs : boundMs) << o.err;
+        std::printf("QYRDraw with a save that never returns: gone %.1f ms after the %s signal\n", o.ms,
+                    second ? "second" : "first");
+        if (!second)
+        {
+            EXPECT_NE(o.err.find("stopped 10000 ms after the stop signal"), std::string::npos) << o.err;
+        }
+        for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
+            EXPECT_EQ(o.err.find(report), std::string::npos) << o.err;
+
+        const QString hung = screens + names[2];
+        EXPECT_EQ(FileBytes(hung), before[hung]) << "the file whose save was cut is as it was";
+        ExpectSavedWholeOrKept(o, before, script, true);
+        EXPECT_EQ(o.err.find("saved " + hung.toStdString()), std::string::npos);
+    }
+}
+
 // QYRDraw with five modified screens and a modified script, stopped while four busy loops per
-// processor run: it saves each of them to its own path before it ends, however long the saves take,
-// and logs each; every file is whole, with all of its edits.
+// processor run: it saves each of them to its own path before it ends, within the ten seconds its
+// saves may take, and logs each; every file is whole, with all of its edits.
 TEST(StopSignal, QYRDrawSavesEveryModifiedDocumentBeforeItEnds)
 {
     InstallRoot root;
@@ -294,6 +437,10 @@ TEST(StopSignal, QYRDrawSavesEveryModifiedDocumentBeforeItEnds)
     const QStringList screens = QDir(project + "/XdgFiles").entryList({"*.xdg"}, QDir::Files, QDir::Name);
     ASSERT_EQ(screens.size(), 5) << screens.join(' ').toStdString();
     const QString script = ScriptPath(root);
+    std::map<QString, QByteArray> before;
+    for (const QString& name : screens)
+        before[project + "/XdgFiles/" + name] = FileBytes(project + "/XdgFiles/" + name);
+    before[script] = FileBytes(script);
 
     QTemporaryDir home;
     QDir().mkpath(home.path() + "/run");
@@ -318,26 +465,9 @@ TEST(StopSignal, QYRDrawSavesEveryModifiedDocumentBeforeItEnds)
                     ? " (its shut-down after the saves cut at the deadline)"
                     : "");
 
-    for (const QString& name : screens)
-    {
-        const QString path = project + "/XdgFiles/" + name;
-        SCOPED_TRACE(path.toStdString());
-        EXPECT_NE(o.err.find("QYRDraw stopped: saved " + path.toStdString() + "."), std::string::npos)
-            << o.err;
-        CExtDataModel model;
-        ASSERT_TRUE(model.OpenDocument(CString(path.toStdWString().c_str())));
-        int edits = 0;
-        for (CFODrawShape* shape : *model.GetShapes())
-            edits += shape->GetObjectName() == CString(StopEditName(edits).c_str());
-        EXPECT_EQ(edits, kStopEditShapes);
-    }
-    EXPECT_NE(o.err.find("QYRDraw stopped: saved " + script.toStdString() + "."), std::string::npos) << o.err;
-    const QString text = ReadScriptText(script);
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
-    int edits = 0;
-    for (const QString& line : lines)
-        edits += line == QString::fromStdWString(StopEditLine(edits));
-    EXPECT_EQ(edits, kStopEditLines);
-    EXPECT_EQ(lines.value(lines.size() - 1).trimmed(),
-              QString::fromStdWString(StopEditLine(kStopEditLines - 1)));
+    // On a machine loaded beyond that, the ten seconds the saves may hold the end can run out: what
+    // they leave unsaved is said so, its file as it was.
+    const bool cut = o.err.find("stopped 10000 ms after the stop signal") != std::string::npos;
+    const int saved = ExpectSavedWholeOrKept(o, before, script, cut);
+    std::printf("QYRDraw saved %d of its six modified documents before it ended\n", saved);
 }
