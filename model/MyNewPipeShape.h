@@ -54,6 +54,8 @@ public:
     BOOL DoAnimate() override;
     void DoStartTimer() override;
     void OnDrawShadow(CDC*) override {}
+    // The outer wall's width: a click on a wall is on the pipe.
+    int GetStrokeWidth() const override { return WidestStroke(); }
     // The walls reach the pipe width and the wall width beyond the centre line, further at a mitred
     // bend: a redraw of the pipe covers all of it, and a repaint that touches only a wall draws it.
     CRect GetMaxRect() const override;

@@ -141,7 +141,7 @@ void CFOLineShape::UpdateComp()
 BOOL CFOLineShape::PtInShape(CPoint point) const
 {
     const CPoint own = CanvasToOwn(point);
-    const double tolerance = GetLineWidth() / 2.0 + 3.0;
+    const double tolerance = GetStrokeWidth() / 2.0 + 3.0;
     for (int i = 0; i + 1 < GetPointCount(); ++i)
         if (SegmentDistance(own, GetPoint(i), GetPoint(i + 1)) <= tolerance)
             return TRUE;

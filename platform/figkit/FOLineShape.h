@@ -45,6 +45,9 @@ public:
     virtual void BuildLineStartObject();
     virtual void BuildLineEndObject();
 
+    // How wide the drawn stroke is across the line (the pen's width; a pipe's walls are wider): a
+    // click within half of it and a few pixels more is on the line.
+    virtual int GetStrokeWidth() const { return GetLineWidth(); }
     BOOL PtInShape(CPoint point) const override;
     // The line's, and its arrow heads, which reach past its points by up to their width.
     CRect GetMaxRect() const override;

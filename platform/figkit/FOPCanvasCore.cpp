@@ -600,7 +600,9 @@ void CFOPCanvasCore::OnRButtonDown(UINT, CPoint point)
         if (points)
         {
             menu->AppendMenu(MF_SEPARATOR);
-            menu->AppendMenu(MF_STRING, ID_FO_ADD_POINT, L"Add Point");
+            // Only a click on the stroke says where the new point goes.
+            menu->AppendMenu(FindStrokeSegmentAt(pt) >= 0 ? MF_STRING : MF_STRING | MF_GRAYED,
+                             ID_FO_ADD_POINT, L"Add Point");
             menu->AppendMenu(first->GetPointCount() > GetMinPointCount(first) ? MF_STRING
                                                                               : MF_STRING | MF_GRAYED,
                              ID_FO_DELETE_POINT, L"Delete Point");

@@ -87,6 +87,8 @@ enum
 // The type armed by the scale-reference tool; what it draws is the scale-reference shape
 // (FO_COMP_SCALEREF).
 #define FO_SCALEREF_TOOL_TYPE 293
+// The type armed by the line tool; what it draws click by click is an open line (FO_COMP_LINE).
+#define FO_LINE_TOOL_TYPE 287
 // The width of the rulers in pixels.
 #define FO_RULER_SIZE 20
 
@@ -294,8 +296,12 @@ public:
     BOOL InsertShapePoint(CFODrawShape* pShape, int nAfter, CPoint ptCanvas);
     BOOL RemoveShapePoint(CFODrawShape* pShape, int nIndex);
     // "Add Point" and "Delete Point" of the pop-up menu at a canvas point: a point on the segment
-    // nearest to it, or the point nearest to it taken away.
+    // nearest to it, or the point nearest to it taken away. A point is added only where the click
+    // is on the (single) selected shape's stroke or a few screen pixels beside it.
     BOOL AddPointAt(CPoint ptCanvas);
+    // The segment of the selected shape's stroke under a canvas point, and the point of the stroke
+    // there; -1 when the point is not on or beside the stroke.
+    int FindStrokeSegmentAt(CPoint ptCanvas, CPoint* pOnStroke = nullptr) const;
     BOOL DeletePointAt(CPoint ptCanvas);
     // The points of the shape being drawn click by click (canvas), and its end: made, or dropped.
     const std::vector<CPoint>& GetDrawingPoints() const { return m_drawPoints; }

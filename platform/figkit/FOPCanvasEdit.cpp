@@ -75,13 +75,20 @@ CRect BoundOfPoints(const std::vector<CPoint>& points)
     return rc;
 }
 
-double DistanceToSegment(const CPoint& p, const CPoint& a, const CPoint& b)
+// The point of the segment from a to b nearest to p, and how far p is from it.
+CPoint NearestOnSegment(const CPoint& p, const CPoint& a, const CPoint& b, double* pDistance = nullptr)
 {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double len2 = dx * dx + dy * dy;
     const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
-    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+    const double x = a.x + t * dx, y = a.y + t * dy;
+    if (pDistance)
+        *pDistance = std::hypot(x - p.x, y - p.y);
+    return CPoint(int(std::lround(x)), int(std::lround(y)));
 }
+
+// How many screen pixels beside a shape's stroke a click still counts as on it.
+constexpr double kStrokeSlackPixels = 5.0;
 
 // The shape's points on the canvas.
 std::vector<CPoint> CanvasPoints(const CFODrawShape* pShape)
@@ -374,26 +381,47 @@ BOOL CFOPCanvasCore::RemoveShapePoint(CFODrawShape* pShape, int nIndex)
     return ChangeShapePoints(pShape, own, L"Delete Point");
 }
 
-BOOL CFOPCanvasCore::AddPointAt(CPoint ptCanvas)
+int CFOPCanvasCore::FindStrokeSegmentAt(CPoint ptCanvas, CPoint* pOnStroke) const
 {
-    CFODrawShape* shape = GetFirstSelectShape();
+    CFODrawShape* shape = GetSelectCount() == 1 ? GetFirstSelectShape() : nullptr;
     if (!IsPointShape(shape))
-        return FALSE;
+        return -1;
     const std::vector<CPoint> points = CanvasPoints(shape);
     const int n = int(points.size());
     const int segments = IsClosedOutline(shape) ? n : n - 1;
-    int best = 0;
+    int best = -1;
     double bestDistance = 1e300;
+    CPoint bestPoint(0, 0);
     for (int i = 0; i < segments; ++i)
     {
-        const double d = DistanceToSegment(ptCanvas, points[size_t(i)], points[size_t((i + 1) % n)]);
+        double d = 0.0;
+        const CPoint on = NearestOnSegment(ptCanvas, points[size_t(i)], points[size_t((i + 1) % n)], &d);
         if (d < bestDistance)
         {
             bestDistance = d;
             best = i;
+            bestPoint = on;
         }
     }
-    return InsertShapePoint(shape, best, ptCanvas);
+    // On the stroke, or a few screen pixels beside it whatever the zoom; a closed figure's inside
+    // is not its stroke.
+    const auto* line = dynamic_cast<const CFOLineShape*>(shape);
+    const int stroke = line ? line->GetStrokeWidth() : shape->GetLineWidth();
+    if (best < 0 || bestDistance > stroke / 2.0 + kStrokeSlackPixels / m_dZoomScale)
+        return -1;
+    if (pOnStroke)
+        *pOnStroke = bestPoint;
+    return best;
+}
+
+BOOL CFOPCanvasCore::AddPointAt(CPoint ptCanvas)
+{
+    // The new point goes onto the stroke where it was clicked, so the outline keeps its course.
+    CPoint onStroke(0, 0);
+    const int after = FindStrokeSegmentAt(ptCanvas, &onStroke);
+    if (after < 0)
+        return FALSE;
+    return InsertShapePoint(GetFirstSelectShape(), after, onStroke);
 }
 
 BOOL CFOPCanvasCore::DeletePointAt(CPoint ptCanvas)
@@ -449,8 +477,9 @@ void CFOPCanvasCore::EndPointDrawing(BOOL bCreate)
     const std::vector<CPoint> points = std::move(m_drawPoints);
     m_drawPoints.clear();
     m_nAction = FO_TRACK_NONE;
-    // A path needs two points; the other shapes drawn this way are closed figures.
-    const size_t least = m_nDrawShapeType == FO_COMP_MOVEPATH ? 2 : 3;
+    // A path or a line needs two points; the other shapes drawn this way are closed figures.
+    const BOOL open = m_nDrawShapeType == FO_COMP_MOVEPATH || m_nDrawShapeType == FO_LINE_TOOL_TYPE;
+    const size_t least = open ? 2 : 3;
     CFODrawShape* shape = nullptr;
     if (bCreate && points.size() >= least)
         shape = CreateToolShape(BoundOfPoints(points), nullptr, &points);
@@ -541,6 +570,8 @@ CFODrawShape* CFOPCanvasCore::CreateToolShape(const CRect& rcIn, CFOToolBoxItem*
         type = FO_COMP_RECTANGLE;
     else if (type == FO_SCALEREF_TOOL_TYPE)
         type = FO_COMP_SCALEREF;
+    else if (type == FO_LINE_TOOL_TYPE)
+        type = FO_COMP_LINE;
     CFOShapePtr<CFODrawShape> shape =
         CFOShapePtr<CFODrawShape>::Adopt(m_pModel->DoCreateShapeByType(type, rc, CString(), pItem));
     if (!shape)

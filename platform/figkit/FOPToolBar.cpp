@@ -171,6 +171,32 @@ QImage CFOPToolBar::DrawCommandImage(UINT nID, int cx, int cy)
         p.drawPolygon(pts, 4);
         break;
     }
+    case 32859: // line: an open zigzag
+    {
+        p.setPen(QPen(QColor(40, 40, 40), 1.5));
+        const QPointF pts[] = {{double(r.left() + 1), double(r.top() + 2)},
+                               {double(r.right() - 1), double(r.top() + 2)},
+                               {double(r.left() + 1), double(r.bottom() - 1)},
+                               {double(r.right() - 1), double(r.bottom() - 1)}};
+        p.drawPolyline(pts, 4);
+        p.setPen(ink);
+        break;
+    }
+    case 32860: // level polygon: a closed figure filled to a level
+    {
+        const QPointF pts[] = {{double(r.left() + 1), double(r.top() + 1)},
+                               {double(r.right() - 1), double(r.top() + 3)},
+                               {double(r.right()), double(r.bottom())},
+                               {double(r.left()), double(r.bottom())}};
+        p.setBrush(Qt::white);
+        p.drawPolygon(pts, 4);
+        p.save();
+        p.setClipRect(QRectF(r.left(), r.center().y(), r.width() + 1, r.height()));
+        p.setBrush(QColor(0, 128, 255));
+        p.drawPolygon(pts, 4);
+        p.restore();
+        break;
+    }
     case 32782:
     case 32783:
     case 32784:

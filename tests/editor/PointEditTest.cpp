@@ -1,13 +1,15 @@
 // Shapes made of points reshaped and drawn by mouse as the engineer does it: a pipe bent through the
 // middles of its segments, points moved and taken away, the pop-up menu's "Add Point" and "Delete
-// Point", shapes drawn click by click, the anchor's handle and Page Setting's undo step; each
-// saved and opened again.
+// Point" (offered only on the stroke), shapes drawn click by click (the line tool's open line), the
+// anchor's handle and Page Setting's undo step; each saved and opened again.
 #include "EditorTestSupport.h"
 
 #include "figkit/FOAction.h"
 #include "figkit/FODataModel.h"
 #include "figkit/FOPCanvasCore.h"
+#include "figkit/FOLineShape.h"
 #include "figkit/FOPHandle.h"
+#include "figkit/FOPolygonShape.h"
 #include "figkit/FOPropEditDlgs.h"
 #include "editor/PlexdraftViewIds.h"
 #include "mfc/Menu.h"
@@ -16,6 +18,7 @@
 
 #include <QKeyEvent>
 
+#include <functional>
 #include <vector>
 
 using namespace editortest;
@@ -462,30 +465,294 @@ TEST_F(CPointEditTest, PolygonAndMovePathDrawnClickByClickWithBackspaceEscapeUnd
 
 TEST_F(CPointEditTest, TheOtherClickByClickToolsDrawTheirShapesThroughTheClickedPoints)
 {
+    // The line tool draws an open line; the level-polygon tool a closed figure that fills to its
+    // value.
     const struct
     {
         UINT command;
-        UINT type;
-    } tools[] = {{32859, 287}, {32860, 284}};
+        UINT armed;
+        UINT made;
+        bool closed;
+    } tools[] = {{32859, 287, FO_COMP_LINE, false}, {32860, 284, FO_COMP_WATERHIGH, true}};
     for (const auto& tool : tools)
     {
-        SCOPED_TRACE(tool.type);
+        SCOPED_TRACE(tool.armed);
         CQYRDrawView* view = NewScreen();
         ASSERT_NE(view, nullptr);
         CMyExtDataModel* model = view->GetEditModel();
         Command(view, tool.command);
-        ASSERT_EQ(tool.type, view->GetCurDrawShape());
+        ASSERT_EQ(tool.armed, view->GetCurDrawShape());
         Click(view, At(100, 100));
         Click(view, At(300, 120));
         Click(view, At(200, 300));
         Key(view, Qt::Key_Return);
         ASSERT_EQ(1, model->GetShapeCount());
         CFODrawShape* shape = model->GetShapes()->GetHead();
-        EXPECT_EQ(tool.type, shape->GetType());
+        EXPECT_EQ(tool.made, shape->GetType());
         EXPECT_EQ(Pts({{100, 100}, {300, 120}, {200, 300}}), PointsOf(shape));
+        EXPECT_EQ(tool.closed, dynamic_cast<CFOPolygonShape*>(shape) != nullptr);
+        // A closed figure has a handle on the middle of its closing side too.
+        CFOPHandleList handles;
+        view->GetShapeHandles(shape, handles);
+        int segments = 0;
+        for (int i = 0; i < handles.GetCount(); ++i)
+            if (handles.GetAt(i).m_nKind >= FO_HANDLE_SEGMENT)
+                ++segments;
+        EXPECT_EQ(tool.closed ? 3 : 2, segments);
         view->GetDocument()->OnCloseDocument();
         AfxPumpMessages();
     }
+}
+
+TEST_F(CPointEditTest, LineToolDrawsAnOpenZReshapedByItsPointsUndoneRedoneSavedAndReopened)
+{
+    CQYRDrawView* view = NewScreen();
+    ASSERT_NE(view, nullptr);
+    CMyExtDataModel* model = view->GetEditModel();
+    const int steps = Steps(model);
+
+    Command(view, 32859);
+    Click(view, At(100, 100));
+    Click(view, At(300, 100));
+    Click(view, At(100, 300));
+    DoubleClick(view, At(300, 300));
+    ASSERT_EQ(1, model->GetShapeCount());
+    auto* line = dynamic_cast<CFOLineShape*>(model->GetShapes()->GetHead());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(nullptr, dynamic_cast<CFOPolygonShape*>(line)) << "a line, not a closed figure";
+    EXPECT_EQ(unsigned(FO_COMP_LINE), line->GetType());
+    const std::vector<CPoint> z = Pts({{100, 100}, {300, 100}, {100, 300}, {300, 300}});
+    EXPECT_EQ(z, PointsOf(line));
+    EXPECT_EQ(steps + 1, Steps(model));
+    EXPECT_EQ(line, view->GetFirstSelectShape());
+    EXPECT_EQ(0u, view->GetCurDrawShape());
+    // Open and unfilled: inside the triangles its strokes enclose is not the line.
+    EXPECT_FALSE(line->PtInShape(CPoint(200, 130)));
+    EXPECT_FALSE(line->PtInShape(CPoint(200, 270)));
+    EXPECT_TRUE(line->PtInShape(CPoint(200, 100)));
+    view->Undo();
+    EXPECT_EQ(0, model->GetShapeCount());
+    view->Redo();
+    ASSERT_EQ(1, model->GetShapeCount());
+    line = dynamic_cast<CFOLineShape*>(model->GetShapes()->GetHead());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(z, PointsOf(line));
+
+    // Reshaped by its points as the pipe is: the last point dragged up, the top stroke bent down.
+    Click(view, At(200, 100));
+    ASSERT_EQ(line, view->GetFirstSelectShape());
+    Drag(view, At(300, 300), At(300, 260));
+    const std::vector<CPoint> moved = Pts({{100, 100}, {300, 100}, {100, 300}, {300, 260}});
+    EXPECT_EQ(moved, PointsOf(line));
+    Drag(view, At(200, 100), At(200, 140));
+    const std::vector<CPoint> bent = Pts({{100, 100}, {200, 140}, {300, 100}, {100, 300}, {300, 260}});
+    EXPECT_EQ(bent, PointsOf(line));
+    EXPECT_EQ(steps + 3, Steps(model));
+    view->Undo();
+    EXPECT_EQ(moved, PointsOf(line));
+    view->Undo();
+    EXPECT_EQ(z, PointsOf(line));
+    view->Redo();
+    view->Redo();
+    EXPECT_EQ(bent, PointsOf(line));
+
+    CDocument* doc = view->GetDocument();
+    const CString path = Path("z.xdg");
+    ASSERT_TRUE(doc->DoSave(path));
+    doc->OnCloseDocument();
+    AfxPumpMessages();
+    CQYRDrawView* again = Open(&path);
+    ASSERT_NE(again, nullptr);
+    const std::vector<CFODrawShape*> shapes = Drawn(again->GetEditModel());
+    ASSERT_EQ(1u, shapes.size());
+    EXPECT_NE(nullptr, dynamic_cast<CFOLineShape*>(shapes.front()));
+    EXPECT_EQ(nullptr, dynamic_cast<CFOPolygonShape*>(shapes.front()));
+    EXPECT_EQ(unsigned(FO_COMP_LINE), shapes.front()->GetType());
+    EXPECT_EQ(bent, PointsOf(shapes.front()));
+    EXPECT_FALSE(again->GetDocument()->IsModified());
+}
+
+TEST_F(CPointEditTest, LineToolEndsByEnterOrDoubleClickDropsByEscapeAndMakesNothingOfOnePlace)
+{
+    // What the user does with the line tool armed, and the line it leaves (none: nothing made).
+    const struct
+    {
+        const char* what;
+        std::function<void(CQYRDrawView*)> input;
+        std::vector<CPoint> made;
+    } cases[] = {
+        {"a double click on its first point", [](CQYRDrawView* v) { DoubleClick(v, At(100, 100)); }, {}},
+        {"two clicks on one spot and Enter",
+         [](CQYRDrawView* v)
+         {
+             Click(v, At(100, 100));
+             Click(v, At(100, 100));
+             Key(v, Qt::Key_Return);
+         },
+         {}},
+        {"a double click that snaps onto the first point",
+         [](CQYRDrawView* v)
+         {
+             Click(v, At(100, 100));
+             DoubleClick(v, At(103, 102));
+         },
+         {}},
+        {"Escape after two points",
+         [](CQYRDrawView* v)
+         {
+             Click(v, At(100, 100));
+             Click(v, At(200, 100));
+             Key(v, Qt::Key_Escape);
+         },
+         {}},
+        {"two points and Enter",
+         [](CQYRDrawView* v)
+         {
+             Click(v, At(100, 100));
+             Click(v, At(200, 150));
+             Key(v, Qt::Key_Return);
+         },
+         Pts({{100, 100}, {200, 150}})},
+        {"Backspace takes back the third point",
+         [](CQYRDrawView* v)
+         {
+             Click(v, At(100, 100));
+             Click(v, At(200, 150));
+             Click(v, At(300, 100));
+             Key(v, Qt::Key_Backspace);
+             Key(v, Qt::Key_Return);
+         },
+         Pts({{100, 100}, {200, 150}})},
+        {"there and back onto the first point",
+         [](CQYRDrawView* v)
+         {
+             Click(v, At(100, 100));
+             Click(v, At(200, 100));
+             DoubleClick(v, At(100, 100));
+         },
+         Pts({{100, 100}, {200, 100}, {100, 100}})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CQYRDrawView* view = NewScreen();
+        ASSERT_NE(view, nullptr);
+        CMyExtDataModel* model = view->GetEditModel();
+        const int steps = Steps(model);
+        Command(view, 32859);
+        c.input(view);
+        EXPECT_EQ(0u, view->GetCurDrawShape()) << "the tool is done either way";
+        EXPECT_TRUE(view->GetDrawingPoints().empty());
+        if (c.made.empty())
+        {
+            EXPECT_EQ(0, model->GetShapeCount());
+            EXPECT_EQ(steps, Steps(model));
+        }
+        else
+        {
+            ASSERT_EQ(1, model->GetShapeCount());
+            EXPECT_EQ(unsigned(FO_COMP_LINE), model->GetShapes()->GetHead()->GetType());
+            EXPECT_EQ(c.made, PointsOf(model->GetShapes()->GetHead()));
+            EXPECT_EQ(steps + 1, Steps(model));
+        }
+        view->GetDocument()->OnCloseDocument();
+        AfxPumpMessages();
+    }
+}
+
+TEST_F(CPointEditTest, AddPointIsOfferedOnlyOnOrBesideTheStrokeAtAnyZoomAndPutsThePointOnIt)
+{
+    CQYRDrawView* view = NewScreen();
+    ASSERT_NE(view, nullptr);
+    CMyExtDataModel* model = view->GetEditModel();
+    model->SetSnapFlag(FO_SNAP_GRID, FALSE);
+    Command(view, 32859);
+    Click(view, At(20, 40));
+    Click(view, At(200, 40));
+    Key(view, Qt::Key_Return);
+    ASSERT_EQ(1, model->GetShapeCount());
+    CFODrawShape* line = model->GetShapes()->GetHead();
+    ASSERT_EQ(line, view->GetFirstSelectShape());
+    const std::vector<CPoint> straight = Pts({{20, 40}, {200, 40}});
+    const int steps = Steps(model);
+
+    bool offered = false;
+    CModalHookScope hook(
+        [&](const AfxModalRequest& r)
+        {
+            if (r.kind != AfxModalKind::PopupMenu)
+                return IDCANCEL;
+            const UINT state = CMenu::FromHandle(r.hMenu)->GetMenuState(ID_FO_ADD_POINT, MF_BYCOMMAND);
+            offered = state != 0xFFFFFFFF && !(state & (MF_GRAYED | MF_DISABLED));
+            // Chosen even when greyed: the canvas must not take it either.
+            return int(ID_FO_ADD_POINT);
+        });
+    // A right click below the line's middle, by canvas units: a few screen pixels count at any zoom.
+    const struct
+    {
+        double zoom;
+        int below;
+        bool offered;
+    } cases[] = {{1.0, 0, true},  {1.0, 3, true},   {1.0, 15, false}, {1.0, 150, false},
+                 {4.0, 1, true},  {4.0, 6, false},  {0.5, 8, true},   {0.5, 30, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", " << c.below << " below");
+        view->SetZoomScale(c.zoom);
+        offered = !c.offered;
+        Mouse(view, QEvent::MouseButtonPress, view->CanvasToClient(CPoint(110, 40 + c.below)),
+              Qt::RightButton);
+        AfxPumpMessages();
+        EXPECT_EQ(c.offered, offered);
+        ASSERT_EQ(line, view->GetFirstSelectShape());
+        if (c.offered)
+        {
+            // On the stroke where it was clicked: the line keeps its course.
+            EXPECT_EQ(Pts({{20, 40}, {110, 40}, {200, 40}}), PointsOf(line));
+            EXPECT_EQ(steps + 1, Steps(model));
+            view->Undo();
+        }
+        EXPECT_EQ(straight, PointsOf(line));
+        EXPECT_EQ(steps, Steps(model));
+    }
+    view->SetZoomScale(1.0);
+
+    // A pipe's stroke is its walls: a click on a wall is on it.
+    auto* pipe = dynamic_cast<CMyNewPipeShape*>(StraightPipe(view, 100, 400, 300));
+    ASSERT_NE(pipe, nullptr);
+    const int wall = pipe->GetPipeLineWidth();
+    ASSERT_GE(wall, 4);
+    Mouse(view, QEvent::MouseButtonPress, At(250, 300 + wall), Qt::RightButton);
+    AfxPumpMessages();
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(Pts({{100, 300}, {250, 300}, {400, 300}}), PointsOf(pipe));
+    view->Undo();
+    Mouse(view, QEvent::MouseButtonPress, At(250, 300 + 4 * wall + 20), Qt::RightButton);
+    AfxPumpMessages();
+    EXPECT_FALSE(offered);
+    EXPECT_EQ(Pts({{100, 300}, {400, 300}}), PointsOf(pipe));
+
+    // The line's point added, undone, redone, saved and opened again.
+    Click(view, At(110, 40));
+    ASSERT_EQ(line, view->GetFirstSelectShape());
+    Mouse(view, QEvent::MouseButtonPress, At(150, 42), Qt::RightButton);
+    AfxPumpMessages();
+    const std::vector<CPoint> added = Pts({{20, 40}, {150, 40}, {200, 40}});
+    EXPECT_EQ(added, PointsOf(line));
+    view->Undo();
+    EXPECT_EQ(straight, PointsOf(line));
+    view->Redo();
+    EXPECT_EQ(added, PointsOf(line));
+    CDocument* doc = view->GetDocument();
+    const CString path = Path("added.xdg");
+    ASSERT_TRUE(doc->DoSave(path));
+    doc->OnCloseDocument();
+    AfxPumpMessages();
+    CQYRDrawView* again = Open(&path);
+    ASSERT_NE(again, nullptr);
+    const std::vector<CFODrawShape*> shapes = Drawn(again->GetEditModel());
+    ASSERT_EQ(2u, shapes.size());
+    EXPECT_EQ(added, PointsOf(shapes[0]));
 }
 
 TEST_F(CPointEditTest, AnchorHandleDragsThePlungerWithinTheBarrelInOneStep)
