@@ -628,9 +628,13 @@ BOOL CFOPropEditDlg::OnInitDialog()
                 FillChoices(*combo, ChoicesOf(row.nPropId), IntOf(v));
             break;
         }
-        // What the shape does not hold is shown greyed and left as it is.
+        // What the shape does not hold is shown greyed and empty, and left as it is.
         if (CWnd* control = GetDlgItem(row.nPropId); control && m_absent.count(row.nPropId))
+        {
+            if (row.nKind == FO_ROW_INT || row.nKind == FO_ROW_TEXT)
+                control->SetWindowText(L"");
             control->EnableWindow(FALSE);
+        }
     }
     return TRUE;
 }

@@ -1000,6 +1000,7 @@ TEST_F(CPropertyDialogsTest, TheLineDialogSetsTheArrowHeadsInOneStepThatSurvives
         {
             for (const int id : {FO_PROP_START_ARROW, FO_PROP_END_ARROW, FO_PROP_ARROW_SIZE})
                 EXPECT_FALSE(d.GetDlgItem(id)->IsWindowEnabled()) << id;
+            EXPECT_EQ(CString(), Text(d, FO_PROP_ARROW_SIZE));
             TypeOver(d, FO_PROP_LINE_WIDTH, QStringLiteral("3"));
             return IDOK;
         });

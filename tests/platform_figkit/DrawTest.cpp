@@ -267,6 +267,8 @@ TEST_F(FigkitDraw, ArrowHeadsGrowWithTheLineAndTheLineStopsAtTheirBase)
             CImageDC dc(image);
             line.OnDraw(&dc);
         }
+        if (c.nKind == CFOLineShape::FO_ARROW_STANDARD && c.nWidth == 8)
+            image.save(QStringLiteral(QYR_SHOT_DIR "/line-arrows-wide.png"));
         const std::vector<CPoint> head = line.GetArrowHead(FALSE);
         ASSERT_EQ(3u, head.size());
         ASSERT_EQ(CPoint(340, 100), head[0]);
