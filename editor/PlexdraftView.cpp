@@ -85,6 +85,8 @@ BOOL CPlexdraftView::IsNoDefaultPorts()
 
 BEGIN_MESSAGE_MAP(CPlexdraftView, CFOScriptView)
 ON_MESSAGE(WM_UNDO_REDO_STEPS, &CPlexdraftView::OnUndoRedoSteps)
+ON_COMMAND(ID_EDIT_UNDO, &CPlexdraftView::OnUndo)
+ON_COMMAND(ID_EDIT_REDO, &CPlexdraftView::OnRedo)
 ON_COMMAND(ID_UNDO_HISTORY_ARROW, &CPlexdraftView::OnHistoryArrow)
 ON_COMMAND(ID_REDO_HISTORY_ARROW, &CPlexdraftView::OnHistoryArrow)
 ON_CBN_SELCHANGE(ID_FONT_NAME_BOX, &CPlexdraftView::OnFontNameChange)
@@ -443,7 +445,21 @@ LRESULT CPlexdraftView::OnUndoRedoSteps(WPARAM wParam, LPARAM lParam)
         m_pModel->UndoMacro(steps);
     else
         m_pModel->RedoMacro(steps);
+    SyncFormatBar();
     return 0;
+}
+
+// Undo and Redo give the selection back its earlier look: the format bar shows it again.
+void CPlexdraftView::OnUndo()
+{
+    Undo();
+    SyncFormatBar();
+}
+
+void CPlexdraftView::OnRedo()
+{
+    Redo();
+    SyncFormatBar();
 }
 
 // --- Shape events and handles ------------------------------------------------------------------------

@@ -90,6 +90,8 @@ public:
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point) override;
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point) override;
     afx_msg LRESULT OnUndoRedoSteps(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnUndo();
+    afx_msg void OnRedo();
     // The main frame's undo and redo lists take the history's step names, latest first.
     afx_msg void OnHistoryArrow();
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;

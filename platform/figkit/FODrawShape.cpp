@@ -864,10 +864,22 @@ void CFODrawShape::FillShadowPoly(CDC* pDC, const POINT* points, int nCount)
 
 CPen* CFODrawShape::SelectLinePen(CDC* pDC, CPen& pen) const
 {
+    const int style = CFODrawHelper::PenStyleToGdi(m_nPenStyle);
     if (m_bNullPen || m_nPenStyle == FO_PEN_NONE)
+    {
         pen.CreatePen(PS_NULL, 1, m_crLine);
+    }
+    else if (m_nLineWidth > 1 && style != PS_SOLID)
+    {
+        // A plain pen wider than a pixel draws solid; a dashed wide line keeps its dashes with a
+        // geometric pen, flat-ended so that the gaps stay open.
+        const LOGBRUSH brush = {BS_SOLID, m_crLine, 0};
+        pen.CreatePen(PS_GEOMETRIC | style | PS_ENDCAP_FLAT | PS_JOIN_ROUND, m_nLineWidth, &brush);
+    }
     else
-        pen.CreatePen(CFODrawHelper::PenStyleToGdi(m_nPenStyle), m_nLineWidth, m_crLine);
+    {
+        pen.CreatePen(style, m_nLineWidth, m_crLine);
+    }
     return pDC->SelectObject(&pen);
 }
 

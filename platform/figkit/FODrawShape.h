@@ -125,6 +125,11 @@ enum
     FO_PROP_NULL_PEN = 1704,
     FO_PROP_FILL_COLOR = 1712,
     FO_PROP_BRUSH_TYPE = 1715,
+    // The arrow heads of shapes with line ends (CFOLineShape): kinds at the start and the end, and
+    // their size; other shapes do not answer to them.
+    FO_PROP_START_ARROW = 1720,
+    FO_PROP_END_ARROW = 1721,
+    FO_PROP_ARROW_SIZE = 1722,
     // 1900 to 1903 (event, cursor, tooltip) are listed with the library's own properties above.
 };
 
@@ -551,9 +556,10 @@ protected:
         NotifyChanged();
     }
 
-    // Reads and writes the fields that answer to property ids; FALSE for other ids.
-    BOOL GetFieldValue(FO_VALUE& value, int nPropId) const;
-    BOOL PutFieldValue(int nPropId, const FO_VALUE& value);
+    // Reads and writes the fields that answer to property ids; FALSE for other ids. A kind of shape
+    // with fields of its own answers to their ids as well, then asks its base.
+    virtual BOOL GetFieldValue(FO_VALUE& value, int nPropId) const;
+    virtual BOOL PutFieldValue(int nPropId, const FO_VALUE& value);
     // Fits the existing points into rc (own coordinates), keeping their proportions.
     void FitPointsToRect(const CRect& rc);
     // Maps every own point (points, track points, anchor) by a transform; ports follow the rectangle.

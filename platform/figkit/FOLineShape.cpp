@@ -5,6 +5,8 @@
 #include "mfc/Archive.h"
 #include "mfc/Dc.h"
 
+#include <QPointF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,8 +38,6 @@ CFOLineShape::CFOLineShape(const CFOLineShape& src) : CFODrawShape(src)
     m_nStartArrow = src.m_nStartArrow;
     m_nEndArrow = src.m_nEndArrow;
     m_nArrowSize = src.m_nArrowSize;
-    m_aStartArrow = src.m_aStartArrow;
-    m_aEndArrow = src.m_aEndArrow;
 }
 
 CFOLineShape::~CFOLineShape() = default;
@@ -48,8 +48,6 @@ CFOLineShape& CFOLineShape::operator=(const CFOLineShape& src)
     m_nStartArrow = src.m_nStartArrow;
     m_nEndArrow = src.m_nEndArrow;
     m_nArrowSize = src.m_nArrowSize;
-    m_aStartArrow = src.m_aStartArrow;
-    m_aEndArrow = src.m_aEndArrow;
     return *this;
 }
 
@@ -100,6 +98,41 @@ void CFOLineShape::Serialize(CArchive& ar)
     UpdateComp();
 }
 
+void CFOLineShape::SetStartArrow(int nKind)
+{
+    if (nKind == m_nStartArrow)
+        return;
+    const CRect old = GetMaxRect();
+    m_nStartArrow = nKind;
+    NotifyChanged(&old);
+}
+
+void CFOLineShape::SetEndArrow(int nKind)
+{
+    if (nKind == m_nEndArrow)
+        return;
+    const CRect old = GetMaxRect();
+    m_nEndArrow = nKind;
+    NotifyChanged(&old);
+}
+
+void CFOLineShape::SetArrowSize(int nSize)
+{
+    nSize = std::clamp(nSize, 1, 200);
+    if (nSize == m_nArrowSize)
+        return;
+    const CRect old = GetMaxRect();
+    m_nArrowSize = nSize;
+    NotifyChanged(&old);
+}
+
+int CFOLineShape::GetArrowDrawSize() const
+{
+    // Three pixels of length for each pixel of width: a triangle's base (half its length) and the
+    // long head's (a third) stay wider than the line by at least the head's own size.
+    return m_nArrowSize + 3 * (std::max(1, GetLineWidth()) - 1);
+}
+
 std::vector<CPoint> CFOLineShape::ArrowHead(const CPoint& tip, const CPoint& from, int nSize, int nKind)
 {
     // The standard arrow is half as long again and narrower.
@@ -116,26 +149,98 @@ std::vector<CPoint> CFOLineShape::ArrowHead(const CPoint& tip, const CPoint& fro
             CPoint(CFODrawHelper::RoundValue(bx + uy * half), CFODrawHelper::RoundValue(by - ux * half))};
 }
 
-void CFOLineShape::BuildLineStartObject()
+std::vector<CPoint> CFOLineShape::GetArrowHead(BOOL bStart) const
 {
-    m_aStartArrow.clear();
-    if (m_nStartArrow != FO_ARROW_NONE && GetPointCount() >= 2)
-        m_aStartArrow = ArrowHead(GetPoint(0), GetPoint(1), m_nArrowSize, m_nStartArrow);
-}
-
-void CFOLineShape::BuildLineEndObject()
-{
-    m_aEndArrow.clear();
     const int n = GetPointCount();
-    if (m_nEndArrow != FO_ARROW_NONE && n >= 2)
-        m_aEndArrow = ArrowHead(GetPoint(n - 1), GetPoint(n - 2), m_nArrowSize, m_nEndArrow);
+    const int kind = bStart ? m_nStartArrow : m_nEndArrow;
+    if (kind == FO_ARROW_NONE || n < 2)
+        return {};
+    return bStart ? ArrowHead(GetPoint(0), GetPoint(1), GetArrowDrawSize(), kind)
+                  : ArrowHead(GetPoint(n - 1), GetPoint(n - 2), GetArrowDrawSize(), kind);
 }
 
-void CFOLineShape::UpdateComp()
+namespace
 {
-    CFODrawShape::UpdateComp();
-    BuildLineStartObject();
-    BuildLineEndObject();
+// Takes dCut off the front of a polyline; FALSE when nothing is left.
+bool CutFront(std::vector<QPointF>& pts, double dCut)
+{
+    while (pts.size() >= 2 && dCut > 0)
+    {
+        const QPointF d = pts[1] - pts[0];
+        const double len = std::hypot(d.x(), d.y());
+        if (len > dCut)
+        {
+            pts[0] += d * (dCut / len);
+            return true;
+        }
+        dCut -= len;
+        pts.erase(pts.begin());
+    }
+    return pts.size() >= 2;
+}
+
+// The distance from a head's tip to the middle of its base.
+double HeadLength(const std::vector<CPoint>& head)
+{
+    if (head.size() != 3)
+        return 0.0;
+    const double x = (head[1].x + head[2].x) / 2.0 - head[0].x, y = (head[1].y + head[2].y) / 2.0 - head[0].y;
+    return std::hypot(x, y);
+}
+} // namespace
+
+std::vector<CPoint> CFOLineShape::GetStrokePoints() const
+{
+    std::vector<QPointF> pts;
+    for (int i = 0; i < GetPointCount(); ++i)
+        pts.emplace_back(GetPoint(i).x, GetPoint(i).y);
+    if (!CutFront(pts, HeadLength(GetArrowHead(TRUE))))
+        return {};
+    std::reverse(pts.begin(), pts.end());
+    if (!CutFront(pts, HeadLength(GetArrowHead(FALSE))))
+        return {};
+    std::reverse(pts.begin(), pts.end());
+    std::vector<CPoint> out;
+    for (const QPointF& p : pts)
+        out.emplace_back(CFODrawHelper::RoundValue(p.x()), CFODrawHelper::RoundValue(p.y()));
+    return out;
+}
+
+BOOL CFOLineShape::GetFieldValue(FO_VALUE& value, int nPropId) const
+{
+    switch (nPropId)
+    {
+    case FO_PROP_START_ARROW:
+        value = FO_VALUE::MakeInt(m_nStartArrow);
+        return TRUE;
+    case FO_PROP_END_ARROW:
+        value = FO_VALUE::MakeInt(m_nEndArrow);
+        return TRUE;
+    case FO_PROP_ARROW_SIZE:
+        value = FO_VALUE::MakeInt(m_nArrowSize);
+        return TRUE;
+    default:
+        return CFODrawShape::GetFieldValue(value, nPropId);
+    }
+}
+
+BOOL CFOLineShape::PutFieldValue(int nPropId, const FO_VALUE& value)
+{
+    const auto number = [&value] { return CFODrawHelper::RoundValue(value.GetAsDouble()); };
+    switch (nPropId)
+    {
+    case FO_PROP_START_ARROW:
+        SetStartArrow(number());
+        return TRUE;
+    case FO_PROP_END_ARROW:
+        SetEndArrow(number());
+        return TRUE;
+    case FO_PROP_ARROW_SIZE:
+        SetArrowSize(number());
+        return TRUE;
+    default:
+        return CFODrawShape::PutFieldValue(nPropId, value);
+    }
 }
 
 BOOL CFOLineShape::PtInShape(CPoint point) const
@@ -151,12 +256,13 @@ BOOL CFOLineShape::PtInShape(CPoint point) const
 CRect CFOLineShape::GetMaxRect() const
 {
     CRect rc = CFODrawShape::GetMaxRect();
-    for (const std::vector<CPoint>* head : {&m_aStartArrow, &m_aEndArrow})
+    for (const BOOL start : {TRUE, FALSE})
     {
-        if (head->size() != 3)
+        const std::vector<CPoint> head = GetArrowHead(start);
+        if (head.size() != 3)
             continue;
-        CRect own((*head)[0], (*head)[0]);
-        for (const CPoint& pt : *head)
+        CRect own(head[0], head[0]);
+        for (const CPoint& pt : head)
         {
             own.left = std::min(own.left, pt.x);
             own.top = std::min(own.top, pt.y);
@@ -183,13 +289,20 @@ void CFOLineShape::OnDrawFlat(CDC* pDC)
 {
     if (!pDC || GetPointCount() < 2)
         return;
-    CPen pen;
-    CPen* oldPen = SelectLinePen(pDC, pen);
-    pDC->Polyline(GetPoints(), GetPointCount());
-    pDC->SelectObject(oldPen);
-    for (const std::vector<CPoint>* head : {&m_aStartArrow, &m_aEndArrow})
-        if (head->size() == 3)
-            CFODrawHelper::FillPoly(pDC, head->data(), 3, GetLineColor(), GetLineColor(), FO_BRUSH_SOLID);
+    const std::vector<CPoint> stroke = GetStrokePoints();
+    if (!stroke.empty())
+    {
+        CPen pen;
+        CPen* oldPen = SelectLinePen(pDC, pen);
+        pDC->Polyline(stroke.data(), int(stroke.size()));
+        pDC->SelectObject(oldPen);
+    }
+    for (const BOOL start : {TRUE, FALSE})
+    {
+        const std::vector<CPoint> head = GetArrowHead(start);
+        if (head.size() == 3)
+            CFODrawHelper::FillPoly(pDC, head.data(), 3, GetLineColor(), GetLineColor(), FO_BRUSH_SOLID);
+    }
 }
 
 void CFOLineShape::OnDrawTrackCustom(CDC* pDC)

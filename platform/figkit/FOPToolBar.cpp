@@ -1,6 +1,9 @@
 #include "figkit/FOPToolBar.h"
 
+#include "figkit/FODrawHelper.h"
+#include "figkit/FODrawShape.h"
 #include "figkit/FODrawView.h"
+#include "figkit/FOPropEditDlgs.h"
 
 #include "mfc/ColorDialog.h"
 #include "mfc/CommandActions.h"
@@ -738,8 +741,31 @@ IMPLEMENT_DYNAMIC(CFOPDropWell, CWnd)
 CFOPDropWell::CFOPDropWell(WellKind kind, UINT nChooserID, int nArrowWidth)
     : m_kind(kind), m_nChooserID(nChooserID), m_nArrowWidth(nArrowWidth)
 {
-    m_dwValue = m_dwShown = kind == Colour ? 0 : (kind == LineWidth ? 1 : 0);
+    m_dwValue = m_dwShown = kind == Colour ? 0 : (kind == LineWidth ? 1 : DWORD(FO_PEN_SOLID));
 }
+
+namespace
+{
+// How a shape pen style (FO_PEN_...) draws.
+Qt::PenStyle QtPenStyle(DWORD dwStyle)
+{
+    switch (dwStyle)
+    {
+    case FO_PEN_NONE:
+        return Qt::NoPen;
+    case FO_PEN_DASH:
+        return Qt::DashLine;
+    case FO_PEN_DOT:
+        return Qt::DotLine;
+    case FO_PEN_DASHDOT:
+        return Qt::DashDotLine;
+    case FO_PEN_DASHDOTDOT:
+        return Qt::DashDotDotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+} // namespace
 
 std::vector<DWORD> CFOPDropWell::ChooserValues(WellKind kind)
 {
@@ -754,7 +780,13 @@ std::vector<DWORD> CFOPDropWell::ChooserValues(WellKind kind)
     case LineWidth:
         return {1, 2, 3, 4, 5, 6, 8, 10};
     case LineStyle:
-        return {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT};
+    {
+        // The shape's own pen styles, the ones the line dialog offers, in its order.
+        std::vector<DWORD> values;
+        for (const FOPropChoice& c : CFOPropEditDlg::ChoicesOf(FO_PROP_PEN_STYLE))
+            values.push_back(DWORD(c.nValue));
+        return values;
+    }
     }
     return {};
 }
@@ -811,17 +843,24 @@ void CFOPDropWell::BuildChooser(QToolButton* button)
             {
                 QPen pen(Qt::black, m_kind == LineWidth ? int(value) : 1);
                 if (m_kind == LineStyle)
-                    pen.setStyle(value == PS_DASH         ? Qt::DashLine
-                                 : value == PS_DOT        ? Qt::DotLine
-                                 : value == PS_DASHDOT    ? Qt::DashDotLine
-                                 : value == PS_DASHDOTDOT ? Qt::DashDotDotLine
-                                                          : Qt::SolidLine);
+                    pen.setStyle(QtPenStyle(value));
                 p.setPen(pen);
                 p.drawLine(2, face.height() / 2, face.width() - 3, face.height() / 2);
             }
         }
         cell->setIcon(QIcon(face));
         cell->setIconSize(face.size());
+        if (m_kind == LineStyle)
+        {
+            // A row of the list: the style drawn and named, checked while it is the well's.
+            for (const FOPropChoice& c : CFOPropEditDlg::ChoicesOf(FO_PROP_PEN_STYLE))
+                if (DWORD(c.nValue) == value)
+                    cell->setText(QString::fromWCharArray(c.strName.GetString()));
+            cell->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            cell->setCheckable(true);
+            m_rows.push_back(cell);
+        }
         QObject::connect(cell, &QToolButton::clicked, menu,
                          [this, menu, value]
                          {
@@ -862,7 +901,7 @@ void CFOPDropWell::BuildChooser(QToolButton* button)
         layout->addWidget(more);
         addSpecial(QStringLiteral("Automatic"), QStringLiteral("automatic"), FOP_WELL_AUTOMATIC);
     }
-    if (m_kind != LineWidth)
+    if (m_kind == Colour)
         addSpecial(QStringLiteral("None"), QStringLiteral("none"), FOP_WELL_NONE);
     holder->setDefaultWidget(panel);
     menu->addAction(holder);
@@ -896,15 +935,15 @@ void CFOPDropWell::UpdateFace()
     {
         QPen pen(Qt::black, m_kind == LineWidth ? int(std::clamp<DWORD>(m_dwValue, 1, 6)) : 1);
         if (m_kind == LineStyle)
-            pen.setStyle(m_dwValue == PS_DASH  ? Qt::DashLine
-                         : m_dwValue == PS_DOT ? Qt::DotLine
-                                               : Qt::SolidLine);
+            pen.setStyle(QtPenStyle(m_dwValue));
         p.setPen(pen);
         for (int i = 0; i < 3; ++i)
             p.drawLine(1, 3 + i * (size.height() - 4) / 3, size.width() - 2, 3 + i * (size.height() - 4) / 3);
     }
     p.end();
     m_pButton->setIcon(QIcon(face));
+    for (QToolButton* row : m_rows)
+        row->setChecked(row->objectName() == QStringLiteral("value%1").arg(m_dwValue));
 }
 
 void CFOPDropWell::Notify(int nCode)

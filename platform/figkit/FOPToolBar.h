@@ -67,7 +67,7 @@ public:
     // The colour chooser's "More Colors...": the colour dialog on the well's colour; a colour
     // chosen there is selected as a chooser entry is. FALSE when cancelled or not a colour well.
     BOOL ChooseMoreColors();
-    // The values the chooser offers, in order.
+    // The values the chooser offers, in order (a line style well: the shape pen styles, FO_PEN_...).
     static std::vector<DWORD> ChooserValues(WellKind kind);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -84,6 +84,8 @@ private:
     DWORD m_dwValue = 0;
     DWORD m_dwShown = 0;
     QToolButton* m_pButton = nullptr;
+    // The line style list's rows, the one of the well's value checked.
+    std::vector<QToolButton*> m_rows;
 };
 
 class CFOPToolBar : public CControlBar

@@ -90,6 +90,12 @@ CString LabelOf(int nPropId)
         return L"Line width";
     case FO_PROP_LINE_COLOR:
         return L"Line colour";
+    case FO_PROP_START_ARROW:
+        return L"Start arrow";
+    case FO_PROP_END_ARROW:
+        return L"End arrow";
+    case FO_PROP_ARROW_SIZE:
+        return L"Arrow size";
     case FO_PROP_FILL_COLOR:
         return L"Fill colour";
     case FO_PROP_BRUSH_TYPE:
@@ -282,6 +288,7 @@ CFOPropEditDlg::~CFOPropEditDlg() = default;
 
 void CFOPropEditDlg::LoadFrom(const CFODrawShape* pShape)
 {
+    m_absent.clear();
     for (size_t i = 0; i < m_rows.size(); ++i)
     {
         const FOPropRow& row = m_rows[i];
@@ -293,7 +300,11 @@ void CFOPropEditDlg::LoadFrom(const CFODrawShape* pShape)
             continue;
         }
         if (!pShape || !pShape->GetPropValue(v, row.nPropId))
+        {
+            if (row.bShapeOwn)
+                m_absent.insert(row.nPropId);
             continue;
+        }
         switch (row.nKind)
         {
         case FO_ROW_TEXT:
@@ -369,8 +380,9 @@ CFOPropAction* CFOPropEditDlg::MakeAction(CFODataModel* pModel, const FOPContain
             action->AddEntry(m_rows[i].nPropId, m_values[i], shapes);
             continue;
         }
+        FO_VALUE held;
         for (CFODrawShape* shape : shapes)
-            if (shape->FindProperty(m_rows[i].nPropId))
+            if (shape->GetPropValue(held, m_rows[i].nPropId))
                 action->AddEntry(m_rows[i].nPropId, m_values[i], shape);
     }
     if (action->GetEntryCount() == 0)
@@ -392,6 +404,9 @@ std::vector<FOPropChoice> CFOPropEditDlg::ChoicesOf(int nPropId)
     case FO_PROP_PEN_STYLE:
         return {{0, L"None"}, {1, L"Solid"},    {2, L"Dash"},
                 {3, L"Dot"},  {4, L"Dash Dot"}, {5, L"Dash Dot Dot"}};
+    case FO_PROP_START_ARROW:
+    case FO_PROP_END_ARROW:
+        return {{0, L"None"}, {1, L"Triangle"}, {3, L"Long arrow"}};
     case FO_PROP_BULLET_TYPE:
         return {{0, L"None"}, {1, L"Bullet"}, {2, L"Square"}, {3, L"Arrow"}, {4, L"Number"}};
     case FO_PROP_WEIGHT:
@@ -613,6 +628,13 @@ BOOL CFOPropEditDlg::OnInitDialog()
                 FillChoices(*combo, ChoicesOf(row.nPropId), IntOf(v));
             break;
         }
+        // What the shape does not hold is shown greyed and empty, and left as it is.
+        if (CWnd* control = GetDlgItem(row.nPropId); control && m_absent.count(row.nPropId))
+        {
+            if (row.nKind == FO_ROW_INT || row.nKind == FO_ROW_TEXT)
+                control->SetWindowText(L"");
+            control->EnableWindow(FALSE);
+        }
     }
     return TRUE;
 }
@@ -686,6 +708,11 @@ void CFOPropEditDlg::OnOK()
     for (size_t i = 0; i < m_rows.size(); ++i)
     {
         CString error;
+        if (m_absent.count(m_rows[i].nPropId))
+        {
+            values[i] = m_first[i];
+            continue;
+        }
         if (!ReadRow(m_rows[i], values[i], error))
         {
             Refuse(*this, m_rows[i].nPropId, error);
@@ -750,6 +777,10 @@ const FOPropRow kPenStyle{FO_PROP_PEN_STYLE, FO_ROW_CHOICE};
 const FOPropRow kNullPen{FO_PROP_NULL_PEN, FO_ROW_BOOL};
 const FOPropRow kFillColor{FO_PROP_FILL_COLOR, FO_ROW_COLOR};
 const FOPropRow kBrushType{FO_PROP_BRUSH_TYPE, FO_ROW_CHOICE};
+// Only shapes with line ends have arrow heads.
+const FOPropRow kStartArrow{FO_PROP_START_ARROW, FO_ROW_CHOICE, 0, 0, true};
+const FOPropRow kEndArrow{FO_PROP_END_ARROW, FO_ROW_CHOICE, 0, 0, true};
+const FOPropRow kArrowSize{FO_PROP_ARROW_SIZE, FO_ROW_INT, 1, 200, true};
 } // namespace
 
 CFOPropManagerDlg::CFOPropManagerDlg(CWnd* pParent)
@@ -792,7 +823,8 @@ CFOTextPropDlg::CFOTextPropDlg(CWnd* pParent)
 }
 
 CFOLinePropDlg::CFOLinePropDlg(CWnd* pParent)
-    : CFOPropEditDlg(L"FOLINEPROPDLG", {kLineWidth, kLineColor, kPenStyle, kNullPen}, pParent)
+    : CFOPropEditDlg(L"FOLINEPROPDLG",
+                     {kLineWidth, kLineColor, kPenStyle, kNullPen, kStartArrow, kEndArrow, kArrowSize}, pParent)
 {
 }
 

@@ -15,6 +15,7 @@
 #include "mfc/Dialog.h"
 
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -48,7 +49,8 @@ struct FOPropRow
     FOPropRowKind nKind;
     int nMin = 0;
     int nMax = 0;
-    // A property of the shape's own (a described custom property): only shapes that hold it take it.
+    // A property of the shape's own (a described custom property, or a field of some kinds of shape
+    // such as the arrow heads): only shapes that hold it take it.
     bool bShapeOwn = false;
 };
 
@@ -112,6 +114,8 @@ protected:
     std::map<int, std::unique_ptr<FOPDropDownColorPickerButton>> m_colorButtons;
     // The face the font button shows (empty: the default face).
     CString m_strFace;
+    // The shape's own rows the loaded shape does not hold (a rectangle's arrow heads): greyed, kept.
+    std::set<int> m_absent;
 };
 
 // The font chooser: a face of this system, its size in points, weight, italic and underline. A
@@ -159,7 +163,7 @@ public:
     explicit CFOTextPropDlg(CWnd* pParent = nullptr);
 };
 
-// Line width, colour, style and the no-line switch.
+// Line width, colour, style and the no-line switch; and the arrow heads of a shape with line ends.
 class CFOLinePropDlg : public CFOPropEditDlg
 {
 public:

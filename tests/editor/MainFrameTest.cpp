@@ -6,6 +6,7 @@
 #include "editor/ToolBoxDefaults.h"
 #include "figkit/FOAction.h"
 #include "figkit/FODataModel.h"
+#include "figkit/FODrawHelper.h"
 #include "figkit/FOPCanvasCore.h"
 #include "mfc/Clipboard.h"
 #include "mfc/CommandActions.h"
@@ -245,7 +246,7 @@ TEST_F(CMainFrameTest, WellsAnswerTheirMessagesAndTheFillWellFillsTheSelectedSha
     ASSERT_NE(f, nullptr);
     // Set and read each well's value.
     const std::pair<UINT, DWORD> wells[] = {
-        {32788, RGB(1, 2, 3)}, {32807, RGB(4, 5, 6)}, {32809, RGB(7, 8, 9)}, {32794, 5}, {32796, PS_DOT}};
+        {32788, RGB(1, 2, 3)}, {32807, RGB(4, 5, 6)}, {32809, RGB(7, 8, 9)}, {32794, 5}, {32796, FO_PEN_DOT}};
     for (const auto& [id, value] : wells)
     {
         EXPECT_EQ(0, f->SendToFormatButtons(id, FOP_BUTTON_SETVALUE, value, 0));
@@ -342,6 +343,131 @@ TEST_F(CMainFrameTest, WellsAnswerTheirMessagesAndTheFillWellFillsTheSelectedSha
         ASSERT_EQ(2u, starts.size());
         EXPECT_EQ(RGB(12, 34, 56), starts[1]) << "the dialog opens on the well's colour";
     }
+}
+
+namespace
+{
+// The runs of ink along the first line a line style well's face draws (a solid line is one run, a
+// dashed one several, no line none).
+int FaceRuns(CFOPDropWell* well)
+{
+    auto* button = qobject_cast<QToolButton*>(well->GetWidget());
+    const QImage face = button->icon().pixmap(button->iconSize()).toImage();
+    int runs = 0;
+    bool ink = false;
+    for (int x = 0; x < face.width(); ++x)
+    {
+        const bool now = qAlpha(face.pixel(x, 3)) > 128 && qGray(face.pixel(x, 3)) < 128;
+        runs += now && !ink ? 1 : 0;
+        ink = now;
+    }
+    return runs;
+}
+} // namespace
+
+TEST_F(CMainFrameTest, TheLineStyleListShowsAndSetsTheShapesOwnStyleEachOneUndoStep)
+{
+    CMainFrame* f = MakeFrame();
+    ASSERT_NE(f, nullptr);
+    CDocument* doc = m_pTemplate->OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    POSITION pos = doc->GetFirstViewPosition();
+    auto* view = dynamic_cast<CQYRDrawView*>(doc->GetNextView(pos));
+    ASSERT_NE(view, nullptr);
+    view->GetParentFrame()->MoveWindow(0, 0, 700, 500);
+    AfxPumpMessages();
+    // A rectangle drawn with the rectangle tool: selected, its outline solid.
+    view->SendMessage(WM_COMMAND, 32823, 0);
+    const CPoint from(40 + FO_RULER_SIZE, 40 + FO_RULER_SIZE), to(140 + FO_RULER_SIZE, 100 + FO_RULER_SIZE);
+    Press(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    Press(view, QEvent::MouseMove, CPoint(90, 80), Qt::LeftButton);
+    Press(view, QEvent::MouseMove, to, Qt::LeftButton);
+    Press(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    CFODataModel* model = view->GetCurrentModel();
+    ASSERT_EQ(1, model->GetShapeCount());
+    CFODrawShape* shape = model->GetShapes()->GetObject(0);
+    ASSERT_EQ(1, view->GetSelectCount());
+    ASSERT_EQ(FO_PEN_SOLID, shape->GetPenStyle());
+
+    CFOPDropWell* well = f->GetToolBar(1)->GetWell(32796);
+    ASSERT_NE(well, nullptr);
+    auto* chooser = well->GetWidget()->findChild<QWidget*>(QStringLiteral("chooser"));
+    ASSERT_NE(chooser, nullptr);
+    // The list's rows by their names, and the one that is checked.
+    const auto row = [&](const QString& name) -> QToolButton*
+    {
+        for (QToolButton* b : chooser->findChildren<QToolButton*>())
+            if (b->text() == name)
+                return b;
+        return nullptr;
+    };
+    const auto checked = [&]
+    {
+        QStringList names;
+        for (QToolButton* b : chooser->findChildren<QToolButton*>())
+            if (b->isChecked())
+                names << b->text();
+        return names.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(QStringLiteral("Solid"), checked()) << "the selected shape's style";
+    EXPECT_EQ(1, FaceRuns(well));
+    EXPECT_EQ(nullptr, chooser->findChild<QToolButton*>(QStringLiteral("none")))
+        << "no line is a row of the list, not a second button";
+
+    // Each row sets exactly its style, as one undo step; Undo and Redo take it back and again, and
+    // the well follows the shape.
+    const struct
+    {
+        const char* name;
+        int nStyle;
+        bool dashed;
+    } rows[] = {{"Dash", FO_PEN_DASH, true},         {"Dot", FO_PEN_DOT, true},
+                {"Dash Dot", FO_PEN_DASHDOT, true},  {"Dash Dot Dot", FO_PEN_DASHDOTDOT, true},
+                {"None", FO_PEN_NONE, false},        {"Solid", FO_PEN_SOLID, false},
+                {"Dash", FO_PEN_DASH, true}};
+    const char* const names[] = {"None", "Solid", "Dash", "Dot", "Dash Dot", "Dash Dot Dot"};
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        QToolButton* button = row(QString::fromLatin1(r.name));
+        ASSERT_NE(button, nullptr);
+        const int before = shape->GetPenStyle();
+        const int undo = model->GetUndoHistory()->GetUndoCount();
+        button->click();
+        AfxPumpMessages();
+        EXPECT_EQ(r.nStyle, shape->GetPenStyle());
+        EXPECT_EQ(undo + 1, model->GetUndoHistory()->GetUndoCount());
+        EXPECT_EQ(QString::fromLatin1(r.name), checked());
+        EXPECT_EQ(LRESULT(r.nStyle), f->SendToFormatButtons(32796, FOP_BUTTON_GETVALUE, 0, 0));
+        const int runs = FaceRuns(well);
+        EXPECT_TRUE(r.nStyle == FO_PEN_NONE ? runs == 0 : (r.dashed ? runs >= 2 : runs == 1)) << runs;
+        view->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+        AfxPumpMessages();
+        EXPECT_EQ(before, shape->GetPenStyle());
+        EXPECT_EQ(QString::fromLatin1(names[before]), checked()) << "the list follows Undo";
+        view->SendMessage(WM_COMMAND, ID_EDIT_REDO, 0);
+        AfxPumpMessages();
+        EXPECT_EQ(r.nStyle, shape->GetPenStyle());
+        EXPECT_EQ(QString::fromLatin1(r.name), checked());
+    }
+
+    // Saved and opened again, the shape keeps its dashes and the list shows them.
+    const CString name = shape->GetObjectName();
+    const CString path = CString::FromUtf8(m_dir + "/styles.xdg");
+    ASSERT_TRUE(doc->DoSave(path));
+    doc->OnCloseDocument();
+    AfxPumpMessages();
+    CDocument* again = m_pTemplate->OpenDocumentFile(path);
+    ASSERT_NE(again, nullptr);
+    pos = again->GetFirstViewPosition();
+    auto* view2 = dynamic_cast<CQYRDrawView*>(again->GetNextView(pos));
+    ASSERT_NE(view2, nullptr);
+    CFODrawShape* kept = view2->GetCurrentModel()->FindCompWithName(name);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(FO_PEN_DASH, kept->GetPenStyle());
+    view2->AddToSelection(kept);
+    AfxPumpMessages();
+    EXPECT_EQ(QStringLiteral("Dash"), checked());
 }
 
 TEST_F(CMainFrameTest, UndoHistoryAndZoomComboReachTheActiveView)

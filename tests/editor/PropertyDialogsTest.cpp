@@ -6,6 +6,7 @@
 
 #include "figkit/FOAction.h"
 #include "figkit/FODataModel.h"
+#include "figkit/FOLineShape.h"
 #include "figkit/FOPDropDownColorPickerButton.h"
 #include "figkit/FOPSimpleLabelShape.h"
 #include "figkit/FOPropEditDlgs.h"
@@ -20,6 +21,7 @@
 #include "mfc/Menu.h"
 #include "support/LeftClick.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 
@@ -122,6 +124,32 @@ bool Choose(CDialog& d, int nID, const CString& text)
     combo->SetCurSel(index);
     d.SendMessage(WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE), LPARAM(combo->GetSafeHwnd()));
     return true;
+}
+
+// A drop-down's row taken as a person takes it: the list opened, the row chosen, the list closed.
+bool PickRow(CDialog& d, int nID, const QString& text)
+{
+    CWnd* control = d.GetDlgItem(nID);
+    auto* combo = control ? qobject_cast<QComboBox*>(control->GetWidget()) : nullptr;
+    const int at = combo ? combo->findText(text) : -1;
+    if (at < 0)
+        return false;
+    combo->showPopup();
+    combo->setCurrentIndex(at);
+    combo->hidePopup();
+    AfxPumpMessages();
+    return true;
+}
+
+// Text typed over what an edit box holds: all of it selected by its keys, then the new text.
+void TypeOver(CDialog& d, int nID, const QString& text)
+{
+    QWidget* w = d.GetDlgItem(nID)->GetWidget();
+    w->setFocus();
+    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(w, &all);
+    TypeKeys(w, text);
+    AfxPumpMessages();
 }
 
 CFOTypedShapeObList List(std::initializer_list<CFODrawShape*> shapes)
@@ -909,4 +937,89 @@ TEST_F(CPropertyDialogsTest, CustomIsDisabledWhereItWouldDoNothing)
         EXPECT_EQ(c.enabled, bool(CommandEnabled(view, 41031))) << c.what;
     }
     model->SetDesignMode(TRUE);
+}
+
+TEST_F(CPropertyDialogsTest, TheLineDialogSetsTheArrowHeadsInOneStepThatSurvivesSaving)
+{
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CFODataModel* model = view->GetCurrentModel();
+    auto* line = new CFOLineShape;
+    const POINT pts[2] = {{100, 200}, {300, 200}};
+    line->Create(pts, 2);
+    line->SetObjectName(L"Feed");
+    model->InsertShape(line);
+    CFODrawShape* rect = AddRect(model, CRect(400, 100, 480, 160), L"Tank");
+    view->SelectShapes(List({line}));
+    const int undoBefore = model->GetUndoHistory()->GetUndoCount();
+
+    CDialogScript steps;
+    steps.Then(
+        [&](CDialog& d)
+        {
+            for (const int id : {FO_PROP_START_ARROW, FO_PROP_END_ARROW, FO_PROP_ARROW_SIZE})
+                EXPECT_TRUE(d.GetDlgItem(id)->IsWindowEnabled()) << id;
+            EXPECT_EQ(CString(L"None"), Chosen(d, FO_PROP_START_ARROW));
+            EXPECT_EQ(CString(L"None"), Chosen(d, FO_PROP_END_ARROW));
+            EXPECT_EQ(CString(L"8"), Text(d, FO_PROP_ARROW_SIZE));
+            EXPECT_TRUE(PickRow(d, FO_PROP_START_ARROW, QStringLiteral("Triangle")));
+            EXPECT_TRUE(PickRow(d, FO_PROP_END_ARROW, QStringLiteral("Long arrow")));
+            TypeOver(d, FO_PROP_LINE_WIDTH, QStringLiteral("8"));
+            // A size out of range is refused and the dialog stays open on it.
+            TypeOver(d, FO_PROP_ARROW_SIZE, QStringLiteral("0"));
+            ClickButton(d, IDOK);
+            EXPECT_TRUE(::IsWindow(d.m_hWnd));
+            TypeOver(d, FO_PROP_ARROW_SIZE, QStringLiteral("12"));
+            EXPECT_TRUE(d.GetWidget()->grab().toImage().save(ShotPath("line-arrows.png")));
+            return IDOK;
+        });
+    Command(view, 32875);
+    ASSERT_EQ(1u, steps.titles.size());
+    EXPECT_EQ((std::vector<CString>{L"Arrow size: please enter a whole number between 1 and 200."}),
+              steps.messages);
+    EXPECT_EQ(undoBefore + 1, model->GetUndoHistory()->GetUndoCount());
+    const auto arrows = [](const CFOLineShape* l)
+    {
+        return std::vector<int>{l->GetStartArrow(), l->GetEndArrow(), l->GetArrowSize(), l->GetLineWidth()};
+    };
+    const std::vector<int> set = {CFOLineShape::FO_ARROW_TRIANGLE, CFOLineShape::FO_ARROW_STANDARD, 12, 8};
+    const std::vector<int> plain = {CFOLineShape::FO_ARROW_NONE, CFOLineShape::FO_ARROW_NONE, 8, 1};
+    EXPECT_EQ(set, arrows(line));
+    Command(view, ID_EDIT_UNDO);
+    EXPECT_EQ(plain, arrows(line));
+    Command(view, ID_EDIT_REDO);
+    EXPECT_EQ(set, arrows(line));
+    // The heads' size follows the width: a line 8 wide draws them larger than their size.
+    EXPECT_GT(line->GetArrowDrawSize(), 12 + 8);
+
+    // A rectangle has no line ends: its arrow rows are greyed and it is given none.
+    view->SelectShapes(List({rect}));
+    CDialogScript rectSteps;
+    rectSteps.Then(
+        [&](CDialog& d)
+        {
+            for (const int id : {FO_PROP_START_ARROW, FO_PROP_END_ARROW, FO_PROP_ARROW_SIZE})
+                EXPECT_FALSE(d.GetDlgItem(id)->IsWindowEnabled()) << id;
+            EXPECT_EQ(CString(), Text(d, FO_PROP_ARROW_SIZE));
+            TypeOver(d, FO_PROP_LINE_WIDTH, QStringLiteral("3"));
+            return IDOK;
+        });
+    Command(view, 32875);
+    EXPECT_EQ(3, rect->GetLineWidth());
+    FO_VALUE none;
+    for (const int id : {FO_PROP_START_ARROW, FO_PROP_END_ARROW, FO_PROP_ARROW_SIZE})
+        EXPECT_FALSE(rect->GetPropValue(none, id)) << id;
+    EXPECT_TRUE(rectSteps.messages.empty());
+
+    // Saved and opened again, the line keeps its heads.
+    auto* doc = view->GetDocument();
+    const CString path = Path("arrows.xdg");
+    ASSERT_TRUE(doc->DoSave(path));
+    doc->OnCloseDocument();
+    AfxPumpMessages();
+    CQYRDrawView* again = Open(&path);
+    ASSERT_NE(again, nullptr);
+    auto* reopened = dynamic_cast<CFOLineShape*>(again->GetCurrentModel()->FindCompWithName(L"Feed"));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(set, arrows(reopened));
 }

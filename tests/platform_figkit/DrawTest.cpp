@@ -3,6 +3,7 @@
 #include "figkit/FODataModel.h"
 #include "figkit/FOEllipseShape2.h"
 #include "figkit/FOHighShape.h"
+#include "figkit/FOLineShape.h"
 #include "figkit/FORectShape.h"
 #include "mfc/Dc.h"
 
@@ -11,6 +12,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace figkit_test;
 
@@ -26,6 +30,17 @@ QImage WhiteImage(int w, int h)
 COLORREF Pixel(const QImage& image, int x, int y)
 {
     return AfxRefFromColor(image.pixelColor(x, y));
+}
+
+// The pixels of a box that are mostly ink (darker than mid-grey): antialiased edges count only
+// where they are more ink than paper.
+int InkIn(const QImage& image, const QRect& box)
+{
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            n += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return n;
 }
 } // namespace
 
@@ -223,5 +238,67 @@ TEST_F(FigkitDraw, ARegionClipDrawsAsTheWholePictureDoes)
                 differ += after.pixel(x, y) != (in ? QColor(1, 2, 3).rgb() : kUntouched.rgb());
             }
         EXPECT_EQ(differ, 0);
+    }
+}
+
+TEST_F(FigkitDraw, ArrowHeadsGrowWithTheLineAndTheLineStopsAtTheirBase)
+{
+    // A level line from x 60 to x 340 at y 100, a head at each end, drawn black on white.
+    const struct
+    {
+        int nKind;
+        int nWidth;
+    } cases[] = {{CFOLineShape::FO_ARROW_TRIANGLE, 1},  {CFOLineShape::FO_ARROW_TRIANGLE, 8},
+                 {CFOLineShape::FO_ARROW_STANDARD, 8},  {CFOLineShape::FO_ARROW_TRIANGLE, 20},
+                 {CFOLineShape::FO_ARROW_STANDARD, 20}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.nKind << ", width " << c.nWidth);
+        CFOLineShape line;
+        const POINT pts[2] = {{60, 100}, {340, 100}};
+        line.Create(pts, 2);
+        line.SetLineColor(RGB(0, 0, 0));
+        line.SetLineWidth(c.nWidth);
+        line.SetArrowSize(8);
+        line.SetStartArrow(c.nKind);
+        line.SetEndArrow(c.nKind);
+        QImage image = WhiteImage(400, 200);
+        {
+            CImageDC dc(image);
+            line.OnDraw(&dc);
+        }
+        if (c.nKind == CFOLineShape::FO_ARROW_STANDARD && c.nWidth == 8)
+            image.save(QStringLiteral(QYR_SHOT_DIR "/line-arrows-wide.png"));
+        const std::vector<CPoint> head = line.GetArrowHead(FALSE);
+        ASSERT_EQ(3u, head.size());
+        ASSERT_EQ(CPoint(340, 100), head[0]);
+        const int length = 340 - head[1].x;
+        const int half = std::abs(head[1].y - 100);
+        // The head is wider than the line, with room to see it: a wide line does not cover it.
+        EXPECT_GE(half, c.nWidth / 2 + 4) << "the head's half width";
+        const CRect reach = line.GetMaxRect();
+        EXPECT_TRUE(reach.left <= head[1].x && reach.top <= 100 - half && reach.right >= 341 &&
+                    reach.bottom >= 100 + half)
+            << "the shape's reach covers its heads";
+        // Ink beside the line near the base: the head's corners are drawn.
+        const int nearBase = head[1].x + 2;
+        EXPECT_GT(InkIn(image, QRect(nearBase, 100 - half + 2, 1, 2)), 0);
+        EXPECT_GT(InkIn(image, QRect(nearBase, 100 + half - 3, 1, 2)), 0);
+        // Nothing past the tips: the stroke's end stays inside the heads.
+        EXPECT_EQ(0, InkIn(image, QRect(343, 100 - c.nWidth, c.nWidth + 4, 2 * c.nWidth + 1)));
+        EXPECT_EQ(0, InkIn(image, QRect(57 - c.nWidth - 4, 100 - c.nWidth, c.nWidth + 4, 2 * c.nWidth + 1)));
+        // Near the tip the head is narrower than the line: a line drawn on to the tip would show
+        // there as ink outside the head's sides.
+        for (int d = 2; d < length / 3; ++d)
+        {
+            const double side = double(half) * d / length;
+            const int outside = int(side) + 2;
+            if (outside > c.nWidth / 2)
+                break;
+            EXPECT_EQ(0, InkIn(image, QRect(340 - d, 100 + outside, 1, c.nWidth / 2 - outside + 1))) << d;
+            EXPECT_EQ(0, InkIn(image, QRect(340 - d, 100 - c.nWidth / 2, 1, c.nWidth / 2 - outside + 1))) << d;
+        }
+        // The line itself is drawn between the heads.
+        EXPECT_GT(InkIn(image, QRect(200, 100 - c.nWidth / 2, 1, std::max(1, c.nWidth))), 0);
     }
 }
