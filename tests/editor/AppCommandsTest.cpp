@@ -387,7 +387,7 @@ TEST(AppCommands, ARecentProjectThatNoLongerOpensSaysSoLeavesTheListAndKeepsTheO
 }
 
 // The program itself, started from a copy of the install root with a path relative to it, opens
-// the project; a path to nothing says so and stores no recent project.
+// the project and records it in "main.dat"; a path to nothing says so and records nothing.
 TEST(AppCommands, TheProgramStartedWithARelativePathFromTheInstallRootOpensItsProject)
 {
     InstallRoot root;
@@ -407,37 +407,31 @@ TEST(AppCommands, TheProgramStartedWithARelativePathFromTheInstallRootOpensItsPr
     {
         SCOPED_TRACE(c.arg.toStdString());
         QFile::remove(root.MainDat());
-        {
-            CReg reg;
-            if (reg.Create(HKEY_CURRENT_USER, L"Software\\Quendrel\\QYRDraw", KEY_WRITE))
-                reg.SaveString(L"RecentProjects", L"");
-        }
         QProcess editor;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         editor.setProcessEnvironment(env);
         editor.setWorkingDirectory(root.root);
+        editor.setProcessChannelMode(QProcess::MergedChannels);
         editor.start(root.Bin() + "/QYRDraw", {c.arg});
         ASSERT_TRUE(editor.waitForStarted(60000));
         QByteArray err;
         const bool settled = PumpUntil(
             [&]
             {
-                err += editor.readAllStandardError();
+                editor.waitForReadyRead(20);
+                err += editor.readAll();
                 return c.said ? err.contains(c.said) : ReadBytes(root.MainDat()) == Utf16(c.mainDat);
             },
             120000);
         EXPECT_TRUE(settled) << err.toStdString();
         editor.terminate();
         EXPECT_TRUE(editor.waitForFinished(60000));
-        err += editor.readAllStandardError();
+        err += editor.readAll();
         EXPECT_FALSE(err.contains("Sanitizer")) << err.toStdString();
         EXPECT_FALSE(err.contains("already running")) << err.toStdString();
-        RegStoreReload();
-        CReg reg;
-        CString stored;
-        if (reg.Open(HKEY_CURRENT_USER, L"Software\\Quendrel\\QYRDraw", KEY_READ))
-            reg.LoadString(L"RecentProjects", stored);
-        EXPECT_EQ(stored, c.mainDat.isEmpty() ? CString() : ToCString(c.mainDat + ";"));
+        // A path to nothing is recorded nowhere.
+        if (c.said)
+            EXPECT_FALSE(QFile::exists(root.MainDat()));
     }
 }
