@@ -2,7 +2,7 @@
 
 #include "mfc/ButtonCtl.h"
 #include "mfc/ComboBoxCtl.h"
-#include "mfc/ResourceScript.h"
+#include "mfc/FrameworkTemplates.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -30,17 +30,6 @@ BEGIN
     PUSHBUTTON "Cancel", 2, 193, 96, 50, 14
 END
 )";
-
-const CResourceScript& Templates()
-{
-    static const CResourceScript script = []
-    {
-        CResourceScript s;
-        s.Parse("QyrMfcPrintSetup", kTemplate, nullptr, 0);
-        return s;
-    }();
-    return script;
-}
 
 QPageSize::PageSizeId PageSizeOf(short dmPaper)
 {
@@ -115,7 +104,7 @@ std::vector<std::pair<short, CString>> CPrintSetupDialog::Papers()
 
 const AFX_DLG_TEMPLATE* CPrintSetupDialog::FindTemplate() const
 {
-    return Templates().FindDialog(CResourceName(WORD(1)));
+    return AfxFindFrameworkDialog("QyrMfcPrintSetup", kTemplate, 1);
 }
 
 BOOL CPrintSetupDialog::OnInitDialog()

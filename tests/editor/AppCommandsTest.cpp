@@ -432,6 +432,8 @@ TEST(AppCommands, TheProgramStartedWithARelativePathFromTheInstallRootOpensItsPr
         EXPECT_FALSE(err.contains("already running")) << err.toStdString();
         // A path to nothing is recorded nowhere.
         if (c.said)
+        {
             EXPECT_FALSE(QFile::exists(root.MainDat()));
+        }
     }
 }
