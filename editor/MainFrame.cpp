@@ -565,14 +565,32 @@ void CMainFrame::OnUpdateViewToolBox(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(m_wndTableBar.IsWindowVisible());
 }
 
+namespace
+{
+const wchar_t* const kSupportMail = L"support@qyrdraw.example";
+const wchar_t* const kWebSite = L"https://www.qyrdraw.example/";
+} // namespace
+
 void CMainFrame::OnSendEmail()
 {
-    OpenLinkInBrowser(L"mailto:support@qyrdraw.example?subject=QYRDraw%20support", SW_SHOWNORMAL);
+    if (OpenLinkInBrowser(CString(L"mailto:") + kSupportMail + L"?subject=QYRDraw%20support", SW_SHOWNORMAL))
+        return;
+    // A desktop without a mail program must not leave the command looking dead.
+    CString message;
+    message.Format(L"No mail program could be opened on this desktop.\nPlease write to %s from your mail "
+                   L"program.",
+                   kSupportMail);
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::OnWebSite()
 {
-    OpenLinkInBrowser(L"https://www.qyrdraw.example/", SW_SHOW);
+    if (OpenLinkInBrowser(kWebSite, SW_SHOW))
+        return;
+    CString message;
+    message.Format(L"No web browser could be opened on this desktop.\nPlease visit %s in your browser.",
+                   kWebSite);
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::OnFullScreen()
@@ -588,9 +606,16 @@ void CMainFrame::OnUpdateFullScreen(CCmdUI* pCmdUI)
 void CMainFrame::SetLook(BOOL bXP)
 {
     FOEnableXPStyle(bXP);
+    // The next start keeps the look chosen.
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->WriteProfileInt(kLookSection, kLookEntry, bXP ? 1 : 0);
     for (int i = 0; i < 7; ++i)
         GetToolBar(i)->Invalidate(TRUE);
     m_wndTableBar.Invalidate(TRUE);
+    if (GetToolBox().GetSafeHwnd())
+        GetToolBox().Invalidate(TRUE);
+    if (CWnd* pPage = GetToolBox().GetToolBoxWnd(); pPage && pPage->GetSafeHwnd())
+        pPage->Invalidate(TRUE);
     m_wndPanPlace.Invalidate(TRUE);
     if (CWnd* pClient = CWnd::FromHandle(m_hWndMDIClient))
         pClient->Invalidate(TRUE);

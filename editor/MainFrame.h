@@ -60,6 +60,10 @@
 #define ID_FONT_NAME_COMBO 1221
 #define ID_FONT_SIZE_COMBO 1222
 
+// Where the look chosen with Classic Look / XP Look is kept: the application's profile, 1 for XP.
+inline constexpr const wchar_t* kLookSection = L"Settings";
+inline constexpr const wchar_t* kLookEntry = L"XPLook";
+
 class CMainFrame : public CXVKMDIFrameWnd, public IDesignFrame
 {
     DECLARE_DYNCREATE(CMainFrame)
@@ -164,7 +168,7 @@ protected:
     // A canvas notice passed to the pan window; 0 without one.
     LRESULT PassToPan(UINT nMessage, WPARAM wParam, LPARAM lParam);
     void Dock();
-    // The library's look switched, and every bar and the client repainted.
+    // The library's look switched and kept in the settings, and every bar and the client repainted.
     void SetLook(BOOL bXP);
 
     CTableBar m_wndTableBar;

@@ -5,6 +5,7 @@
 #include "editor/DocTemplates.h"
 #include "editor/DrawMainFrame.h"
 #include "editor/FOFileTypeAccess.h"
+#include "editor/MainFrame.h"
 #include "editor/PlexdraftDoc.h"
 #include "editor/PlexdraftView.h"
 #include "editor/ProjectCommands.h"
@@ -29,6 +30,9 @@
 #include "symbols/NewVisualProxy.h"
 
 #include "win32/Files.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +79,7 @@ ON_COMMAND(ID_VIEW_LANGUAGE, &ROzazeRir::OnViewLanguage)
 ON_UPDATE_COMMAND_UI(ID_VIEW_LANGUAGE, &ROzazeRir::OnUpdateViewLanguage)
 ON_COMMAND(ID_FILE_MRU_FILE1, &CQYRDrawApp::OnRecentFile1)
 ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, &CQYRDrawApp::OnUpdateRecentFile1)
+ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
 // The project commands.
 ON_COMMAND(ID_PROJECT_NEW, &CQYRDrawApp::OnNewProject)
 ON_COMMAND(ID_PROJECT_OPEN, &CQYRDrawApp::OnOpenProject)
@@ -171,6 +176,8 @@ BOOL CQYRDrawApp::InitInstance()
 
     SetRegistryKey(L"Quendrel");
     LoadStdProfileSettings(4);
+    // The look the editor was left in (the main frame keeps it there), XP until one was chosen.
+    FOEnableXPStyle(GetProfileInt(kLookSection, kLookEntry, 1) != 0);
 
     m_pScreenTemplate = new CMultiDocTemplateEx(IDR_SCREENTYPE, RUNTIME_CLASS(CQYRDrawDoc),
                                                 RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CQYRDrawView));
@@ -237,13 +244,18 @@ void CQYRDrawApp::OpenCommandLineText(CString strText)
         strText = strText.Mid(1);
     if (strText.Right(1) == L"\"")
         strText = strText.Left(strText.GetLength() - 1);
-    strText.MakeLower();
     if (strText.IsEmpty())
         return;
+    // A relative path names a file of the folder the editor was started in; the text is made full
+    // before it is lower-cased, so the message about it shows the folder as it is spelled.
+    const CString fullPath = FullPathOf(strText);
+    strText = fullPath;
+    strText.MakeLower();
     const CString tail = Tail4(strText);
     if (tail == L".dcp")
     {
-        if (TrimLower(GetFileExtension(strText)) == L"dcp" && OpenProject(strText, FALSE))
+        // The project is given as typed: its messages show the name so; the editor keeps it lower-cased.
+        if (TrimLower(GetFileExtension(strText)) == L"dcp" && OpenProject(fullPath, FALSE))
         {
             WriteLastProject();
         }
@@ -253,13 +265,21 @@ void CQYRDrawApp::OpenCommandLineText(CString strText)
             ClearProjectPath();
             RefreshProjectView();
         }
+        return;
     }
-    else if (tail == L".xdg")
+    const BOOL bScreen = tail == L".xdg";
+    const BOOL bScript = strText.Right(5) == L".uscp";
+    // A named screen or script that cannot be read, or a folder named, is said so; another text
+    // (a flag such as "/n" among them) goes to OpenDocumentFile, which ignores what it does not know.
+    const CString why = bScreen || bScript || IsDirectory(fullPath) ? WhyNotOpenable(fullPath) : CString();
+    if (!why.IsEmpty())
+        AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
+    else if (bScreen)
     {
         if (m_pScreenTemplate)
             m_pScreenTemplate->OpenDocumentFile(strText, TRUE);
     }
-    else if (strText.Right(5) == L".uscp")
+    else if (bScript)
     {
         if (m_pScriptTemplate)
             m_pScriptTemplate->OpenDocumentFile(strText, TRUE);
@@ -268,6 +288,33 @@ void CQYRDrawApp::OpenCommandLineText(CString strText)
     {
         OpenDocumentFile(strText);
     }
+}
+
+CString CQYRDrawApp::FullPathOf(const CString& strPath)
+{
+    QString path = QString::fromStdWString(strPath.GetString()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.isEmpty())
+        return CString();
+    if (!path.startsWith(QLatin1Char('/')))
+        path = QDir::currentPath() + QLatin1Char('/') + path;
+    return CString(QDir::cleanPath(path).toStdWString().c_str());
+}
+
+CString CQYRDrawApp::WhyNotOpenable(const CString& strPath)
+{
+    // As on disk: the editor keeps its paths lower-cased, and the file layer finds them any case.
+    const CString onDisk = AfxResolvePathCase(strPath);
+    const QFileInfo info(QString::fromStdWString(onDisk.GetString()));
+    CString why;
+    if (!info.exists())
+        why.Format(L"The file \"%s\" does not exist.", onDisk.GetString());
+    else if (info.isDir())
+        why.Format(L"\"%s\" is a folder, not a file.", onDisk.GetString());
+    else if (!info.isFile())
+        why.Format(L"\"%s\" is not a regular file.", onDisk.GetString());
+    else if (!info.isReadable())
+        why.Format(L"The file \"%s\" cannot be read.", onDisk.GetString());
+    return why;
 }
 
 int CQYRDrawApp::ExitInstance()
@@ -348,10 +395,24 @@ void CQYRDrawApp::CloseAllProjectDocuments()
 
 BOOL CQYRDrawApp::OpenProject(LPCWSTR lpszPath, BOOL bSaveCurrent)
 {
-    const CString strPath = lpszPath ? lpszPath : L"";
-    if (!IsFileExist(strPath))
+    const CString given = lpszPath ? lpszPath : L"";
+    const CString strPath = FullPathOf(given);
+    CString why = WhyNotOpenable(strPath);
+    if (why.IsEmpty())
     {
+        // Read aside first: a file that is no project must not close the project that is open.
+        CWorkSpaceObj probe;
+        CString reason;
+        if (!probe.LoadDocument(strPath, &reason))
+            why = reason.IsEmpty() ? CString(L"Error with opening this project!")
+                                   : L"Error with opening this project!\n" + reason;
+    }
+    if (!why.IsEmpty())
+    {
+        // An entry that no longer opens leaves the recent list, whichever way it was spelled there.
+        RemoveRecent(TrimLower(given));
         RemoveRecent(TrimLower(strPath));
+        AfxMessageBox(why, MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
     return LoadProjectFile(strPath, bSaveCurrent);

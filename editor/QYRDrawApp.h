@@ -38,9 +38,15 @@ public:
     // Sets project folder and file from a bare name, a ".dcp" name or a full ".dcp" path;
     // "Invalid argument = %s" and FALSE otherwise.
     BOOL ParseProjectArgument(const CString& strText);
-    // Opens a project file into the workspace. A missing file only leaves the recent list; a file
-    // that cannot be read says so and leaves no project loaded.
+    // Opens a project file into the workspace; a relative path is taken from the current folder. A
+    // file that is missing, no regular file, or cannot be read as a project says so, leaves the
+    // recent list and leaves the open project open.
     BOOL OpenProject(LPCWSTR lpszPath, BOOL bSaveCurrent) override;
+    // Why a file named to be opened cannot be: "" when it is a regular file the editor may read.
+    static CString WhyNotOpenable(const CString& strPath);
+    // A path as the command line means it: a relative one joined to the current folder, "." and
+    // ".." taken away as written.
+    static CString FullPathOf(const CString& strPath);
     BOOL LoadProjectFile(CString strPath, BOOL bSaveCurrent);
     BOOL IsDifferentProject(const CString& strPath) const;
     BOOL IsProjectModified();

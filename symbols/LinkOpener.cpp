@@ -1,6 +1,8 @@
 #include "symbols/LinkOpener.h"
 
-#include <QDesktopServices>
+#include "mfc/Messages.h"
+#include "win32/Shell.h"
+
 #include <QUrl>
 
 #include <mutex>
@@ -10,9 +12,12 @@ namespace
 std::mutex g_openLock;
 LinkOpenerFn g_opener;
 
+// The shell's open says truthfully whether anything on this desktop takes the address.
 BOOL OpenWithDesktop(const CString& strAddress)
 {
-    return QDesktopServices::openUrl(QUrl(QString::fromStdWString(strAddress.GetString()), QUrl::StrictMode));
+    const intptr_t result =
+        reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, L"open", strAddress, nullptr, nullptr, SW_SHOW));
+    return result > 32;
 }
 } // namespace
 

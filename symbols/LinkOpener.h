@@ -1,5 +1,6 @@
 // OpenLinkInBrowser: hands a link of a screen (a web or mail address, or a file) to the desktop's
-// URL opener as one address, never through a command line. Only http, https, mailto and file
+// URL opener (the shell's open) as one address, never through a command line; FALSE when nothing on
+// the desktop opens it. Only http, https, mailto and file
 // links are opened (a link without a scheme is taken as http); anything else is refused.
 #pragma once
 

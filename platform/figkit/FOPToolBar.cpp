@@ -3,6 +3,7 @@
 #include "figkit/FODrawHelper.h"
 #include "figkit/FODrawShape.h"
 #include "figkit/FODrawView.h"
+#include "figkit/FOGlobalData.h"
 #include "figkit/FOPropEditDlgs.h"
 
 #include "mfc/ColorDialog.h"
@@ -23,6 +24,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
+#include <QStyleOptionToolButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -391,6 +394,36 @@ std::vector<std::pair<UINT, QImage>> CFOPToolBar::LoadButtonImages(UINT nIDResou
     return images;
 }
 
+namespace
+{
+// The library's look on the buttons of its bars, read at every paint so that a change shows at the
+// next repaint: the XP look is flat (a button shows a face only under the mouse, pressed or on),
+// the classic look raised (every button on a raised face).
+class CFOLookStyle : public QProxyStyle
+{
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+        if (control == CC_ToolButton && button && !gfxData.m_bXPStyle)
+        {
+            QStyleOptionToolButton raised(*button);
+            raised.state &= ~QStyle::State(QStyle::State_AutoRaise);
+            QProxyStyle::drawComplexControl(control, &raised, painter, widget);
+            return;
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
+
+QStyle* LookStyle()
+{
+    static CFOLookStyle* style = new CFOLookStyle;
+    return style;
+}
+} // namespace
+
 // --- CFOPToolBar -----------------------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CFOPToolBar, CControlBar)
@@ -469,6 +502,8 @@ BOOL CFOPToolBar::LoadToolBar(UINT nIDResource)
         bar->addAction(action);
         m_items.push_back({id, action});
     }
+    for (QToolButton* button : bar->findChildren<QToolButton*>())
+        button->setStyle(LookStyle());
     return TRUE;
 }
 
@@ -796,6 +831,7 @@ QWidget* CFOPDropWell::CreateWidget(const CREATESTRUCT& cs, QWidget* pParentWidg
     auto* button = new CWndHost<QToolButton>(pParentWidget);
     button->setObjectName(QStringLiteral("well"));
     button->setAutoRaise(true);
+    button->setStyle(LookStyle());
     button->setPopupMode(QToolButton::MenuButtonPopup);
     button->setIconSize(QSize(std::max(16, cs.cx - m_nArrowWidth - 8), std::max(15, cs.cy - 8)));
     m_pButton = button;

@@ -456,10 +456,17 @@ void CFOToolBoxPageWnd::DrawItem(CDC* pDC, int nIndex, const CRect& rcCell)
     const bool selected = nIndex == m_nSelected;
     CRect cell = rcCell;
     cell.DeflateRect(2, 1);
-    if (selected)
+    if (selected && gfxData.m_bXPStyle)
     {
+        // Flat: a tinted face in a one-colour frame.
         pDC->FillSolidRect(&cell, RGB(204, 224, 250));
         pDC->Draw3dRect(&cell, RGB(90, 140, 210), RGB(90, 140, 210));
+    }
+    else if (selected)
+    {
+        // Classic: the item sunk into the page.
+        pDC->FillSolidRect(&cell, GetSysColor(COLOR_BTNFACE));
+        pDC->Draw3dRect(&cell, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
     }
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(GetSysColor(COLOR_BTNTEXT));
@@ -735,8 +742,21 @@ void CFOMultiToolBoxWnd::OnPaint()
     {
         CRect rc = GetCaptionRect(i);
         const bool active = i == m_nActive;
-        dc.FillSolidRect(&rc, active ? RGB(222, 232, 246) : GetSysColor(COLOR_BTNFACE));
-        dc.Draw3dRect(&rc, RGB(255, 255, 255), RGB(128, 128, 128));
+        if (gfxData.m_bXPStyle)
+        {
+            // Flat: a face and a one-pixel line under it.
+            dc.FillSolidRect(&rc, active ? RGB(222, 232, 246) : GetSysColor(COLOR_BTNFACE));
+            dc.FillSolidRect(rc.left, rc.bottom - 1, rc.Width(), 1, GetSysColor(COLOR_BTNSHADOW));
+        }
+        else
+        {
+            // Classic: a raised button, two edges deep.
+            dc.FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+            CRect edge = rc;
+            dc.Draw3dRect(&edge, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+            edge.DeflateRect(1, 1);
+            dc.Draw3dRect(&edge, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_BTNSHADOW));
+        }
         dc.SetTextColor(GetSysColor(COLOR_BTNTEXT));
         rc.DeflateRect(8, 0);
         dc.DrawText(GetPage(i)->GetObjectCaption(), &rc,

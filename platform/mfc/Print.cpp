@@ -3,6 +3,7 @@
 #include "mfc/Dc.h"
 #include "mfc/Document.h"
 #include "mfc/ModalHook.h"
+#include "mfc/PrintSetupDlg.h"
 #include "mfc/View.h"
 
 #include <QGuiApplication>
@@ -46,6 +47,8 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
     if (!pInfo)
         return FALSE;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // The paper and orientation of Print Setup, the preview's pages included.
+    AfxApplyPrinterSetup(*printer);
     if (pInfo->m_bPreview)
     {
         pInfo->m_pPrinter = std::move(printer);
@@ -77,7 +80,10 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
     }
     if (!pInfo->m_strOutputFile.IsEmpty())
     {
+        // A PDF keeps the page Print Setup chose, which a change of format would reset.
+        const QPageLayout layout = printer->pageLayout();
         printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setPageLayout(layout);
         printer->setOutputFileName(QString::fromStdString(pInfo->m_strOutputFile.ToUtf8()));
     }
     else if (!pInfo->m_bDirect)

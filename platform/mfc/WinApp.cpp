@@ -12,6 +12,7 @@
 #include "mfc/Gdi.h"
 #include "mfc/View.h"
 #include "mfc/ModalHook.h"
+#include "mfc/PrintSetupDlg.h"
 #include "mfc/RecentFileList.h"
 #include "mfc/ResourceModule.h"
 #include "mfc/Wnd.h"
@@ -725,14 +726,9 @@ BOOL CWinApp::PromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BO
 
 void CWinApp::OnFilePrintSetup()
 {
-    AfxModalRequest request;
-    request.kind = AfxModalKind::PrintDialog;
-    int answer = IDCANCEL;
-    if (AfxCallModalHook(request, answer))
-        return;
-    QPrinter printer;
-    QPrintDialog dialog(&printer);
-    dialog.exec();
+    CPrintSetupDialog dialog(AfxGetPrinterSetup(), m_pMainWnd);
+    if (dialog.DoModal() == IDOK)
+        AfxGetPrinterSetup() = dialog.m_setup;
 }
 
 void CWinApp::OnClosingMainFrame(CFrameImpl*) {}

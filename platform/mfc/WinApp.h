@@ -132,7 +132,7 @@ public:
     // What DoPromptFileName does when no application overrides it (also without an application).
     static BOOL PromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                CDocTemplate* pTemplate);
-    // The printer set-up dialog.
+    // Print Setup (mfc/PrintSetupDlg.h): OK keeps the printer, paper and orientation for the print jobs.
     afx_msg void OnFilePrintSetup();
     // Called by the main frame's OnClose before it goes.
     virtual void OnClosingMainFrame(CFrameImpl* pFrameImpl);

@@ -1,6 +1,7 @@
 #include "mfc/WindowsDialog.h"
 
 #include "mfc/FrameWndEx.h"
+#include "mfc/FrameworkTemplates.h"
 #include "mfc/ListBoxCtl.h"
 #include "mfc/Menu.h"
 #include "mfc/ModalHook.h"
@@ -36,17 +37,6 @@ BEGIN
 END
 )";
 
-const CResourceScript& Templates()
-{
-    static const CResourceScript script = []
-    {
-        CResourceScript s;
-        s.Parse("QyrMfcFrameDialogs", kTemplates, nullptr, 0);
-        return s;
-    }();
-    return script;
-}
-
 void CollectMenuCommands(HMENU hMenu, std::vector<UINT>& ids)
 {
     const int count = ::GetMenuItemCount(hMenu);
@@ -75,7 +65,7 @@ CMFCWindowsManagerDialog::CMFCWindowsManagerDialog(CMDIFrameWndEx* pMDIFrame, BO
 
 const AFX_DLG_TEMPLATE* CMFCWindowsManagerDialog::FindTemplate() const
 {
-    return Templates().FindDialog(CResourceName(WORD(1)));
+    return AfxFindFrameworkDialog("QyrMfcFrameDialogs", kTemplates, 1);
 }
 
 BOOL CMFCWindowsManagerDialog::OnInitDialog()
@@ -151,7 +141,7 @@ CMFCToolBarsCustomizeDialog::CMFCToolBarsCustomizeDialog(CMDIFrameWndEx* pWndPar
 
 const AFX_DLG_TEMPLATE* CMFCToolBarsCustomizeDialog::FindTemplate() const
 {
-    return Templates().FindDialog(CResourceName(WORD(2)));
+    return AfxFindFrameworkDialog("QyrMfcFrameDialogs", kTemplates, 2);
 }
 
 BOOL CMFCToolBarsCustomizeDialog::OnInitDialog()

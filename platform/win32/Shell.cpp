@@ -1,5 +1,6 @@
 #include "win32/Shell.h"
 
+#include "win32/DesktopOpener.h"
 #include "win32/Files.h"
 #include "win32/System.h"
 #include "win32/Utf.h"
@@ -117,16 +118,21 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpPar
             return result(GetLastError() == ERROR_FILE_NOT_FOUND ? SE_ERR_FNF : SE_ERR_ACCESSDENIED);
         return result(33);
     }
-    // Addresses and documents: the desktop's opener gets the text as one argument, no shell between.
-    QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    // Addresses and documents: what the desktop opens them with gets the text as one argument, no
+    // shell between. Nothing to open them is said as such, not left to fail unseen later.
+    std::vector<std::wstring> command = Win32FindOpener(file);
     {
+        // A test's start hook stands for the desktop, which has an opener for everything.
         std::lock_guard<std::mutex> guard(g_hookLock);
-        if (g_startHook && opener.isEmpty())
-            opener = QStringLiteral("xdg-open");
+        if (g_startHook && command.empty())
+            command = {L"xdg-open", file};
     }
-    if (opener.isEmpty())
+    if (command.empty())
         return result(SE_ERR_NOASSOC);
-    if (!Start(opener, {QString::fromStdWString(file)}, nullptr))
+    QStringList args;
+    for (size_t i = 1; i < command.size(); ++i)
+        args << QString::fromStdWString(command[i]);
+    if (!Start(QString::fromStdWString(command[0]), args, nullptr))
         return result(SE_ERR_NOASSOC);
     return result(33);
 }

@@ -69,8 +69,9 @@ BOOL ShellExecuteExW(SHELLEXECUTEINFOW* pExecInfo);
 
 // The shell's open of a file or an address. With the verb "open" (or none): a program file is
 // started with lpParameters as its one argument; anything else (a web or mail address, a document)
-// goes to the desktop's opener ("xdg-open") as its one argument. The result is above 32 on success,
-// else an error code: 2 (not found), 5 (access denied) or 31 (no opener for it).
+// goes, as one argument, to what the desktop opens it with (Win32FindOpener). The result is above 32
+// on success, else an error code: 2 (not found), 5 (access denied) or 31 (nothing on this desktop
+// opens it, or its opener could not be started).
 #define SE_ERR_FNF 2
 #define SE_ERR_ACCESSDENIED 5
 #define SE_ERR_NOASSOC 31

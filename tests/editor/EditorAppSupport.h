@@ -16,6 +16,7 @@
 #include "figkit/FODrawShape.h"
 #include "figkit/FOPToolBar.h"
 #include "foundation/StdioFileEx.h"
+#include "mfc/Menu.h"
 #include "mfc/ModalHook.h"
 #include "mfc/TreeCtrl.h"
 #include "mfc/WinApp.h"
@@ -299,6 +300,31 @@ inline QToolButton* ToolButton(CMainFrame* frame, UINT nID)
             if (auto* qbar = qobject_cast<QToolBar*>(bar->GetWidget()))
                 return qobject_cast<QToolButton*>(qbar->widgetForAction(bar->GetButtonAction(nID)));
     return nullptr;
+}
+
+// Opens a menu of the frame's menu bar and chooses its item, when the menu shows it enabled; the
+// text the item shows.
+inline QString ChooseMenuItem(CFrameWnd* frame, const wchar_t* popup, UINT nID)
+{
+    CMenu* bar = frame->GetMenu();
+    for (int i = 0; bar && i < int(bar->GetMenuItemCount()); ++i)
+    {
+        CString text;
+        bar->GetMenuString(UINT(i), text, MF_BYPOSITION);
+        if (text != popup || !bar->GetSubMenu(i))
+            continue;
+        QMenu shown;
+        AfxFillPopupMenu(&shown, bar->GetSubMenu(i)->m_hMenu, frame->m_hWnd);
+        for (QAction* action : shown.actions())
+            if (action->data().toUInt() == nID && action->isEnabled())
+            {
+                const QString label = action->text();
+                action->trigger();
+                AfxPumpMessages();
+                return label;
+            }
+    }
+    return QString();
 }
 
 // A mouse event of the left button at a client point of a view's canvas.

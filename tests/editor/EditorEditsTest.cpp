@@ -82,31 +82,6 @@ void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& te
     AfxPumpMessages();
 }
 
-// Opens a menu of the frame's menu bar and chooses its item, when the menu shows it enabled; the
-// text the item shows.
-QString ChooseMenuItem(CFrameWnd* frame, const wchar_t* popup, UINT nID)
-{
-    CMenu* bar = frame->GetMenu();
-    for (int i = 0; bar && i < int(bar->GetMenuItemCount()); ++i)
-    {
-        CString text;
-        bar->GetMenuString(UINT(i), text, MF_BYPOSITION);
-        if (text != popup || !bar->GetSubMenu(i))
-            continue;
-        QMenu shown;
-        AfxFillPopupMenu(&shown, bar->GetSubMenu(i)->m_hMenu, frame->m_hWnd);
-        for (QAction* action : shown.actions())
-            if (action->data().toUInt() == nID && action->isEnabled())
-            {
-                const QString label = action->text();
-                action->trigger();
-                AfxPumpMessages();
-                return label;
-            }
-    }
-    return QString();
-}
-
 CString TitleOf(CWnd* pWnd)
 {
     CString text;

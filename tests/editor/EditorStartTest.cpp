@@ -210,7 +210,7 @@ TEST(EditorStart, BadMainDatStartsWithoutAProject)
     }
 }
 
-TEST(EditorProject, AFailedOpenLeavesNoProjectSoNothingOverwritesTheOldOne)
+TEST(EditorProject, AFailedOpenKeepsTheOpenProjectAndItsFileWhole)
 {
     InstallRoot root;
     root.AddProject("Good", {"Main.xdg"});
@@ -233,20 +233,24 @@ TEST(EditorProject, AFailedOpenLeavesNoProjectSoNothingOverwritesTheOldOne)
         EXPECT_TRUE(log.Saw(L"Error with opening this project!"));
         EXPECT_EQ(ReadBytes(root.ProjectFolder("Bad") + "/bad.dcp"), bad);
     }
-    EXPECT_FALSE(draw.app.IsProjectLoaded());
-    EXPECT_TRUE(draw.app.GetProjectFilePath().IsEmpty());
-    EXPECT_EQ(draw.Frame()->GetWorkspaceBar().GetScreensItem(), nullptr);
-    // Closing asks nothing about a project without one and keeps the old file whole.
-    draw.app.GetWorkSpace()->SetModified(TRUE);
-    log.texts.clear();
-    draw.Frame()->SendMessage(WM_CLOSE, 0, 0);
-    AfxPumpMessages();
-    EXPECT_FALSE(log.Saw(L"This project file had been changed"));
+    // The project that was open stays open with its screens in the tree, and its file as it was.
+    EXPECT_TRUE(draw.app.IsProjectLoaded());
+    EXPECT_EQ(draw.app.GetProjectFilePath(), ToCString(root.ProjectFile("Good")).MakeLower());
+    EXPECT_NE(draw.Frame()->GetWorkspaceBar().GetScreensItem(), nullptr);
     EXPECT_EQ(ReadBytes(root.ProjectFile("Good")), goodBytes);
-    // A missing file only leaves the recent list, without a word.
+    // A missing file says so as well.
     log.texts.clear();
     EXPECT_FALSE(draw.app.OpenProject(L"/no/such/project.dcp", FALSE));
-    EXPECT_TRUE(log.texts.empty());
+    EXPECT_TRUE(log.Saw(L"\"/no/such/project.dcp\" does not exist."));
+    EXPECT_TRUE(draw.app.IsProjectLoaded());
+    // Closing asks about the project that is open; No leaves its file as it was.
+    draw.app.GetWorkSpace()->SetModified(TRUE);
+    log.texts.clear();
+    log.answer = [](const AfxModalRequest&) { return int(IDNO); };
+    draw.Frame()->SendMessage(WM_CLOSE, 0, 0);
+    AfxPumpMessages();
+    EXPECT_TRUE(log.Saw(L"This project file had been changed"));
+    EXPECT_EQ(ReadBytes(root.ProjectFile("Good")), goodBytes);
 }
 
 TEST(EditorProject, YesToTheCloseQuestionWithAFailingSaveSaysSoAndStaysOpen)

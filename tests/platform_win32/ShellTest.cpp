@@ -1,13 +1,20 @@
 // Starting programs without a shell, and folder walks in name order.
+#include "win32/DesktopOpener.h"
 #include "win32/Shell.h"
 #include "win32/System.h"
 
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+
 #include <chrono>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -128,4 +135,123 @@ TEST(Shell, OpenHandsAddressesToTheDesktopOpenerAsOneArgument)
     EXPECT_EQ(SE_ERR_FNF,
               reinterpret_cast<intptr_t>(ShellExecuteW(nullptr, L"open", L"", nullptr, nullptr, 1)));
     Win32SetStartHook(nullptr);
+}
+
+namespace
+{
+// A desktop of the test's own: its folders in the XDG variables, its programs alone on the path.
+struct FakeDesktop
+{
+    TempFolder root;
+    std::map<std::string, std::string> saved;
+    FakeDesktop()
+    {
+        // The system's MIME database stays in reach (file types), its applications do not.
+        const QString mime = QStandardPaths::locate(QStandardPaths::GenericDataLocation, "mime",
+                                                    QStandardPaths::LocateDirectory);
+        for (const char* var : {"PATH", "BROWSER", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME",
+                                "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"})
+        {
+            const char* v = std::getenv(var);
+            saved[var] = v ? v : "";
+            unsetenv(var);
+        }
+        setenv("PATH", (root.path / "bin").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root.path / "config").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (root.path / "etc").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root.path / "home").c_str(), 1);
+        setenv("XDG_DATA_DIRS",
+               ((root.path / "share").string() + ":" + (root.path / "system").string()).c_str(), 1);
+        for (const char* dir : {"bin", "config", "etc", "home/applications", "share/applications", "system"})
+            fs::create_directories(root.path / dir);
+        if (!mime.isEmpty())
+            fs::create_directory_symlink(mime.toStdString(), root.path / "system" / "mime");
+    }
+    ~FakeDesktop()
+    {
+        for (const auto& [var, value] : saved)
+            if (value.empty())
+                unsetenv(var.c_str());
+            else
+                setenv(var.c_str(), value.c_str(), 1);
+    }
+    void Write(const std::string& file, const std::string& text) const
+    {
+        std::ofstream(root.path / file) << text;
+    }
+    void Program(const std::string& name) const
+    {
+        Write("bin/" + name, "#!/bin/sh\n");
+        fs::permissions(root.path / "bin" / name, fs::perms::owner_all);
+    }
+    std::wstring Path(const std::string& file) const { return (root.path / file).wstring(); }
+};
+} // namespace
+
+// The opener of an address follows the desktop's associations: defaults before added ones before
+// the applications' cache, removed ones left out, entries whose program is missing passed over; a
+// browser takes web addresses and files that nothing else opens; with nothing there the shell's open
+// says so and starts nothing.
+TEST(Shell, TheDesktopsOpenerIsFoundByItsAssociationsAndNothingIsSaidAsSuch)
+{
+    FakeDesktop d;
+    for (const char* program : {"mailer", "webber", "viewer", "ircer"})
+        d.Program(program);
+    d.Write("share/applications/ghost.desktop", "[Desktop Entry]\nExec=not-installed %u\n");
+    d.Write("share/applications/mailer.desktop",
+            "[Desktop Entry]\nType=Application\nExec=mailer --compose %u\n");
+    d.Write("share/applications/webber.desktop", "[Desktop Entry]\nExec=env A=1 webber %U --new\n");
+    d.Write("share/applications/viewer.desktop", "[Desktop Entry]\nExec=\"viewer\" %f\n");
+    d.Write("share/applications/ircer.desktop", "[Desktop Entry]\nExec=ircer %u\n");
+    d.Write("share/applications/hidden.desktop", "[Desktop Entry]\nExec=mailer %u\nHidden=true\n");
+    d.Write("config/mimeapps.list",
+            "[Default Applications]\nx-scheme-handler/mailto=ghost.desktop;mailer.desktop;\n"
+            "[Removed Associations]\nx-scheme-handler/irc=ircer.desktop;\n");
+    d.Write("etc/mimeapps.list", "[Added Associations]\nx-scheme-handler/https=webber.desktop;\n");
+    d.Write("share/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=viewer.desktop;\n"
+                                                 "x-scheme-handler/irc=ircer.desktop;\n"
+                                                 "x-scheme-handler/news=hidden.desktop;\n");
+    d.Write("notes.txt", "text");
+    const std::wstring notes = d.Path("notes.txt");
+
+    struct Case
+    {
+        const char* what;
+        std::wstring address;
+        std::vector<std::wstring> command;
+    };
+    const Case cases[] = {
+        {"a default after one not installed",
+         L"mailto:ann@example.com",
+         {L"mailer", L"--compose", L"mailto:ann@example.com"}},
+        {"an added association, env dropped",
+         L"https://example.com/a",
+         {L"webber", L"https://example.com/a", L"--new"}},
+        {"a file by its type", notes, {L"viewer", notes}},
+        {"a file address", L"file://" + notes, {L"viewer", notes}},
+        {"a missing file", d.Path("gone.txt"), {}},
+        {"a removed association", L"irc://example.com", {}},
+        {"a hidden entry", L"news://example.com", {}},
+        {"no association and no browser", L"http://example.com", {}},
+        {"an unknown scheme", L"gopher://example.com", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Win32FindOpener(c.address), c.command) << c.what;
+
+    // Nothing opens it: the shell's open says so and starts nothing.
+    EXPECT_EQ(SE_ERR_NOASSOC, reinterpret_cast<intptr_t>(
+                                  ShellExecuteW(nullptr, L"open", L"gopher://x", nullptr, nullptr, 1)));
+
+    // A browser takes web addresses and files, not mail; the desktop's opener, once installed, is
+    // handed whatever something opens.
+    setenv("BROWSER", "webber", 1);
+    EXPECT_EQ(Win32FindOpener(L"http://example.com"),
+              (std::vector<std::wstring>{L"webber", L"http://example.com"}));
+    EXPECT_EQ(Win32FindOpener(L"gopher://example.com"), std::vector<std::wstring>{});
+    d.Program("xdg-open");
+    const std::wstring opener = d.Path("bin/xdg-open");
+    EXPECT_EQ(Win32FindOpener(L"mailto:ann@example.com"),
+              (std::vector<std::wstring>{opener, L"mailto:ann@example.com"}));
+    EXPECT_EQ(Win32FindOpener(L"irc://example.com"), std::vector<std::wstring>{});
+    EXPECT_EQ(Win32FindMimeHandler(L"text/plain"), d.Path("share/applications/viewer.desktop"));
 }
