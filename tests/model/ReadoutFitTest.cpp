@@ -229,6 +229,8 @@ TEST(ReadoutFit, AReadoutShowsTheWholeValueOrASignNeverCutDigits)
                     EXPECT_LE(t.line.right(), shown.box.right + 1.0) << Describe(inBox);
                     // Where there is room, the whole value, in a smaller font where it must be.
                     if (readout.roomy && width == 300 && decimals <= 3)
+                    {
                         EXPECT_TRUE(whole) << Describe(inBox);
+                    }
                 }
 }

@@ -77,7 +77,9 @@ TEST(FitText, AWholeTextASmallerOneOrASignAndTheReportIsWhatWasPainted)
             break;
         case Start:
             if (c.start)
+            {
                 EXPECT_EQ(fit.strShown, CString(c.start));
+            }
             EXPECT_TRUE(shown.endsWith(QChar(0x2026)) &&
                         QString::fromWCharArray(c.text).startsWith(shown.chopped(1)))
                 << shown.toStdString();
@@ -86,7 +88,9 @@ TEST(FitText, AWholeTextASmallerOneOrASignAndTheReportIsWhatWasPainted)
         const bool whole = c.kind == Own || c.kind == Smaller;
         EXPECT_EQ(fit.bWhole, whole);
         if (whole)
+        {
             EXPECT_EQ(fit.strShown, CString(c.text));
+        }
         if (fit.strShown.IsEmpty())
         {
             EXPECT_TRUE(rec.Texts().empty());
