@@ -3,8 +3,8 @@
 // when the canvas paints, opens the control's property pages and captures the state afterwards, and
 // saves class id, name, creation string and state in the screen file. A shape placed new in design
 // mode shows its design frame: its fill around the control, inset by the frame inset. One read from
-// a file never does: its control covers the whole rectangle, in the editor as in the players. A shape on no window (a toolbox tile) has its control object
-// draw its look straight into the DC.
+// a file never does: its control covers the whole rectangle, in the editor as in the players. A
+// shape on no window (a toolbox tile) has its control object draw its look straight into the DC.
 //
 // Invariants: the control window (GetCtrl) is owned by the shape; a shape that has never created
 // its control keeps value, text and visibility in itself, and no push or read reaches a control.
