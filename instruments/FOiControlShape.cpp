@@ -91,7 +91,12 @@ BOOL CFOiControlShape::IsDesignMode() const
 void CFOiControlShape::Create(CRect& rcPos, CString strCaption)
 {
     if (IsDesignMode())
+    {
         m_bDesignFrame = TRUE;
+        // A shape made by its runtime class (a toolbox item) has no inset of its own yet.
+        if (m_nFrameInset == 0)
+            m_nFrameInset = kDesignFrameInset;
+    }
     CFOWndControlShape::Create(rcPos, strCaption);
 }
 
@@ -171,14 +176,8 @@ BOOL CFOiControlShape::CreateControlWnd(CWnd* pParentWnd, BOOL bDisable)
     SysFreeString(create);
     if (!made)
         return FALSE;
-    // In design mode a shape read from a file shows its frame, in its fill colour, as a new one
-    // does: what was set on its pages is seen again after the screen is reopened.
-    if (IsDesignMode())
-    {
-        m_bDesignFrame = TRUE;
-        if (m_nFrameInset == 0)
-            m_nFrameInset = kDesignFrameInset;
-    }
+    // Only a shape placed new in design mode (Create) has the design frame; one read from a file
+    // has none, so its control covers the whole rectangle, the face the players show.
     if (bDisable)
         ctrl->EnableWindow(FALSE);
     if (!CFODrawShape::IsVisible())

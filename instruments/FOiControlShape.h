@@ -1,10 +1,10 @@
 // CFOiControlShape: a shape that hosts an instrument control as a child window of the canvas over
 // its rectangle. It creates the control by class id from the saved state, keeps the window placed
 // when the canvas paints, opens the control's property pages and captures the state afterwards, and
-// saves class id, name, creation string and state in the screen file. In design mode a shape whose
-// control is made (a new one, or one read from a file) shows its design frame: its fill around the
-// control, inset by the frame inset. A shape on no window (a toolbox tile) has its control object
-// draw its look straight into the DC.
+// saves class id, name, creation string and state in the screen file. A shape placed new in design
+// mode shows its design frame: its fill around the control, inset by the frame inset. One read from
+// a file never does: its control covers the whole rectangle, in the editor as in the players. A
+// shape on no window (a toolbox tile) has its control object draw its look straight into the DC.
 //
 // Invariants: the control window (GetCtrl) is owned by the shape; a shape that has never created
 // its control keeps value, text and visibility in itself, and no push or read reaches a control.

@@ -3,6 +3,7 @@
 #include "figkit/FOOwnReach.h"
 #include "figkit/FOPMeterScale.h"
 #include "mfc/Archive.h"
+#include "mfc/FitText.h"
 #include "mfc/NumberText.h"
 #include "mfc/SysColor.h"
 
@@ -354,9 +355,9 @@ void CExtMeterShape::DrawMeterValue(CDC* pDC)
 {
     CFont* oldFont = pDC->SelectObject(&m_fontValue);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    const UINT oldAlign = pDC->SetTextAlign(TA_CENTER | TA_BASELINE);
-    pDC->TextOut(m_nValueCenter, m_nValueBaseline, AfxFormatNumber(m_dValue, m_nValueDecimals));
-    pDC->SetTextAlign(oldAlign);
+    // Inside the frame's bevel, centred on it: the whole value, smaller where it must be, or "###".
+    const CRect inside(m_rectValue.left + 1, m_rectValue.top, m_rectValue.right - 1, m_rectValue.bottom);
+    AfxDrawFitText(pDC, AfxFormatNumber(m_dValue, m_nValueDecimals), inside, DT_CENTER, m_nValueBaseline);
     pDC->SetBkMode(oldMode);
     pDC->SelectObject(oldFont);
 }

@@ -1,6 +1,7 @@
 #include "model/MyPieProgressShape.h"
 
 #include "mfc/Dc.h"
+#include "mfc/FitText.h"
 
 #include <algorithm>
 #include <climits>
@@ -93,8 +94,7 @@ void CMyPieProgressShape::DrawPie(CDC* pDC)
     const double sweep = percent / 100.0 * 360;
     CString text;
     text.Format(L"%d%%", percent);
-    CRect rc = r;
-    pDC->DrawText(text, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    AfxDrawFitText(pDC, text, r, DT_CENTER | DT_VCENTER);
     if (sweep == 0)
         return;
     // The wedge in the shape's line pen and pattern colour.

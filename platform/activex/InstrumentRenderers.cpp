@@ -1,6 +1,7 @@
 #include "activex/InstrumentRenderers.h"
 
 #include "mfc/Dc.h"
+#include "mfc/FitText.h"
 #include "mfc/NumberText.h"
 
 #include <QPainter>
@@ -30,16 +31,22 @@ double Fraction(const CInstrumentControl& c)
     return std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0;
 }
 
-// A pixel size at which the text fits the box, at most nMax.
-void FitFont(QPainter& p, const QString& text, const QRectF& box, int nMax)
+// A text written into a box by the read-outs' rule (the whole text at most nPixels high, smaller
+// where it must be, else a sign that it does not fit), in the colour given.
+void FitTextIn(QPainter& p, const CString& text, const QRectF& box, int nPixels, COLORREF cr, UINT nFormat)
 {
+    p.save();
     QFont f = p.font();
-    const int px = std::max(6, std::min(nMax, int(box.height())));
-    f.setPixelSize(px);
-    const qreal width = QFontMetricsF(f).horizontalAdvance(text);
-    if (width > box.width() && width > 0)
-        f.setPixelSize(std::max(6, int(px * box.width() / width)));
+    f.setPixelSize(std::max(1, nPixels));
     p.setFont(f);
+    CDC dc(&p);
+    dc.SetTextColor(cr);
+    dc.SetBkMode(TRANSPARENT);
+    const CRect inside(int(std::ceil(box.left())), int(std::ceil(box.top())), int(std::floor(box.right())),
+                       int(std::floor(box.bottom())));
+    AfxDrawFitText(&dc, text, inside, nFormat);
+    dc.Detach();
+    p.restore();
 }
 
 // The caption along the bottom edge; returns the rectangle left above it.
@@ -48,11 +55,8 @@ QRectF DrawCaption(QPainter& p, QRectF r, const CInstrumentSettings& s)
     if (s.strCaption.IsEmpty() || r.height() < 24)
         return r;
     const qreal h = std::min<qreal>(16, r.height() / 4);
-    QFont f = p.font();
-    f.setPixelSize(std::max(8, int(h - 3)));
-    p.setFont(f);
-    p.setPen(ToQ(s.crFore));
-    p.drawText(QRectF(r.left(), r.bottom() - h, r.width(), h), Qt::AlignCenter, ToQ(s.strCaption));
+    FitTextIn(p, s.strCaption, QRectF(r.left(), r.bottom() - h, r.width(), h), std::max(8, int(h - 3)),
+              s.crFore, DT_CENTER | DT_VCENTER);
     return QRectF(r.left(), r.top(), r.width(), r.height() - h);
 }
 
@@ -242,9 +246,16 @@ void DrawDigits(QPainter& p, QRectF r, const CInstrumentControl& c)
     const CInstrumentSettings& s = c.Settings();
     p.fillRect(r, ToQ(s.crBack));
     r = DrawCaption(p, r.adjusted(2, 2, -2, -2), s);
-    const QString text = ToQ(InstrumentReading(c));
+    const CString reading = InstrumentReading(c);
+    const QString text = ToQ(reading);
     const int cells = std::max<int>(s.nCount, int(text.size()));
     const qreal cw = r.width() / cells;
+    // Cells too narrow to read: the reading as a text box writes it, whole or "###".
+    if (cw < AFX_FIT_TEXT_FLOOR / 2.0)
+    {
+        FitTextIn(p, reading, r, std::max(8, int(r.height() * 0.7)), s.crActive, DT_RIGHT | DT_VCENTER);
+        return;
+    }
     const QColor on = ToQ(s.crActive);
     const QColor off = on.darker(400);
     QFont f = p.font();
@@ -271,10 +282,8 @@ void DrawTextBox(QPainter& p, QRectF r, const CInstrumentControl& c)
     p.setBrush(ToQ(s.crBack));
     p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
     r = DrawCaption(p, r.adjusted(3, 2, -3, -2), s);
-    const QString reading = ToQ(InstrumentReading(c));
-    FitFont(p, reading, r, std::clamp(int(r.height() * 0.6), 8, 28));
-    p.setPen(ToQ(s.crFore));
-    p.drawText(r, Qt::AlignVCenter | Qt::AlignRight, reading);
+    FitTextIn(p, InstrumentReading(c), r, std::min(int(r.height()), std::clamp(int(r.height() * 0.6), 8, 28)),
+              s.crFore, DT_RIGHT | DT_VCENTER);
 }
 
 void DrawPlot(QPainter& p, QRectF r, const CInstrumentControl& c)
@@ -312,10 +321,8 @@ void DrawPanel(QPainter& p, QRectF r, const CInstrumentControl& c)
         p.drawLine(b.bottomLeft(), b.bottomRight());
         p.drawLine(b.topRight(), b.bottomRight());
     }
-    const QString caption = ToQ(s.strCaption.IsEmpty() ? CString(c.Info().lpszName) : s.strCaption);
-    FitFont(p, caption, r.adjusted(4, 0, -4, 0), std::clamp(int(r.height() / 4), 8, 16));
-    p.setPen(ToQ(s.crFore));
-    p.drawText(r, Qt::AlignCenter, caption);
+    FitTextIn(p, s.strCaption.IsEmpty() ? CString(c.Info().lpszName) : s.strCaption, r.adjusted(4, 0, -4, 0),
+              std::clamp(int(r.height() / 4), 8, 16), s.crFore, DT_CENTER | DT_VCENTER);
 }
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "mfc/Archive.h"
 #include "mfc/Dc.h"
 #include "mfc/File.h"
+#include "mfc/FitText.h"
 #include "mfc/OpenedFile.h"
 
 #include <QPainter>
@@ -918,7 +919,10 @@ void CFODrawShape::DrawCaptionText(CDC* pDC, const CRect& rc, const CString& tex
             pDC->DrawText(text, &box, horz | wrap | DT_NOPREFIX);
         }
         else
-            pDC->DrawText(text, &box, GetTextAlignFlags() | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+        {
+            // On one line: the whole value, smaller where it must be, or a sign that it does not fit.
+            AfxDrawFitText(pDC, text, box, GetTextAlignFlags());
+        }
         // Nothing reaches past the shape now; a text that did before was covered by the redraw
         // that brought this one.
         m_rcTextSpill.SetRectEmpty();

@@ -6,6 +6,7 @@
 #include "figkit/FOPMeterScale.h"
 #include "mfc/Archive.h"
 #include "mfc/Dc.h"
+#include "mfc/FitText.h"
 #include "mfc/NumberText.h"
 
 #include <algorithm>
@@ -221,7 +222,9 @@ void CFOPIndicatorNumber::Draw(CDC* pDC, const CFOPMeterScale* pScale)
     pDC->Draw3dRect(&box, gfxData.m_crBtnShadow, gfxData.m_crBtnHilite);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     const COLORREF oldText = pDC->SetTextColor(m_crText);
-    pDC->DrawText(FormatValue(), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // Inside its bevel: the whole value, smaller where it must be, or "###".
+    box.DeflateRect(1, 1);
+    AfxDrawFitText(pDC, FormatValue(), box, DT_CENTER | DT_VCENTER);
     pDC->SetTextColor(oldText);
     pDC->SetBkMode(oldMode);
 }

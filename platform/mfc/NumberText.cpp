@@ -38,13 +38,28 @@ BOOL OutsidePlain(double dValue, CString& rText, BOOL bSmallPlain = FALSE)
 }
 
 // Fixed notation with nDecimals after the point, trailing zeros trimmed down to nKeep of them; a
-// value that rounds to zero carries no sign.
+// value that rounds to zero carries no sign. Decimals past the shortest text that reads back as the
+// same double are zeros: the double holds no more digits, and its exact binary expansion there
+// (999999999999999.875 for 999999999999999.9) would show digits that nobody gave it.
 CString Fixed(double dValue, int nDecimals, int nKeep)
 {
-    // Below 1e15 with at most 20 decimals: well inside the buffer.
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, dValue, std::chars_format::fixed, nDecimals);
-    std::string s(buf, r.ptr);
+    // The shortest text of a value below 1e15 down to the smallest denormal: under 400 characters.
+    char buf[512];
+    const auto shortest = std::to_chars(buf, buf + sizeof buf, dValue, std::chars_format::fixed);
+    std::string s(buf, shortest.ptr);
+    const size_t dot = s.find('.');
+    const int shortestDecimals = dot == std::string::npos ? 0 : int(s.size() - dot - 1);
+    if (shortest.ec == std::errc() && shortestDecimals <= nDecimals)
+    {
+        if (nDecimals > 0)
+            s += (dot == std::string::npos ? "." : "") +
+                 std::string(size_t(nDecimals - shortestDecimals), '0');
+    }
+    else
+    {
+        const auto r = std::to_chars(buf, buf + sizeof buf, dValue, std::chars_format::fixed, nDecimals);
+        s.assign(buf, r.ptr);
+    }
     const size_t point = s.find('.');
     if (point != std::string::npos)
     {

@@ -12,7 +12,9 @@
 CString AfxFormatNumber(double dValue);
 // With a count of decimals that a designer chose (clamped to 0 to 20): exactly that many after the
 // point, rounded, below 1e15 however small the value ("0.000" for 2e-15 with three, never "-0.000");
-// from 1e15 on, and for the words, as above.
+// decimals past the shortest text that reads back as the same double are zeros (0.1 with twenty:
+// "0.10000000000000000000", not its binary expansion "0.10000000000000000555"); from 1e15 on, and
+// for the words, as above.
 CString AfxFormatNumber(double dValue, int nDecimals);
 // An integer with every digit, at any size.
 CString AfxFormatInteger(LONGLONG nValue);

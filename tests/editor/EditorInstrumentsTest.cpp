@@ -239,12 +239,18 @@ TEST(EditorInstruments, AnInstrumentFromItsPageIsSetOnItsPagesAndSavedWithTheScr
     EXPECT_EQ(SettingsOf(placed[0]).strCaption, CString(L"Reactor"));
     EXPECT_EQ(SettingsOf(placed[0]).dMax, 450);
     EXPECT_EQ(SettingsOf(placed[0]).crBack, COLORREF(0x403020));
-    // The fill came back and shows again in the frame around the control.
+    // The fill came back; read from the file the shape has no design frame: its control covers the
+    // whole rectangle, the face the player shows (InstrumentsRun checks the player's).
     EXPECT_EQ(placed[0]->GetBkColor(), COLORREF(0x2080C0));
-    EXPECT_TRUE(placed[0]->IsDesignFrame());
+    EXPECT_FALSE(placed[0]->IsDesignFrame());
+    view->GetClientWidget()->repaint();
+    AfxPumpMessages();
+    CRect control;
+    placed[0]->GetCtrl()->GetWindowRect(&control);
+    view->ScreenToClient(&control);
+    EXPECT_EQ(control, view->CanvasToClient(placed[0]->GetDrawRect(), FALSE));
     const QRgb reopened = frameColour(view, placed[0]);
-    EXPECT_NEAR(qRed(reopened), 0xC0, 8);
-    EXPECT_NEAR(qBlue(reopened), 0x20, 8);
+    EXPECT_GT(std::abs(qRed(reopened) - 0xC0) + std::abs(qBlue(reopened) - 0x20), 24);
     EXPECT_TRUE(log.texts.empty());
 
     // The player's half of the test takes the screen from here.

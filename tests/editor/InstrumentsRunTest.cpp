@@ -57,6 +57,7 @@ TEST(InstrumentsRun, AnInstrumentSetInTheEditorShowsInThePlayerAsSet)
     CRect placed;
     gauge->GetCtrl()->GetWindowRect(&placed);
     canvas->ScreenToClient(&placed);
-    EXPECT_GT(placed.Width(), 100);
+    // The whole rectangle, as in the editor once the screen was reopened there.
+    EXPECT_EQ(placed, canvas->CanvasToClient(gauge->GetDrawRect(), FALSE));
     EXPECT_NE(shot.pixelColor(placed.CenterPoint().x - 30, placed.CenterPoint().y + 20), QColor(Qt::white));
 }

@@ -102,9 +102,10 @@ TEST_F(InstrumentScreen, EveryInstrumentTypeSavesLoadsAndCreatesItsControl)
         EXPECT_EQ(shape->GetRuntimeClass(), rows[i].pShapeClass);
         EXPECT_EQ(shape->GetType(), rows[i].nType);
         EXPECT_EQ(shape->GetCtrlName(), CString(rows[i].lpszCtrlName));
-        // Read back onto a canvas in design mode, it shows its design frame (its fill) as it did.
-        EXPECT_TRUE(shape->IsDesignFrame());
-        EXPECT_EQ(shape->GetFrameInset(), CFOiControlShape::kDesignFrameInset);
+        // Read back, even onto a canvas in design mode, it has no design frame: its control covers
+        // the whole rectangle, as in the players.
+        EXPECT_FALSE(shape->IsDesignFrame());
+        EXPECT_EQ(shape->GetFrameInset(), 0);
         // The canvas made the control when the model went onto it; a second one is refused.
         ASSERT_TRUE(shape->HasControl());
         EXPECT_EQ(UINT(shape->GetCtrl()->GetDlgCtrlID()), shape->GetCtrlID());
@@ -122,8 +123,8 @@ TEST_F(InstrumentScreen, EveryInstrumentTypeSavesLoadsAndCreatesItsControl)
     const QImage image = canvas.GetClientWidget()->grab().toImage();
     ASSERT_FALSE(image.isNull());
     image.save(QStringLiteral(QYR_TEST_OUTPUT "/instruments-screen.png"));
-    // Each control covers its shape inside the design frame: the gauge (fourth row, first column)
-    // paints its face there.
+    // Each control covers its whole shape: the gauge (fourth row, first column) paints its face
+    // there.
     const CRect gauge = shapes[9]->GetDrawRect();
     EXPECT_NE(image.pixelColor(gauge.CenterPoint().x - 20, gauge.CenterPoint().y + 10), QColor(Qt::white));
     for (CFOiControlShape* shape : shapes)
@@ -131,9 +132,7 @@ TEST_F(InstrumentScreen, EveryInstrumentTypeSavesLoadsAndCreatesItsControl)
         CRect placed;
         shape->GetCtrl()->GetWindowRect(&placed);
         canvas.ScreenToClient(&placed);
-        CRect inside = shape->GetDrawRect();
-        inside.DeflateRect(CFOiControlShape::kDesignFrameInset, CFOiControlShape::kDesignFrameInset);
-        EXPECT_EQ(placed, inside) << shape->GetRuntimeClass()->m_lpszClassName;
+        EXPECT_EQ(placed, shape->GetDrawRect()) << shape->GetRuntimeClass()->m_lpszClassName;
     }
 }
 

@@ -121,6 +121,16 @@ TEST(NumberText, ADesignersDecimalsHoldAtEverySizeBelowTheTop)
         {std::nan(""), 2, L"NaN"},
         {12.4, -4, L"12"},
         {0.125, 40, L"0.12500000000000000000"},
+        // Past the digits a double holds, zeros: not its binary expansion (0.1000000000000000055...,
+        // 999999999999999.875), which shows digits nobody gave it.
+        {0.1, 20, L"0.10000000000000000000"},
+        {999999999999999.9, 3, L"999999999999999.900"},
+        {999999999999999.9, 1, L"999999999999999.9"},
+        {-1e14, 20, L"-100000000000000.00000000000000000000"},
+        {1e14, 0, L"100000000000000"},
+        // Fewer decimals than that: the double itself rounded (2.675 is held as 2.67499999...).
+        {2.675, 2, L"2.67"},
+        {0.000123456789, 5, L"0.00012"},
     };
     for (const auto& c : cases)
     {

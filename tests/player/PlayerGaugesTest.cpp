@@ -129,25 +129,23 @@ TEST(PlayerGauges, TheDialMeterShowsTheScaleTheEditorDraws)
     }
 }
 
-// Every instrument's control draws in the editor as it does in the player, at the same size: the
-// editor only adds the design frame around it (the shape's fill, the control inset by the frame's
-// width). The editor's screen has each shape that much larger than the player's.
+// Every instrument read from a screen file draws in the editor as it does in the player: no design
+// frame in the editor, the control on the whole rectangle in both, at the same size.
 TEST(PlayerGauges, EveryInstrumentDrawsInTheEditorAsInThePlayer)
 {
     int count = 0;
     const INSTRUMENT_SHAPE_ROW* rows = InstrumentShapeRows(&count);
     ASSERT_EQ(count, 63);
-    const int inset = CFOiControlShape::kDesignFrameInset;
     // The control's rectangle of each instrument, nine to a row.
     const auto controlRect = [](int i) { return CRect(14 + (i % 9) * 70, 14 + (i / 9) * 56, 0, 0); };
-    const auto writeScreen = [&](const QString& path, int grow)
+    const auto writeScreen = [&](const QString& path)
     {
         CXVKDataModel model;
         model.SetDesignMode(TRUE);
         for (int i = 0; i < count; ++i)
         {
             const CPoint at = controlRect(i).TopLeft();
-            CRect rc(at.x - grow, at.y - grow, at.x + 50 + grow, at.y + 36 + grow);
+            CRect rc(at.x, at.y, at.x + 50, at.y + 36);
             CFODrawShape* shape = model.DoCreateShapeByType(rows[i].nType, rc, CString());
             ASSERT_NE(shape, nullptr);
             model.InsertShape(shape);
@@ -160,9 +158,8 @@ TEST(PlayerGauges, EveryInstrumentDrawsInTheEditorAsInThePlayer)
     RunningDemo demo(
         [&](const InstallRoot& root)
         {
-            edited = root.root + "/Demo/demo/XdgFiles/InstrumentsEdited.xdg";
-            writeScreen(edited, inset);
-            writeScreen(root.root + "/Demo/demo/XdgFiles/Instruments.xdg", 0);
+            edited = root.root + "/Demo/demo/XdgFiles/Instruments.xdg";
+            writeScreen(edited);
         });
     ASSERT_NE(demo.view, nullptr);
     ASSERT_TRUE(demo.view->SwitchScreen(L"Instruments.xdg"));
@@ -177,13 +174,11 @@ TEST(PlayerGauges, EveryInstrumentDrawsInTheEditorAsInThePlayer)
     canvas.SetDesignMode(TRUE);
     canvas.ShowWindow(SW_SHOW);
 
-    const auto controlLook = [](auto* view, CFODrawShape* shape, int deflate)
+    const auto controlLook = [](auto* view, CFODrawShape* shape)
     {
         AfxPumpMessages();
         const QImage image = view->GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        CRect rc = shape->GetDrawRect();
-        rc.DeflateRect(deflate, deflate);
-        const CRect r = view->CanvasToClient(rc, FALSE);
+        const CRect r = view->CanvasToClient(shape->GetDrawRect(), FALSE);
         return image.copy(r.left, r.top, r.Width(), r.Height());
     };
     const QString shots = QDir::current().absoluteFilePath("instrument-shots");
@@ -196,7 +191,12 @@ TEST(PlayerGauges, EveryInstrumentDrawsInTheEditorAsInThePlayer)
         ASSERT_NE(drawn, nullptr);
         ASSERT_NE(shown, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return drawn->HasControl() && shown->HasControl(); }));
-        EXPECT_TRUE(drawn->IsDesignFrame());
+        EXPECT_FALSE(drawn->IsDesignFrame());
+        CRect inEditorRect, inPlayerRect;
+        drawn->GetCtrl()->GetWindowRect(&inEditorRect);
+        shown->GetCtrl()->GetWindowRect(&inPlayerRect);
+        EXPECT_EQ(inEditorRect.Size(), inPlayerRect.Size());
+        EXPECT_EQ(inEditorRect.Size(), drawn->GetDrawRect().Size());
         QImage inEditor, inPlayer;
         // A clock's digits run with the time (the SMPTE one by frames), so the two pictures agree
         // on its face and its digit cells only.
@@ -205,8 +205,8 @@ TEST(PlayerGauges, EveryInstrumentDrawsInTheEditorAsInThePlayer)
         const bool alike = PumpUntil(
             [&]
             {
-                inEditor = controlLook(&canvas, drawn, inset);
-                inPlayer = controlLook(demo.view->GetCanvas(), shown, 0);
+                inEditor = controlLook(&canvas, drawn);
+                inPlayer = controlLook(demo.view->GetCanvas(), shown);
                 return DifferingShare(inEditor, inPlayer) < limit;
             },
             3000);
