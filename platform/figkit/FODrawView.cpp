@@ -237,6 +237,13 @@ void CFODrawView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         CFOPCanvasCore::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     }
+    // Delete and Cut are greyed while no selected shape may go, so routing would drop them
+    // silently: the key says why instead.
+    if ((nID == ID_EDIT_CLEAR || nID == ID_EDIT_CUT) && GetSelectCount() > 0 && !CanDeleteSelection())
+    {
+        TellKeptFromDeletion(GetSelectCount());
+        return;
+    }
     // The view's own command handlers (and its document's), as the Edit menu reaches them.
     SendMessage(WM_COMMAND, nID, 0);
 }

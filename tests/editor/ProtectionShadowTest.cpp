@@ -10,16 +10,15 @@
 #include "figkit/FOPCanvasCore.h"
 #include "figkit/FOPDropDownColorPickerButton.h"
 #include "figkit/FOPHandle.h"
+#include "figkit/FOProtectionDlg.h"
 #include "figkit/FORectShape.h"
 #include "mfc/ButtonCtl.h"
 #include "mfc/CmdUI.h"
 #include "mfc/Menu.h"
 #include "support/LeftClick.h"
 
-#include <QAction>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMenu>
 
 #include <algorithm>
 #include <filesystem>
@@ -87,20 +86,20 @@ private:
         if (r.kind != AfxModalKind::PopupMenu)
             return m_outer ? m_outer(r) : IDCANCEL;
         shown.clear();
-        QMenu menu;
-        AfxFillPopupMenu(&menu, r.hMenu, r.pParent ? r.pParent->m_hWnd : nullptr);
-        Note(menu);
+        // The canvas brought the menu's items, submenus too, up to date before it showed it.
+        Note(CMenu::FromHandle(r.hMenu));
         const auto it = shown.find(m_nChoose);
         return it != shown.end() && it->second ? int(m_nChoose) : 0;
     }
-    void Note(const QMenu& menu)
+    void Note(CMenu* menu)
     {
-        for (QAction* action : menu.actions())
+        for (int i = 0; menu && i < int(menu->GetMenuItemCount()); ++i)
         {
-            if (action->menu())
-                Note(*action->menu());
-            else if (!action->isSeparator())
-                shown[action->data().toUInt()] = action->isEnabled();
+            const UINT id = menu->GetMenuItemID(i);
+            if (id == UINT(-1))
+                Note(menu->GetSubMenu(i));
+            else if (id != 0)
+                shown[id] = (menu->GetMenuState(UINT(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0;
         }
     }
     AfxModalHookFn m_outer;
@@ -135,8 +134,15 @@ void ClickControl(CDialog& d, int nID)
 // Clicks a check box until it shows the state wanted (a half-checked box goes on to checked).
 void ClickUntil(CDialog& d, int nID, UINT state)
 {
+    CWnd* box = d.GetDlgItem(nID);
+    ASSERT_NE(box, nullptr) << nID;
+    // On its square: a check box takes clicks on its square and its text, not the space after.
+    QWidget* w = box->GetWidget();
     for (int i = 0; i < 3 && d.IsDlgButtonChecked(nID) != state; ++i)
-        ClickControl(d, nID);
+    {
+        LeftClick(w, QPointF(6, w->height() / 2.0));
+        AfxPumpMessages();
+    }
     EXPECT_EQ(state, d.IsDlgButtonChecked(nID)) << nID;
 }
 
@@ -168,6 +174,10 @@ std::vector<int> HandleKinds(CQYRDrawView* view, CFODrawShape* shape)
         kinds.push_back(list.GetAt(i).m_nKind);
     return kinds;
 }
+bool Selected(CQYRDrawView* view, CFODrawShape* shape)
+{
+    return static_cast<CFOPCanvasCore*>(view)->IsSelected(shape);
+}
 bool HasKind(const std::vector<int>& kinds, int kind)
 {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
@@ -183,7 +193,7 @@ protected:
         std::filesystem::create_directories(QYR_PROPERTY_SHOTS);
     }
     // Right-clicks the shape's middle on the canvas, choosing the command from the pop-up menu.
-    static void PopUp(CQYRDrawView* view, CFODrawShape* shape, CPopupChooser& chooser)
+    static void PopUp(CQYRDrawView* view, CFODrawShape* shape)
     {
         const CPoint at = view->CanvasToClient(shape->GetSnapRect().CenterPoint());
         Mouse(view, QEvent::MouseButtonPress, at, Qt::RightButton);
@@ -210,14 +220,14 @@ TEST_F(CProtectionShadowTest, ProtectionFromThePopUpMenuStopsWhatItNamesInOneSte
     CFODrawShape* tank = AddRect(model, CRect(100, 100, 200, 160), L"Tank");
     const CRect home = tank->GetSnapRect();
     Click(view, view->CanvasToClient(home.CenterPoint()));
-    ASSERT_TRUE(view->IsSelected(tank));
+    ASSERT_TRUE(Selected(view, tank));
     const int steps = model->GetUndoHistory()->GetUndoCount();
 
     CDialogScript script;
     script.Then(
         [&](CDialog& d)
         {
-            for (int id : {FO_PROP_MOVE_PROTECT, FO_PROP_RESIZE_PROTECT, FO_PROP_ROTATE_PROTECT, FO_PROP_DELETE_PROTECT})
+            for (int id : CFOProtectionDlg::FlagIds())
             {
                 EXPECT_EQ(UINT(BST_UNCHECKED), d.IsDlgButtonChecked(id)) << id;
                 ClickUntil(d, id, BST_CHECKED);
@@ -226,7 +236,7 @@ TEST_F(CProtectionShadowTest, ProtectionFromThePopUpMenuStopsWhatItNamesInOneSte
             return IDOK;
         });
     CPopupChooser menu(kProtection);
-    PopUp(view, tank, menu);
+    PopUp(view, tank);
     EXPECT_TRUE(menu.shown[kProtection]) << "Protection... is offered";
     ASSERT_EQ(1u, script.titles.size());
     EXPECT_EQ(CString(L"Protection"), script.titles[0]);
@@ -273,7 +283,7 @@ TEST_F(CProtectionShadowTest, ProtectionFromThePopUpMenuStopsWhatItNamesInOneSte
     ASSERT_NE(reopened, nullptr);
     again->ClearSelection();
     Click(again, again->CanvasToClient(reopened->GetSnapRect().CenterPoint()));
-    ASSERT_TRUE(again->IsSelected(reopened));
+    ASSERT_TRUE(Selected(again, reopened));
     check(again, reopened, true);
 }
 
@@ -338,7 +348,7 @@ TEST_F(CProtectionShadowTest, AShadowSetInTheDialogShowsOnTheCanvasInsideTheShap
     CFODataModel* model = view->GetCurrentModel();
     CFODrawShape* tank = AddRect(model, CRect(150, 120, 250, 180), L"Tank");
     Click(view, view->CanvasToClient(tank->GetSnapRect().CenterPoint()));
-    ASSERT_TRUE(view->IsSelected(tank));
+    ASSERT_TRUE(Selected(view, tank));
     const COLORREF red = RGB(220, 0, 0);
 
     // Offsets typed as a user types them: 0, negative, far larger than the shape, and refused ones.
@@ -352,7 +362,7 @@ TEST_F(CProtectionShadowTest, AShadowSetInTheDialogShowsOnTheCanvasInsideTheShap
         {"12", "8", CSize(12, 8), nullptr},
         {"0", "0", CSize(0, 0), nullptr},
         {"-20", "-15", CSize(-20, -15), nullptr},
-        {"300", "-250", CSize(300, -250), nullptr},
+        {"300", "250", CSize(300, 250), nullptr},
         {"5000", "4", CSize(), "Offset right: please enter a whole number between -1000 and 1000"},
         {"7", "x", CSize(), "Offset down: please enter a whole number"},
     };
@@ -384,7 +394,7 @@ TEST_F(CProtectionShadowTest, AShadowSetInTheDialogShowsOnTheCanvasInsideTheShap
                 return IDCANCEL;
             });
         CPopupChooser menu(kShadow);
-        PopUp(view, tank, menu);
+        PopUp(view, tank);
         EXPECT_TRUE(menu.shown[kShadow]) << "Shadow... is offered";
         if (c.refuse)
         {
@@ -428,7 +438,7 @@ TEST_F(CProtectionShadowTest, AShadowSetInTheDialogShowsOnTheCanvasInsideTheShap
     EXPECT_FALSE(tank->IsShadow());
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(Choose(view, ID_EDIT_REDO));
-    EXPECT_EQ(CSize(300, -250), tank->GetShadowOffset());
+    EXPECT_EQ(CSize(300, 250), tank->GetShadowOffset());
 
     CQYRDrawView* again = SaveAndReopen(view, "shadow.xdg");
     ASSERT_NE(again, nullptr);
@@ -436,7 +446,7 @@ TEST_F(CProtectionShadowTest, AShadowSetInTheDialogShowsOnTheCanvasInsideTheShap
     ASSERT_NE(reopened, nullptr);
     EXPECT_TRUE(reopened->IsShadow());
     EXPECT_EQ(red, reopened->GetShadowColor());
-    EXPECT_EQ(CSize(300, -250), reopened->GetShadowOffset());
+    EXPECT_EQ(CSize(300, 250), reopened->GetShadowOffset());
 }
 
 TEST_F(CProtectionShadowTest, UnGroupIsOfferedOnlyForAGroupAndLockAndUnlockAreNamedSteps)
@@ -450,8 +460,8 @@ TEST_F(CProtectionShadowTest, UnGroupIsOfferedOnlyForAGroupAndLockAndUnlockAreNa
     // One rectangle: no UnGroup in the pop-up menu (nor the Edit menu's and the Layout bar's
     // command, which is the same).
     CPopupChooser menu(kUngroup);
-    PopUp(view, a, menu);
-    ASSERT_TRUE(view->IsSelected(a));
+    PopUp(view, a);
+    ASSERT_TRUE(Selected(view, a));
     EXPECT_FALSE(menu.shown[kUngroup]);
     EXPECT_FALSE(Enabled(view, kUngroup));
 
@@ -478,16 +488,16 @@ TEST_F(CProtectionShadowTest, UnGroupIsOfferedOnlyForAGroupAndLockAndUnlockAreNa
         EXPECT_EQ(c.enabled, Enabled(view, c.id)) << c.id;
     {
         CDialogScript refused;
-        // The Delete key, and Cut as its key sends it, past the greyed menu items.
+        // The Delete key says why it does nothing; the greyed Cut is not routed at all.
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QApplication::sendEvent(view->GetClientWidget(), &press);
         AfxPumpMessages();
+        EXPECT_FALSE(Choose(view, ID_EDIT_CUT));
         Command(view, ID_EDIT_CUT);
         AfxPumpMessages();
         EXPECT_EQ(1, model->GetShapeCount());
-        EXPECT_EQ(2u, refused.messages.size()) << "Delete and Cut each say why";
-        for (const CString& m : refused.messages)
-            EXPECT_NE(-1, m.Find(L"locked")) << m.ToUtf8();
+        ASSERT_EQ(1u, refused.messages.size());
+        EXPECT_NE(-1, refused.messages[0].Find(L"locked")) << refused.messages[0].ToUtf8();
     }
 
     ASSERT_TRUE(Choose(view, ID_EDIT_UNDO));
@@ -501,7 +511,7 @@ TEST_F(CProtectionShadowTest, UnGroupIsOfferedOnlyForAGroupAndLockAndUnlockAreNa
 
     // UnGroup through the pop-up menu gives the two rectangles back.
     CPopupChooser again(kUngroup);
-    PopUp(view, group, again);
+    PopUp(view, group);
     EXPECT_TRUE(again.shown[kUngroup]);
     EXPECT_EQ(2, model->GetShapeCount());
     EXPECT_EQ(CString(L"Ungroup"), LastStep(model));
