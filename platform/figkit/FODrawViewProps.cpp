@@ -114,8 +114,9 @@ void CFODrawView::OnFOPPositionProp()
     const BOOL sized = dlg.m_rcShape.Size() != before.Size();
     if (shape->IsLock() || (moved && shape->IsMoveProtect()) || (sized && shape->IsResizeProtect()))
     {
-        AfxMessageBox(shape->IsLock() ? L"The shape is locked: unlock it to change its position or size."
-                                      : L"The shape is protected from this change (Properties, Protection...).",
+        AfxMessageBox(shape->IsLock()
+                          ? L"The shape is locked: unlock it to change its position or size."
+                          : L"The shape is protected from this change (Properties, Protection...).",
                       MB_OK | MB_ICONINFORMATION);
         return;
     }

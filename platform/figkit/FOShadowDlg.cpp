@@ -62,7 +62,8 @@ BOOL CFOShadowDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return CDialog::OnCommand(wParam, lParam);
 }
 
-BOOL CFOShadowDlg::ReadOffset(int nId, const CString& strName, const CString& strLoaded, int& nValue, BOOL& bSet)
+BOOL CFOShadowDlg::ReadOffset(int nId, const CString& strName, const CString& strLoaded, int& nValue,
+                              BOOL& bSet)
 {
     CString text;
     GetDlgItemText(nId, text);
@@ -77,7 +78,8 @@ BOOL CFOShadowDlg::ReadOffset(int nId, const CString& strName, const CString& st
     if (text.IsEmpty() || !end || *end != L'\0' || v < -reach || v > reach)
     {
         CString msg;
-        msg.Format(L"%s: please enter a whole number between %ld and %ld.", strName.GetString(), -reach, reach);
+        msg.Format(L"%s: please enter a whole number between %ld and %ld.", strName.GetString(), -reach,
+                   reach);
         AfxMessageBox(msg, MB_ICONEXCLAMATION);
         if (CWnd* box = GetDlgItem(nId))
             box->SetFocus();

@@ -232,7 +232,8 @@ TEST_F(CProtectionShadowTest, ProtectionFromThePopUpMenuStopsWhatItNamesInOneSte
                 EXPECT_EQ(UINT(BST_UNCHECKED), d.IsDlgButtonChecked(id)) << id;
                 ClickUntil(d, id, BST_CHECKED);
             }
-            EXPECT_TRUE(d.GetWidget()->grab().toImage().save(QStringLiteral(QYR_PROPERTY_SHOTS "/protection.png")));
+            EXPECT_TRUE(
+                d.GetWidget()->grab().toImage().save(QStringLiteral(QYR_PROPERTY_SHOTS "/protection.png")));
             return IDOK;
         });
     CPopupChooser menu(kProtection);
@@ -332,7 +333,9 @@ TEST_F(CProtectionShadowTest, AMixedSelectionShowsHalfCheckedBoxesAndChangesOnly
     ASSERT_TRUE(Choose(view, kShadow));
     EXPECT_EQ(CString(L"Shadow"), LastStep(model));
     for (CFODrawShape* s : {a, b})
+    {
         EXPECT_EQ(RGB(0, 128, 0), s->GetShadowColor()) << s->GetObjectName().ToUtf8();
+    }
     EXPECT_TRUE(a->IsShadow());
     EXPECT_FALSE(b->IsShadow());
     EXPECT_EQ(CSize(6, 6), a->GetShadowOffset());
@@ -387,7 +390,10 @@ TEST_F(CProtectionShadowTest, AShadowSetInTheDialogShowsOnTheCanvasInsideTheShap
                 TypeInto(d, FO_PROP_SHADOW_OFFSET_X, QString::fromUtf8(c.x));
                 TypeInto(d, FO_PROP_SHADOW_OFFSET_Y, QString::fromUtf8(c.y));
                 if (first)
-                    EXPECT_TRUE(d.GetWidget()->grab().toImage().save(QStringLiteral(QYR_PROPERTY_SHOTS "/shadow.png")));
+                {
+                    EXPECT_TRUE(d.GetWidget()->grab().toImage().save(
+                        QStringLiteral(QYR_PROPERTY_SHOTS "/shadow.png")));
+                }
                 d.SendMessage(WM_COMMAND, IDOK, 0);
                 AfxPumpMessages();
                 // A refused value keeps the dialog open; Cancel then leaves the shape.
@@ -424,7 +430,9 @@ TEST_F(CProtectionShadowTest, AShadowSetInTheDialogShowsOnTheCanvasInsideTheShap
                     ++(reach.PtInRect(CPoint(x, y)) ? inside : outside);
         EXPECT_EQ(0, outside) << "shadow painted outside the reach";
         if (c.offset != CSize(0, 0))
+        {
             EXPECT_GT(inside, 200) << "the shadow shows";
+        }
         Click(view, view->CanvasToClient(tank->GetSnapRect().CenterPoint()));
         first = false;
     }
@@ -437,7 +445,9 @@ TEST_F(CProtectionShadowTest, AShadowSetInTheDialogShowsOnTheCanvasInsideTheShap
     ASSERT_TRUE(Choose(view, ID_EDIT_UNDO));
     EXPECT_FALSE(tank->IsShadow());
     for (int i = 0; i < 4; ++i)
+    {
         ASSERT_TRUE(Choose(view, ID_EDIT_REDO));
+    }
     EXPECT_EQ(CSize(300, 250), tank->GetShadowOffset());
 
     CQYRDrawView* again = SaveAndReopen(view, "shadow.xdg");
@@ -482,10 +492,12 @@ TEST_F(CProtectionShadowTest, UnGroupIsOfferedOnlyForAGroupAndLockAndUnlockAreNa
     {
         UINT id;
         bool enabled;
-    } locked[] = {{kLock, false}, {kUnlock, true}, {kUngroup, false}, {ID_EDIT_CLEAR, false},
-                  {ID_EDIT_CUT, false}, {ID_EDIT_COPY, true}};
+    } locked[] = {{kLock, false},         {kUnlock, true},      {kUngroup, false},
+                  {ID_EDIT_CLEAR, false}, {ID_EDIT_CUT, false}, {ID_EDIT_COPY, true}};
     for (const auto& c : locked)
+    {
         EXPECT_EQ(c.enabled, Enabled(view, c.id)) << c.id;
+    }
     {
         CDialogScript refused;
         // The Delete key says why it does nothing; the greyed Cut is not routed at all.

@@ -361,7 +361,8 @@ TEST_P(ShapeReach, EveryKindPaintsInsideItsReachAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(EverySetting, ShapeReach,
                          ::testing::Values(Setting::Plain, Setting::WideLine, Setting::ArrowHeads,
                                            Setting::Small, Setting::Turned, Setting::TurnedBlinking,
-                                           Setting::Shadowed, Setting::TurnedShadowed, Setting::SmallShadowed),
+                                           Setting::Shadowed, Setting::TurnedShadowed,
+                                           Setting::SmallShadowed),
                          [](const ::testing::TestParamInfo<Setting>& info)
                          { return SettingName(info.param); });
 
