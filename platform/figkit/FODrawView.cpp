@@ -241,7 +241,7 @@ void CFODrawView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     // silently: the key says why instead.
     if ((nID == ID_EDIT_CLEAR || nID == ID_EDIT_CUT) && GetSelectCount() > 0 && !CanDeleteSelection())
     {
-        TellKeptFromDeletion(GetSelectCount());
+        TellKeptFromDeletion(GetSelectCount(), GetSelectCount());
         return;
     }
     // The view's own command handlers (and its document's), as the Edit menu reaches them.

@@ -82,7 +82,11 @@ public:
     void OnUpdateFOPOneSelected(CCmdUI* pCmdUI);
     // The protections and the shadow of the selection (FOProtectionDlg.h, FOShadowDlg.h).
     void OnFOPProtectionProp();
+    // On the selected shapes that draw a shadow (not groups, whose parts draw theirs, nor lines);
+    // enabled in design mode when there is one.
     void OnFOPShadowProp();
+    void OnUpdateFOPShadowProp(CCmdUI* pCmdUI);
+    static BOOL DrawsShadow(const CFODrawShape* pShape);
     // Where the selection lies in the drawing order.
     void OnFOPLayer();
     // The page's size, colours and border; enabled in design mode.

@@ -2,7 +2,9 @@
 // position and size, layer, page and components.
 #include "figkit/FOAction.h"
 #include "figkit/FODataModel.h"
+#include "figkit/FOCompositeShape.h"
 #include "figkit/FODrawView.h"
+#include "figkit/FOLineShape.h"
 #include "figkit/FOPropEditDlgs.h"
 #include "figkit/FOProtectionDlg.h"
 #include "figkit/FOShadowDlg.h"
@@ -63,16 +65,19 @@ void CFODrawView::DoShowBulletPropDlg(CFODrawShape* pShape)
 namespace
 {
 // Runs a dialog of the selection's values; its action (null: nothing changed) is one undo step.
-template <class Dlg> void RunSelectionDlg(CFODrawView& view, Dlg& dlg)
+template <class Dlg> void RunSelectionDlg(CFODrawView& view, Dlg& dlg, BOOL (*pTakes)(const CFODrawShape*))
 {
     CFODataModel* model = view.GetCurrentModel();
-    if (!model || !view.IsDesignMode() || view.GetSelectCount() == 0)
+    if (!model || !view.IsDesignMode())
         return;
     view.FinishAllBox();
     // A copy: the selection may change while the dialog is open.
     CFOTypedShapeObList shapes;
     for (CFODrawShape* shape : view.GetSelectShapes())
-        shapes.AddTail(shape);
+        if (pTakes(shape))
+            shapes.AddTail(shape);
+    if (shapes.IsEmpty())
+        return;
     dlg.LoadFrom(shapes);
     if (dlg.DoModal() != IDOK)
         return;
@@ -88,13 +93,26 @@ template <class Dlg> void RunSelectionDlg(CFODrawView& view, Dlg& dlg)
 void CFODrawView::OnFOPProtectionProp()
 {
     CFOProtectionDlg dlg(this);
-    RunSelectionDlg(*this, dlg);
+    RunSelectionDlg(*this, dlg, [](const CFODrawShape*) { return BOOL(TRUE); });
+}
+
+BOOL CFODrawView::DrawsShadow(const CFODrawShape* pShape)
+{
+    return !dynamic_cast<const CFOCompositeShape*>(pShape) && !dynamic_cast<const CFOLineShape*>(pShape);
 }
 
 void CFODrawView::OnFOPShadowProp()
 {
     CFOShadowDlg dlg(this);
-    RunSelectionDlg(*this, dlg);
+    RunSelectionDlg(*this, dlg, &CFODrawView::DrawsShadow);
+}
+
+void CFODrawView::OnUpdateFOPShadowProp(CCmdUI* pCmdUI)
+{
+    const auto& selected = GetSelectShapes();
+    pCmdUI->Enable(
+        m_pModel && IsDesignMode() &&
+        std::any_of(selected.begin(), selected.end(), [](CFODrawShape* s) { return DrawsShadow(s); }));
 }
 
 void CFODrawView::OnFOPPositionProp()

@@ -424,8 +424,8 @@ protected:
     // may be deleted (not locked, not protected from deletion).
     void GetMovableSelection(CFOTypedShapeObList& list) const;
     void GetDeletableSelection(CFOTypedShapeObList& list) const;
-    // Tells the user that nKept selected shapes were not deleted, and why.
-    void TellKeptFromDeletion(int nKept) const;
+    // Tells the user that nKept of nSelected selected shapes were not deleted, and why.
+    void TellKeptFromDeletion(int nKept, int nSelected) const;
     // pPoints: the canvas points of a shape drawn click by click.
     CFODrawShape* CreateToolShape(const CRect& rc, CFOToolBoxItem* pItem = nullptr,
                                   const std::vector<CPoint>* pPoints = nullptr);

@@ -1024,7 +1024,8 @@ void CFOPCanvasCore::DeleteSelection()
     GetDeletableSelection(list);
     if (!m_pModel || m_listSelect.IsEmpty())
         return;
-    const int kept = m_listSelect.Count() - list.Count();
+    const int selected = m_listSelect.Count();
+    const int kept = selected - list.Count();
     if (!list.IsEmpty())
     {
         auto* action = new CFOAddRemoveAction(m_pModel, L"Delete", FALSE);
@@ -1032,7 +1033,7 @@ void CFOPCanvasCore::DeleteSelection()
             action->AddShape(shape);
         DoAction(action);
     }
-    TellKeptFromDeletion(kept);
+    TellKeptFromDeletion(kept, selected);
 }
 
 void CFOPCanvasCore::GroupSelection()
@@ -1266,7 +1267,7 @@ void CFOPCanvasCore::CutSelection()
     GetDeletableSelection(list);
     if (list.IsEmpty())
     {
-        TellKeptFromDeletion(m_listSelect.Count());
+        TellKeptFromDeletion(m_listSelect.Count(), m_listSelect.Count());
         return;
     }
     // What is cut is what goes: the kept shapes stay selected, out of the clipboard.

@@ -29,16 +29,19 @@ BOOL CFOPCanvasCore::CanDeleteSelection() const
     return FALSE;
 }
 
-void CFOPCanvasCore::TellKeptFromDeletion(int nKept) const
+void CFOPCanvasCore::TellKeptFromDeletion(int nKept, int nSelected) const
 {
     if (nKept <= 0)
         return;
     CString msg;
-    if (nKept == m_listSelect.Count())
+    if (nKept >= nSelected)
         msg = L"The selected shapes are locked or protected from deletion, so they were not deleted. "
               L"Unlock them, or clear their protection (Properties, Protection...), first.";
     else
-        msg.Format(L"%d of the selected shapes are locked or protected from deletion and were kept.", nKept);
+        msg.Format(nKept == 1
+                       ? L"%d of the selected shapes is locked or protected from deletion and was kept."
+                       : L"%d of the selected shapes are locked or protected from deletion and were kept.",
+                   nKept);
     AfxMessageBox(msg, MB_OK | MB_ICONINFORMATION);
 }
 
