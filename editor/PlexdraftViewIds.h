@@ -75,9 +75,11 @@ enum : UINT
     ID_HIDDEN_32775 = 32775,
     // The context menu's Properties submenu and the page commands below it.
     ID_PROP_TEXT = 32873,
+    ID_PROP_PROTECTION = 32874,
     ID_PROP_LINE = 32875,
     ID_PROP_FILL = 32876,
     ID_PROP_POSITION = 32877,
+    ID_PROP_SHADOW = 32878,
     ID_LAYER = 32879,
     ID_PAGE_SETTING = 32880,
     ID_COMPONENTS = 32881,

@@ -262,10 +262,19 @@ CRect CFODrawShape::GetSnapRect() const
 CRect CFODrawShape::GetMaxRect() const
 {
     CRect rc = m_rcPosition;
-    int grow = m_nLineWidth / 2 + 2;
-    if (m_bShadow)
-        grow += std::max(std::abs(int(m_szShadow.cx)), std::abs(int(m_szShadow.cy)));
+    const int grow = m_nLineWidth / 2 + 2;
     rc.InflateRect(grow, grow);
+    if (m_bShadow)
+    {
+        // The shadow is the outline moved by the offset in own coordinates, so it turns with the
+        // shape: its own box moved, on the canvas (a pixel more for the ellipse's filled edge).
+        CRect shadow = GetOwnRect();
+        shadow.NormalizeRect();
+        shadow.OffsetRect(m_szShadow);
+        shadow.InflateRect(1, 1);
+        const CRect box = GetOwnBoundOnCanvas(shadow);
+        rc.UnionRect(&rc, &box);
+    }
     if (!m_rcTextSpill.IsRectEmpty())
         rc.UnionRect(&rc, &m_rcTextSpill);
     if (m_bBlinkMark && !ShowsBkColor())
@@ -1152,7 +1161,8 @@ void CFODrawShape::Serialize(CArchive& ar)
     int sx = 0, sy = 0;
     ar >> m_bNullPen >> m_bTransparent >> m_nTransparentValue >> m_bShadow >> sx >> sy >> m_b3DLook;
     SetTransparentValue(m_nTransparentValue);
-    m_szShadow = CSize(std::clamp(sx, -1000, 1000), std::clamp(sy, -1000, 1000));
+    m_szShadow = CSize(std::clamp(sx, -int(kShadowReach), int(kShadowReach)),
+                       std::clamp(sy, -int(kShadowReach), int(kShadowReach)));
     ar >> m_strFaceName >> m_nPointSize >> m_nWeight >> m_bItalic >> m_bUnderline >> m_bStrikeout;
     m_nPointSize = std::clamp(m_nPointSize, 1, 500);
     m_nWeight = std::clamp(m_nWeight, 0, 1000);
@@ -1241,6 +1251,24 @@ BOOL CFODrawShape::GetFieldValue(FO_VALUE& value, int nPropId) const
     case FO_PROP_BRUSH_TYPE:
         value = FO_VALUE::MakeInt(m_nBrushType);
         return TRUE;
+    case FO_PROP_SHADOW:
+        value = FO_VALUE::MakeBool(m_bShadow);
+        return TRUE;
+    case FO_PROP_SHADOW_COLOR:
+        value = FO_VALUE::MakeColor(m_crShadow);
+        return TRUE;
+    case FO_PROP_SHADOW_OFFSET_X:
+        value = FO_VALUE::MakeInt(m_szShadow.cx);
+        return TRUE;
+    case FO_PROP_SHADOW_OFFSET_Y:
+        value = FO_VALUE::MakeInt(m_szShadow.cy);
+        return TRUE;
+    case FO_PROP_RESIZE_PROTECT:
+        value = FO_VALUE::MakeBool(m_bResizeProtect);
+        return TRUE;
+    case FO_PROP_ROTATE_PROTECT:
+        value = FO_VALUE::MakeBool(m_bRotateProtect);
+        return TRUE;
     default:
         return FALSE;
     }
@@ -1325,6 +1353,24 @@ BOOL CFODrawShape::PutFieldValue(int nPropId, const FO_VALUE& v)
     case FO_PROP_BRUSH_TYPE:
         SetBrushType(IntOf(v));
         return TRUE;
+    case FO_PROP_SHADOW:
+        SetShadow(BoolOf(v));
+        return TRUE;
+    case FO_PROP_SHADOW_COLOR:
+        SetShadowColor(ColorOf(v));
+        return TRUE;
+    case FO_PROP_SHADOW_OFFSET_X:
+        SetShadowOffset(CSize(IntOf(v), m_szShadow.cy));
+        return TRUE;
+    case FO_PROP_SHADOW_OFFSET_Y:
+        SetShadowOffset(CSize(m_szShadow.cx, IntOf(v)));
+        return TRUE;
+    case FO_PROP_RESIZE_PROTECT:
+        SetResizeProtect(BoolOf(v));
+        return TRUE;
+    case FO_PROP_ROTATE_PROTECT:
+        SetRotateProtect(BoolOf(v));
+        return TRUE;
     default:
         return FALSE;
     }
@@ -1334,6 +1380,38 @@ BOOL CFODrawShape::IsLock() const
 {
     BOOL locked = FALSE;
     return GetPropBoolValue(locked, FO_PROP_LOCKED) && locked;
+}
+
+BOOL CFODrawShape::IsMoveProtect() const
+{
+    BOOL on = FALSE;
+    return GetPropBoolValue(on, FO_PROP_MOVE_PROTECT) && on;
+}
+
+BOOL CFODrawShape::IsDeleteProtect() const
+{
+    BOOL on = FALSE;
+    return GetPropBoolValue(on, FO_PROP_DELETE_PROTECT) && on;
+}
+
+void CFODrawShape::SetShadow(BOOL bShadow)
+{
+    if (m_bShadow == bShadow)
+        return;
+    const CRect old = GetMaxRect();
+    m_bShadow = bShadow;
+    NotifyChanged(&old);
+}
+
+void CFODrawShape::SetShadowOffset(CSize sz)
+{
+    const CSize kept(std::clamp(int(sz.cx), -int(kShadowReach), int(kShadowReach)),
+                     std::clamp(int(sz.cy), -int(kShadowReach), int(kShadowReach)));
+    if (m_szShadow == kept)
+        return;
+    const CRect old = GetMaxRect();
+    m_szShadow = kept;
+    NotifyChanged(&old);
 }
 
 void CFODrawShape::CopyGeometryFrom(const CFODrawShape& src)

@@ -97,6 +97,10 @@ enum
     FO_PROP_MAX_VALUE = 1106,
     // A locked shape is not moved, sized or deleted in the editor.
     FO_PROP_LOCKED = 1230,
+    // Protections of one kind each: a shape protected from moving keeps its place, one protected
+    // from deletion is not deleted (nor cut).
+    FO_PROP_MOVE_PROTECT = 1240,
+    FO_PROP_DELETE_PROTECT = 1243,
 };
 
 // Property ids of the base's own fields: reading or writing one of these by id reaches the field.
@@ -127,9 +131,17 @@ enum
     FO_PROP_BRUSH_TYPE = 1715,
     // The arrow heads of shapes with line ends (CFOLineShape): kinds at the start and the end, and
     // their size; other shapes do not answer to them.
-    FO_PROP_START_ARROW = 1720,
-    FO_PROP_END_ARROW = 1721,
-    FO_PROP_ARROW_SIZE = 1722,
+    FO_PROP_START_ARROW = 1725,
+    FO_PROP_END_ARROW = 1726,
+    FO_PROP_ARROW_SIZE = 1727,
+    // The shadow: shown, its colour and its offset from the shape (kShadowReach at most each way).
+    FO_PROP_SHADOW = 1720,
+    FO_PROP_SHADOW_COLOR = 1721,
+    FO_PROP_SHADOW_OFFSET_X = 1722,
+    FO_PROP_SHADOW_OFFSET_Y = 1723,
+    // The resize and rotation protections (no size or rotation handles, no sizing or turning).
+    FO_PROP_RESIZE_PROTECT = 1241,
+    FO_PROP_ROTATE_PROTECT = 1242,
     // 1900 to 1903 (event, cursor, tooltip) are listed with the library's own properties above.
 };
 
@@ -218,6 +230,9 @@ public:
     virtual BOOL IsSameGeometry(const CFODrawShape& src) const;
     // Locked in the editor (FO_PROP_LOCKED).
     BOOL IsLock() const;
+    // Protected from moving (FO_PROP_MOVE_PROTECT) or from deletion (FO_PROP_DELETE_PROTECT).
+    BOOL IsMoveProtect() const;
+    BOOL IsDeleteProtect() const;
 
     virtual void OffsetShape(CSize offset);
     // Moves and scales the shape so that its draw rectangle becomes rc.
@@ -286,9 +301,14 @@ public:
         SetAndNotify(m_nTransparentValue, nValue < 0 ? 0 : (nValue > 255 ? 255 : nValue));
     }
     BOOL IsShadow() const { return m_bShadow; }
-    void SetShadow(BOOL bShadow) { SetAndNotify(m_bShadow, bShadow); }
+    void SetShadow(BOOL bShadow);
     CSize GetShadowOffset() const { return m_szShadow; }
-    void SetShadowOffset(CSize sz) { SetAndNotify(m_szShadow, sz); }
+    // Kept within kShadowReach each way; the old draw rectangle is cleared where the shadow left.
+    void SetShadowOffset(CSize sz);
+    enum
+    {
+        kShadowReach = 1000
+    };
     BOOL Is3DLook() const { return m_b3DLook; }
     void Set3DLook(BOOL b3D) { SetAndNotify(m_b3DLook, b3D); }
 

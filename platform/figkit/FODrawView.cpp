@@ -23,9 +23,9 @@ ON_COMMAND(ID_EDIT_CLEAR, &CFODrawView::OnEditClear)
 ON_COMMAND(ID_EDIT_SELECT_ALL, &CFODrawView::OnEditSelectAll)
 ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, &CFODrawView::OnUpdateEditUndo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, &CFODrawView::OnUpdateEditRedo)
-ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CFODrawView::OnUpdateNeedSelection)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CFODrawView::OnUpdateEditDelete)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CFODrawView::OnUpdateNeedSelection)
-ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, &CFODrawView::OnUpdateNeedSelection)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, &CFODrawView::OnUpdateEditDelete)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CFODrawView::OnUpdateEditPaste)
 ON_COMMAND_RANGE(ID_FOP_GROUP, ID_FOP_ROTATE_RIGHT, &CFODrawView::OnCanvasCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_FOP_GROUP, ID_FOP_ROTATE_RIGHT, &CFODrawView::OnUpdateCanvasCommand)
@@ -237,6 +237,13 @@ void CFODrawView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         CFOPCanvasCore::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     }
+    // Delete and Cut are greyed while no selected shape may go, so routing would drop them
+    // silently: the key says why instead.
+    if ((nID == ID_EDIT_CLEAR || nID == ID_EDIT_CUT) && GetSelectCount() > 0 && !CanDeleteSelection())
+    {
+        TellKeptFromDeletion(GetSelectCount(), GetSelectCount());
+        return;
+    }
     // The view's own command handlers (and its document's), as the Edit menu reaches them.
     SendMessage(WM_COMMAND, nID, 0);
 }
@@ -298,6 +305,11 @@ void CFODrawView::OnUpdateEditRedo(CCmdUI* pCmdUI)
 void CFODrawView::OnUpdateNeedSelection(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(IsDesignMode() && GetSelectCount() > 0);
+}
+
+void CFODrawView::OnUpdateEditDelete(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(IsDesignMode() && CanDeleteSelection());
 }
 
 void CFODrawView::OnUpdateEditPaste(CCmdUI* pCmdUI)
@@ -389,6 +401,13 @@ void CFODrawView::OnUpdateCanvasCommand(CCmdUI* pCmdUI)
     case ID_FOP_SNAP_GRID:
         pCmdUI->Enable(m_pModel != nullptr);
         pCmdUI->SetCheck(m_pModel && m_pModel->IsSnapOn(FO_SNAP_GRID));
+        break;
+    case ID_FOP_UNGROUP:
+        pCmdUI->Enable(design && CanUngroupSelection());
+        break;
+    case ID_FOP_LOCK:
+    case ID_FOP_UNLOCK:
+        pCmdUI->Enable(design && HasSelectedLocked(id == ID_FOP_UNLOCK));
         break;
     case ID_FOP_GROUP:
     case ID_FOP_ALIGN_LEFT:

@@ -80,6 +80,13 @@ public:
     // Position and size of the one selected shape.
     void OnFOPPositionProp();
     void OnUpdateFOPOneSelected(CCmdUI* pCmdUI);
+    // The protections and the shadow of the selection (FOProtectionDlg.h, FOShadowDlg.h).
+    void OnFOPProtectionProp();
+    // On the selected shapes that draw a shadow (not groups, whose parts draw theirs, nor lines);
+    // enabled in design mode when there is one.
+    void OnFOPShadowProp();
+    void OnUpdateFOPShadowProp(CCmdUI* pCmdUI);
+    static BOOL DrawsShadow(const CFODrawShape* pShape);
     // Where the selection lies in the drawing order.
     void OnFOPLayer();
     // The page's size, colours and border; enabled in design mode.
@@ -133,6 +140,8 @@ public:
     afx_msg void OnUpdateEditUndo(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEditRedo(CCmdUI* pCmdUI);
     afx_msg void OnUpdateNeedSelection(CCmdUI* pCmdUI);
+    // Cut and Delete: some selected shape may be deleted (not locked, not protected from it).
+    afx_msg void OnUpdateEditDelete(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEditPaste(CCmdUI* pCmdUI);
     afx_msg void OnCanvasCommand(UINT nID);
     afx_msg void OnUpdateCanvasCommand(CCmdUI* pCmdUI);

@@ -1,11 +1,16 @@
-// The view's property dialogs: property manager, text, line, fill, bullets, position and size,
-// layer, page and components.
+// The view's property dialogs: property manager, text, line, fill, bullets, protection, shadow,
+// position and size, layer, page and components.
 #include "figkit/FOAction.h"
 #include "figkit/FODataModel.h"
+#include "figkit/FOCompositeShape.h"
 #include "figkit/FODrawView.h"
+#include "figkit/FOLineShape.h"
 #include "figkit/FOPropEditDlgs.h"
+#include "figkit/FOProtectionDlg.h"
+#include "figkit/FOShadowDlg.h"
 #include "figkit/FOStaticShape.h"
 #include "mfc/CmdUI.h"
+#include "mfc/ModalHook.h"
 
 #include <algorithm>
 #include <memory>
@@ -57,6 +62,59 @@ void CFODrawView::DoShowBulletPropDlg(CFODrawShape* pShape)
     RunPropEditDlg(dlg, list);
 }
 
+namespace
+{
+// Runs a dialog of the selection's values; its action (null: nothing changed) is one undo step.
+template <class Dlg> void RunSelectionDlg(CFODrawView& view, Dlg& dlg, BOOL (*pTakes)(const CFODrawShape*))
+{
+    CFODataModel* model = view.GetCurrentModel();
+    if (!model || !view.IsDesignMode())
+        return;
+    view.FinishAllBox();
+    // A copy: the selection may change while the dialog is open.
+    CFOTypedShapeObList shapes;
+    for (CFODrawShape* shape : view.GetSelectShapes())
+        if (pTakes(shape))
+            shapes.AddTail(shape);
+    if (shapes.IsEmpty())
+        return;
+    dlg.LoadFrom(shapes);
+    if (dlg.DoModal() != IDOK)
+        return;
+    if (view.DoAction(dlg.MakeAction(model, shapes)))
+    {
+        // Handles come and go with the protections.
+        view.UpdateShapes(&shapes);
+        view.InvalidateCanvas();
+    }
+}
+} // namespace
+
+void CFODrawView::OnFOPProtectionProp()
+{
+    CFOProtectionDlg dlg(this);
+    RunSelectionDlg(*this, dlg, [](const CFODrawShape*) { return BOOL(TRUE); });
+}
+
+BOOL CFODrawView::DrawsShadow(const CFODrawShape* pShape)
+{
+    return !dynamic_cast<const CFOCompositeShape*>(pShape) && !dynamic_cast<const CFOLineShape*>(pShape);
+}
+
+void CFODrawView::OnFOPShadowProp()
+{
+    CFOShadowDlg dlg(this);
+    RunSelectionDlg(*this, dlg, &CFODrawView::DrawsShadow);
+}
+
+void CFODrawView::OnUpdateFOPShadowProp(CCmdUI* pCmdUI)
+{
+    const auto& selected = GetSelectShapes();
+    pCmdUI->Enable(
+        m_pModel && IsDesignMode() &&
+        std::any_of(selected.begin(), selected.end(), [](CFODrawShape* s) { return DrawsShadow(s); }));
+}
+
 void CFODrawView::OnFOPPositionProp()
 {
     CFODrawShape* shape = GetFirstSelectShape();
@@ -70,6 +128,16 @@ void CFODrawView::OnFOPPositionProp()
     const CRect before = dlg.m_rcShape;
     if (dlg.DoModal() != IDOK || dlg.m_rcShape == before)
         return;
+    const BOOL moved = dlg.m_rcShape.TopLeft() != before.TopLeft();
+    const BOOL sized = dlg.m_rcShape.Size() != before.Size();
+    if (shape->IsLock() || (moved && shape->IsMoveProtect()) || (sized && shape->IsResizeProtect()))
+    {
+        AfxMessageBox(shape->IsLock()
+                          ? L"The shape is locked: unlock it to change its position or size."
+                          : L"The shape is protected from this change (Properties, Protection...).",
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     auto action = std::make_unique<CFOGeometryAction>(m_pModel, L"Position and Size");
     action->Begin(GetSelectShapes());
     shape->PositionShape(dlg.m_rcShape);

@@ -370,6 +370,7 @@ public:
 
     // --- Edit commands (each one undo step) ----------------------------------------------------------
     BOOL DoAction(CFOAction* pAction);
+    // Deletes the selected shapes that may be deleted; a message says why the others were kept.
     void DeleteSelection();
     void GroupSelection();
     void UngroupSelection();
@@ -382,8 +383,18 @@ public:
     void MoveSelection(CSize offset, BOOL bMerge = FALSE);
     void ResizeSelection(CSize grow);
     void RotateSelection(int nAngle);
+    // "Lock" or "Unlock" as one step, on the selected shapes not already so.
     void LockSelection(BOOL bLock);
+    // Whether some selected shape is (bLocked) or is not locked: what Unlock and Lock would change.
+    BOOL HasSelectedLocked(BOOL bLocked) const;
+    // Whether some selected shape may be deleted (neither locked nor protected from deletion).
+    BOOL CanDeleteSelection() const;
+    // A group the editor can take apart: a composite made by grouping or an import, with children,
+    // not locked. Ungroup is for a selection that holds one.
+    static BOOL IsUngroupable(const CFODrawShape* pShape);
+    BOOL CanUngroupSelection() const;
     void CopySelection();
+    // Copies and deletes the shapes that may be deleted; with none, tells why and copies nothing.
     void CutSelection();
     // Shapes from the clipboard (our format), under new names, selected; FALSE when there were none.
     BOOL PasteShapes();
@@ -437,6 +448,12 @@ protected:
     void DrawRulers(CDC* pDC);
     // The selected shapes that may be changed (not locked).
     void GetUnlockedSelection(CFOTypedShapeObList& list) const;
+    // The selected shapes that may be moved (not locked, not protected from moving) and those that
+    // may be deleted (not locked, not protected from deletion).
+    void GetMovableSelection(CFOTypedShapeObList& list) const;
+    void GetDeletableSelection(CFOTypedShapeObList& list) const;
+    // Tells the user that nKept of nSelected selected shapes were not deleted, and why.
+    void TellKeptFromDeletion(int nKept, int nSelected) const;
     // pPoints: the canvas points of a shape drawn click by click.
     CFODrawShape* CreateToolShape(const CRect& rc, CFOToolBoxItem* pItem = nullptr,
                                   const std::vector<CPoint>* pPoints = nullptr);

@@ -1065,13 +1065,19 @@ void CFOPCanvasCore::GetUnlockedSelection(CFOTypedShapeObList& list) const
 void CFOPCanvasCore::DeleteSelection()
 {
     CFOTypedShapeObList list;
-    GetUnlockedSelection(list);
-    if (list.IsEmpty() || !m_pModel)
+    GetDeletableSelection(list);
+    if (!m_pModel || m_listSelect.IsEmpty())
         return;
-    auto* action = new CFOAddRemoveAction(m_pModel, L"Delete", FALSE);
-    for (CFODrawShape* shape : list)
-        action->AddShape(shape);
-    DoAction(action);
+    const int selected = m_listSelect.Count();
+    const int kept = selected - list.Count();
+    if (!list.IsEmpty())
+    {
+        auto* action = new CFOAddRemoveAction(m_pModel, L"Delete", FALSE);
+        for (CFODrawShape* shape : list)
+            action->AddShape(shape);
+        DoAction(action);
+    }
+    TellKeptFromDeletion(kept, selected);
 }
 
 void CFOPCanvasCore::GroupSelection()
@@ -1102,9 +1108,9 @@ void CFOPCanvasCore::UngroupSelection()
     GetUnlockedSelection(list);
     for (CFODrawShape* shape : list)
     {
-        auto* comp = dynamic_cast<CFOCompositeShape*>(shape);
-        if (!comp || comp->GetCompCount() == 0 || comp->GetType() != FO_COMP_COMPOSITE)
+        if (!IsUngroupable(shape))
             continue;
+        auto* comp = static_cast<CFOCompositeShape*>(shape);
         CFOTypedShapeObList none;
         auto* action = new CFOGroupAction(m_pModel, comp, none, FALSE);
         if (DoAction(action))
@@ -1117,7 +1123,7 @@ void CFOPCanvasCore::UngroupSelection()
 void CFOPCanvasCore::MoveSelection(CSize offset, BOOL bMerge)
 {
     CFOTypedShapeObList list;
-    GetUnlockedSelection(list);
+    GetMovableSelection(list);
     if (list.IsEmpty() || !m_pModel || (offset.cx == 0 && offset.cy == 0))
         return;
     if (m_pModel->IsPointLimitWithPage())
@@ -1186,7 +1192,7 @@ void CFOPCanvasCore::RotateSelection(int nAngle)
 void CFOPCanvasCore::AlignSelection(int nHow)
 {
     CFOTypedShapeObList list;
-    GetUnlockedSelection(list);
+    GetMovableSelection(list);
     CFODrawShape* first = GetFirstSelectShape();
     if (list.Count() < 1 || m_listSelect.Count() < 2 || !first || !m_pModel)
         return;
@@ -1288,12 +1294,6 @@ void CFOPCanvasCore::OrderSelection(int nHow)
     DoAction(new CFOOrderAction(m_pModel, labels[nHow], order));
 }
 
-void CFOPCanvasCore::LockSelection(BOOL bLock)
-{
-    if (m_pModel && !m_listSelect.IsEmpty())
-        m_pModel->ChangeShapesBoolProp(m_listSelect, bLock, FO_PROP_LOCKED);
-}
-
 void CFOPCanvasCore::CopySelection()
 {
     if (m_listSelect.IsEmpty())
@@ -1307,7 +1307,16 @@ void CFOPCanvasCore::CopySelection()
 
 void CFOPCanvasCore::CutSelection()
 {
-    CopySelection();
+    CFOTypedShapeObList list;
+    GetDeletableSelection(list);
+    if (list.IsEmpty())
+    {
+        TellKeptFromDeletion(m_listSelect.Count(), m_listSelect.Count());
+        return;
+    }
+    // What is cut is what goes: the kept shapes stay selected, out of the clipboard.
+    DoCorrectTabOrder(list);
+    FOCopyShapesToClipboard(list, m_pCanvasWnd);
     DeleteSelection();
 }
 

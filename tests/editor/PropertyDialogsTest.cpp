@@ -618,9 +618,9 @@ TEST_F(CPropertyDialogsTest, TheShapeCommandsOpenTheirDialogOrAreDisabledForPlai
         {32877, L"Properties > Position and Size", {L"Position and Size", L"Position and Size", L"-"}},
         {32819, L"Properties > State...", {L"-", L"Assign New State", L"-"}},
         {41031, L"Properties > Custom...", {L"Property Editor", L"Property Editor", L"-"}},
-        // Not built: offered nowhere as a working command.
-        {32874, L"Properties > Protection...", {L"-", L"-", L"-"}},
-        {32878, L"Properties > Shadow...", {L"-", L"-", L"-"}},
+        // A group's parts draw their own shadows: the group has none to set.
+        {32874, L"Properties > Protection...", {L"Protection", L"Protection", L"-"}},
+        {32878, L"Properties > Shadow...", {L"Shadow", L"-", L"-"}},
         {41137, L"Event Link...", {L"Event Setting", L"Event Setting", L"-"}},
         {32879, L"Layer...", {L"Layer", L"Layer", L"-"}},
         {32880, L"Page Setting...", {L"Page Setting", L"Page Setting", L"Page Setting"}},

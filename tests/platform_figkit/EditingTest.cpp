@@ -10,6 +10,7 @@
 #include "figkit/FOPValueDriverShapes.h"
 #include "figkit/FORectShape.h"
 #include "mfc/Clipboard.h"
+#include "support/ModalHook.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST_F(CEditingTest, UndoMacroBeyondTheHistoryUndoesEverythingAndRedoComesBack)
     CStringArray texts;
     model.GetUndoHistory()->GetUndoActionText(texts);
     ASSERT_EQ(3, texts.GetSize());
-    EXPECT_EQ(CString(L"Property Change"), texts[0]) << "latest first";
+    EXPECT_EQ(CString(L"Lock"), texts[0]) << "latest first";
     EXPECT_EQ(CString(L"Move"), texts[2]);
 
     EXPECT_EQ(3, model.UndoMacro(100));
@@ -203,10 +204,13 @@ TEST_F(CEditingTest, LockedShapesAreNotMovedResizedOrDeleted)
     model.ChangeShapesBoolProp(onlyA, TRUE, FO_PROP_LOCKED);
     canvas.MoveSelection(CSize(10, 10));
     canvas.ResizeSelection(CSize(10, 10));
+    CModalRecorder told;
     canvas.DeleteSelection();
     EXPECT_EQ(CRect(10, 10, 50, 40), a->GetDrawRect());
     EXPECT_EQ(1, model.GetShapeCount());
     EXPECT_EQ(a, model.GetShapes()->GetHead());
+    ASSERT_EQ(1u, told.texts.size()) << "the kept shape is named";
+    EXPECT_EQ(0, told.texts[0].Find(L"1 of the selected shapes is locked")) << told.texts[0].ToUtf8();
 }
 
 TEST_F(CEditingTest, GroupAndUngroupKeepTheStackingAndUndoBackToTheStart)

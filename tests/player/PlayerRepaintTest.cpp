@@ -487,3 +487,56 @@ TEST(PlayerRepaint, ALongTextValueStaysInsideItsField)
         without.save(QStringLiteral(QYR_SHOT_DIR "/long-value-without.png"));
     }
 }
+
+// A shape with a shadow shows it in the player: the shadow's colour lies beside the shape where its
+// offset puts it, and nowhere on the other sides; a repaint of the shape's own area draws it again.
+TEST(PlayerRepaint, AShadowedShapeShowsItsShadowWhereItsOffsetPutsIt)
+{
+    const COLORREF shadow = RGB(30, 60, 200);
+    RunningScreen demo("Shadow.xdg", CSize(640, 400),
+                       [&](CExtDataModel& model)
+                       {
+                           CRect rc(200, 150, 320, 230);
+                           CFODrawShape* shape = model.DoCreateShapeByType(FO_COMP_RECTANGLE, rc, CString());
+                           shape->SetBkColor(RGB(255, 255, 255));
+                           shape->SetShadowColor(shadow);
+                           shape->SetShadowOffset(CSize(14, 10));
+                           shape->SetShadow(TRUE);
+                           model.InsertShape(shape);
+                           shape->Release();
+                       });
+    QWidget* canvas = demo.canvas;
+    ASSERT_NE(canvas, nullptr);
+    CFODrawShape* shape = nullptr;
+    for (CFODrawShape* s : *demo.Model()->GetShapes())
+        if (s->IsShadow())
+            shape = s;
+    ASSERT_NE(shape, nullptr) << "the shadow was read back with the screen";
+    const CRect drawn = demo.view->GetCanvas()->CanvasToClient(shape->GetDrawRect(), FALSE);
+    const QRgb wanted = qRgb(GetRValue(shadow), GetGValue(shadow), GetBValue(shadow));
+    // Shadow pixels in the band right of the shape and below it, and left of it and above it.
+    const auto count = [&](const QImage& image)
+    {
+        int beside = 0, opposite = 0;
+        for (int y = drawn.top - 20; y < drawn.bottom + 20; ++y)
+            for (int x = drawn.left - 20; x < drawn.right + 20; ++x)
+            {
+                if (!image.rect().contains(x, y) || image.pixel(x, y) != wanted)
+                    continue;
+                if (x >= drawn.right + 1 || y >= drawn.bottom + 1)
+                    ++beside;
+                else if (x < drawn.left || y < drawn.top)
+                    ++opposite;
+            }
+        return std::make_pair(beside, opposite);
+    };
+    demo.Ticks(1);
+    // A right band 12 wide by 70 high and a bottom one 105 by 8, less what the outline covers.
+    const auto [beside, opposite] = count(canvas->grab().toImage());
+    EXPECT_GT(beside, 1000);
+    EXPECT_EQ(opposite, 0);
+
+    demo.Model()->InvalidateShape(shape);
+    demo.Ticks(1);
+    EXPECT_EQ(count(canvas->grab().toImage()).first, beside) << "a repaint of the shape redraws its shadow";
+}

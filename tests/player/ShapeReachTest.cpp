@@ -152,6 +152,11 @@ enum class Setting
     Turned,
     // Turned, with the frame a bad-quality value blinks around a shape without a fill.
     TurnedBlinking,
+    // A shadow up and to the left; a turned one, whose offset turns with it; and a small shape's
+    // shadow far larger than the shape.
+    Shadowed,
+    TurnedShadowed,
+    SmallShadowed,
 };
 
 const char* SettingName(Setting s)
@@ -170,6 +175,12 @@ const char* SettingName(Setting s)
         return "Turned";
     case Setting::TurnedBlinking:
         return "TurnedBlinking";
+    case Setting::Shadowed:
+        return "Shadowed";
+    case Setting::TurnedShadowed:
+        return "TurnedShadowed";
+    case Setting::SmallShadowed:
+        return "SmallShadowed";
     }
     return "";
 }
@@ -229,6 +240,7 @@ CFODrawShape* MakeShape(CExtDataModel& model, const Row& row)
         break;
     case Setting::Turned:
     case Setting::TurnedBlinking:
+    case Setting::TurnedShadowed:
     {
         const CPoint c = shape->GetDrawRect().CenterPoint();
         shape->RotateShape(30, c.x, c.y);
@@ -239,7 +251,26 @@ CFODrawShape* MakeShape(CExtDataModel& model, const Row& row)
         }
         break;
     }
+    case Setting::Shadowed:
+        break;
+    case Setting::SmallShadowed:
+        shape->PositionShape(CRect(kCentre.x - 8, kCentre.y - 5, kCentre.x + 8, kCentre.y + 5));
+        break;
     }
+    const struct
+    {
+        Setting setting;
+        CSize offset;
+    } shadows[] = {{Setting::Shadowed, CSize(-30, -45)},
+                   {Setting::TurnedShadowed, CSize(50, 50)},
+                   {Setting::SmallShadowed, CSize(200, -150)}};
+    for (const auto& s : shadows)
+        if (row.setting == s.setting)
+        {
+            shape->SetShadowColor(RGB(200, 0, 0));
+            shape->SetShadowOffset(s.offset);
+            shape->SetShadow(TRUE);
+        }
     return shape;
 }
 
@@ -329,7 +360,9 @@ TEST_P(ShapeReach, EveryKindPaintsInsideItsReachAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(EverySetting, ShapeReach,
                          ::testing::Values(Setting::Plain, Setting::WideLine, Setting::ArrowHeads,
-                                           Setting::Small, Setting::Turned, Setting::TurnedBlinking),
+                                           Setting::Small, Setting::Turned, Setting::TurnedBlinking,
+                                           Setting::Shadowed, Setting::TurnedShadowed,
+                                           Setting::SmallShadowed),
                          [](const ::testing::TestParamInfo<Setting>& info)
                          { return SettingName(info.param); });
 
