@@ -67,6 +67,7 @@ enum class Need
 {
     Always,
     Selection,  // one shape or more
+    OneShape,   // exactly one shape
     TwoShapes,  // two or more
     Group,      // a group selected
     UndoStep,   // a step to undo (only the group state has one: the Group that made it)
@@ -86,13 +87,15 @@ const std::map<UINT, Need>& Needs()
                         32873u, 32874u, 32875u, 32876u, 32877u, 32878u, 41031u,      // Properties
                         35339u, 35340u, 35341u, 35342u, 35343u, 35344u, 35350u, 35351u}) // Layout
             m[id] = Need::Selection;
+        for (UINT id : {30089u, 32856u, 41137u, 32877u})
+            m[id] = Need::OneShape; // Visible Set, Value Change Animate, Event Link, Position and Size
         for (UINT id : {35328u, 35330u, 35331u, 35332u, 35333u, 35334u, 35335u, 35336u, 35337u, 35338u})
             m[id] = Need::TwoShapes; // Group, the Align bar
         for (UINT id : {35329u, 32831u, 32819u})
             m[id] = Need::Group; // UnGroup, Multiple States, State...
         m[57643] = Need::UndoStep;
-        for (UINT id : {57644u, 32870u, 32871u, 32872u, 32845u, 32846u, 33040u})
-            m[id] = Need::NotHere; // Redo, the Snap Lines, Next/Previous window, "none" recent
+        for (UINT id : {57644u, 32870u, 32871u, 32872u, 32845u, 32846u, 33040u, 31063u})
+            m[id] = Need::NotHere; // Redo, the Snap Lines, Next/Previous window, "none" recent, Delete Point
         return m;
     }();
     return needs;
@@ -107,6 +110,8 @@ bool ShouldAct(UINT id, State s, bool undoable)
         return true;
     case Need::Selection:
         return s != State::Nothing;
+    case Need::OneShape:
+        return s != State::Nothing && s != State::TwoShapes;
     case Need::TwoShapes:
         return s == State::TwoShapes;
     case Need::Group:
@@ -133,6 +138,7 @@ const std::map<std::pair<UINT, int>, const char*> kAllowed = {
     {{33040, -1}, "the first recent project is the one open: choosing it keeps it"},
     {{57616, -1}, "the first recent file is the screen open: choosing it keeps it in front"},
     {{35347, -1}, "Zoom 100% acts away from 100%; every state starts there"},
+    {{32841, int(State::Label)}, "the one label is already the selection"},
 };
 
 // Known dead commands being fixed elsewhere now; this list empties as their work lands.
@@ -174,6 +180,7 @@ struct Snapshot
     int documents = 0;
     QStringList windows; // visible top-level windows, by class and title
     QStringList bars;    // the frame's bars, shown or hidden; full screen
+    QByteArray barsPicture; // the toolbars and menu bar as drawn
     QByteArray clipboard;
     std::map<QString, QByteArray> files; // under the install root, by path: a hash of each
     // The screen's document (the first), its model and view.
@@ -184,6 +191,7 @@ struct Snapshot
     std::vector<int> selection;
     UINT tool = 0;
     QString viewState;
+    int previewPages = 0; // the print preview's pages, drawn as images where there is no desktop
 };
 
 QString Q(const CString& s)
@@ -269,7 +277,8 @@ struct Census : ToolBoxEditor
     CQYRDrawDoc* doc = nullptr;
     CQYRDrawView* view = nullptr;
     CFODataModel* model = nullptr;
-    UINT types[4] = {}; // the rectangle's, the ellipse's, the label's and the pipe's
+    UINT types[4] = {};   // the rectangle's, the ellipse's, the label's and the pipe's
+    CPoint centres[4];    // and where each stands
     // What the modal hook saw while a command ran, and the pop-up's work.
     QStringList seen;
     enum class PopupMode
@@ -301,12 +310,17 @@ struct Census : ToolBoxEditor
         }
     }
 
-    CFODrawShape* Find(UINT type) const
+    // The shape i (rectangle, ellipse, label, pipe): of its type, the one nearest its place.
+    CFODrawShape* Find(int i) const
     {
+        CFODrawShape* best = nullptr;
         for (CFODrawShape* s : *model->GetShapes())
-            if (s->GetType() == type)
-                return s;
-        return nullptr;
+        {
+            const CPoint d = s->GetSnapRect().CenterPoint() - centres[i];
+            if (s->GetType() == types[i] && (!best || std::abs(d.x) + std::abs(d.y) < 20))
+                best = s;
+        }
+        return best;
     }
 
     // The rectangle and ellipse drawn with the Draw bar's tools, the label and the pipe dragged from
@@ -333,12 +347,18 @@ struct Census : ToolBoxEditor
             AfxPumpMessages();
             return model->GetShapeCount() == n + 1 ? model->GetShapes()->GetTail() : nullptr;
         };
+        // A shape under the others and one over them, so that every order command has somewhere to go;
+        // the ellipse of another size and height than the rectangle, so that aligning moves them.
+        CFODrawShape* under = draw(32823, CPoint(600, 260), CPoint(660, 300));
+        CFODrawShape* ellipse = draw(32824, CPoint(300, 130), CPoint(460, 230));
         CFODrawShape* rect = draw(32823, CPoint(100, 100), CPoint(220, 180));
-        CFODrawShape* ellipse = draw(32824, CPoint(300, 100), CPoint(420, 180));
         CFODrawShape* label = DragTile(L"Basic", FO_COMP_SIMPLELABEL, CPoint(160, 320));
         CFODrawShape* pipe = DragTile(L"Symbols", 697, CPoint(400, 320));
-        if (!rect || !ellipse || !label || !pipe)
+        CFODrawShape* over = draw(32823, CPoint(600, 100), CPoint(680, 160));
+        if (!under || !rect || !ellipse || !label || !pipe || !over)
             return false;
+        for (int i = 0; CFODrawShape* shape : {rect, ellipse, label, pipe})
+            centres[i++] = shape->GetSnapRect().CenterPoint();
         types[0] = rect->GetType();
         types[1] = ellipse->GetType();
         types[2] = label->GetType();
@@ -400,31 +420,33 @@ struct Census : ToolBoxEditor
         model = nullptr;
     }
 
-    // Back to the saved screen alone, opened afresh in the project, and the state made on it.
+    // Back to the saved screen alone, opened afresh in the project, and the state made on it. The
+    // maker's mark lands at a random place of each screen loaded: where it covers the shapes, the
+    // screen is loaded again.
     bool Reset(State s)
     {
-        CloseAll();
-        if (Frame()->IsFullScreen())
-            Frame()->ShowFullScreen(TRUE);
-        const std::vector<CControlBar*> bars = Bars();
-        for (size_t i = 0; i < bars.size(); ++i)
-            if (bool(bars[i]->IsWindowVisible()) != barsShown[i])
-                Frame()->ShowControlBar(bars[i], barsShown[i], FALSE);
-        if (!App().IsProjectOpen())
-            App().OpenProject(ToCString(root.ProjectFile("Plant")), FALSE);
-        WriteBytes(Screen(), baseScreen);
-        OpenScreen();
-        if (!view)
+        for (int attempt = 0; attempt < 10; ++attempt)
         {
-            std::printf("census: the screen did not open again (project open: %d)\n", App().IsProjectOpen());
-            return false;
+            CloseAll();
+            if (Frame()->IsFullScreen())
+                Frame()->ShowFullScreen(TRUE);
+            const std::vector<CControlBar*> bars = Bars();
+            for (size_t i = 0; i < bars.size(); ++i)
+                if (bool(bars[i]->IsWindowVisible()) != barsShown[i])
+                    Frame()->ShowControlBar(bars[i], barsShown[i], FALSE);
+            if (!App().IsProjectOpen())
+                App().OpenProject(ToCString(root.ProjectFile("Plant")), FALSE);
+            WriteBytes(Screen(), baseScreen);
+            OpenScreen();
+            if (!view)
+            {
+                std::printf("census: the screen did not open again (project open: %d)\n", App().IsProjectOpen());
+                return false;
+            }
+            if (Make(s))
+                return true;
         }
-        if (Make(s))
-            return true;
-        std::printf("census: the state was not made: %d selected, the first of type %u; %d shapes\n",
-                    view->GetSelectCount(),
-                    view->GetSelectCount() ? view->GetSelectShapes().GetHead()->GetType() : 0u,
-                    model->GetShapeCount());
+        std::printf("census: the state was not made: %d selected\n", view->GetSelectCount());
         return false;
     }
 
@@ -443,8 +465,8 @@ struct Census : ToolBoxEditor
     bool Make(State s)
     {
         Click(view, EmptyPoint());
-        CFODrawShape* rect = Find(types[0]);
-        CFODrawShape* ellipse = Find(types[1]);
+        CFODrawShape* rect = Find(0);
+        CFODrawShape* ellipse = Find(1);
         switch (s)
         {
         case State::Nothing:
@@ -453,8 +475,10 @@ struct Census : ToolBoxEditor
         case State::Pipe:
         case State::Label:
         {
-            CFODrawShape* shape = Find(types[s == State::Rectangle ? 0 : s == State::Label ? 2 : 3]);
+            CFODrawShape* shape = Find(s == State::Rectangle ? 0 : s == State::Label ? 2 : 3);
             Click(view, ClickPoint(shape));
+            if (view->GetSelectCount() != 1 || view->GetSelectShapes().GetHead() != shape)
+                Band(shape->GetSnapRect());
             return view->GetSelectCount() == 1 && view->GetSelectShapes().GetHead() == shape;
         }
         case State::TwoShapes:
@@ -462,6 +486,8 @@ struct Census : ToolBoxEditor
         {
             Click(view, ClickPoint(rect));
             Click(view, ClickPoint(ellipse), Qt::ShiftModifier);
+            if (view->GetSelectCount() != 2)
+                Band(rect->GetSnapRect() | ellipse->GetSnapRect());
             if (view->GetSelectCount() != 2)
                 return false;
             if (s == State::TwoShapes)
@@ -477,6 +503,44 @@ struct Census : ToolBoxEditor
         }
         }
         return false;
+    }
+
+    // The armed tool used on empty canvas as a person draws: what it made.
+    QString TryTool()
+    {
+        const int n = model->GetShapeCount();
+        const CPoint a = view->CanvasToClient(CPoint(520, 430)), b = view->CanvasToClient(CPoint(660, 520));
+        Mouse(view, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 4; ++i)
+            Mouse(view, QEvent::MouseMove, a + CPoint((b.x - a.x) * i / 4, (b.y - a.y) * i / 4), Qt::NoButton,
+                  Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+        AfxPumpMessages();
+        if (model->GetShapeCount() == n)
+        {
+            const CPoint c2 = view->CanvasToClient(CPoint(700, 450));
+            Click(view, c2);
+            Mouse(view, QEvent::MouseButtonDblClick, c2, Qt::LeftButton, Qt::LeftButton);
+            Mouse(view, QEvent::MouseButtonRelease, c2, Qt::LeftButton, Qt::NoButton);
+            AfxPumpMessages();
+        }
+        if (model->GetShapeCount() == n)
+            return "its tool draws nothing on a drag or clicks";
+        return QString("its tool draws a shape of type %1").arg(model->GetShapes()->GetTail()->GetType());
+    }
+
+    // A rubber band dragged from empty canvas round a rectangle of the canvas.
+    void Band(CRect rc)
+    {
+        Click(view, EmptyPoint());
+        rc.InflateRect(12, 12);
+        const CPoint a = view->CanvasToClient(rc.TopLeft()), b = view->CanvasToClient(rc.BottomRight());
+        Mouse(view, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 4; ++i)
+            Mouse(view, QEvent::MouseMove, a + CPoint((b.x - a.x) * i / 4, (b.y - a.y) * i / 4), Qt::NoButton,
+                  Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+        AfxPumpMessages();
     }
 
     // Where a right-click opens the pop-up: on the selection, or on empty canvas.
@@ -553,7 +617,7 @@ struct Census : ToolBoxEditor
             }
             // The drop wells: the face applies the well's value, a choice in its list sets and applies one.
             for (UINT id = 1; id < 0xE000; ++id)
-                if (QToolButton* face = WellButton(id))
+                if (auto* face = bar->GetWell(id) ? qobject_cast<QToolButton*>(bar->GetWell(id)->GetWidget()) : nullptr)
                 {
                     const QString where = qbar->windowTitle() + " toolbar";
                     Item item{Place::Toolbar, id, face->toolTip(), where, face->isEnabled() && qbar->isVisible()};
@@ -706,6 +770,16 @@ struct Census : ToolBoxEditor
         for (QDockWidget* dock : Main()->findChildren<QDockWidget*>())
             s.bars << dock->windowTitle() + (dock->isVisible() ? " shown" : " hidden");
         s.bars << (Main()->statusBar()->isVisible() ? "status bar shown" : "status bar hidden");
+        QCryptographicHash picture(QCryptographicHash::Sha1);
+        App().OnIdle(0);
+        // The buttons only: a box's caret blinks.
+        for (QWidget* w : Main()->findChildren<QToolButton*>())
+            if (w->isVisible() && qobject_cast<QToolBar*>(w->parentWidget()))
+            {
+                const QImage image = w->grab().toImage();
+                picture.addData(QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+            }
+        s.barsPicture = picture.result();
         s.bars << (Main()->isFullScreen() ? "full screen" : "not full screen");
         for (QDirIterator it(root.root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         {
@@ -737,8 +811,12 @@ struct Census : ToolBoxEditor
             s.selection.push_back(index);
         }
         s.tool = view->GetCurDrawShape();
-        s.viewState = QString("zoom %1 rulers %2 grid %3").arg(view->GetZoomScale()).arg(view->IsRulersShow())
-                          .arg(view->IsGridShow());
+        s.previewPages = view->GetPreviewPageCount();
+        s.viewState = QString("zoom %1 rulers %2 grid %3 snaps %4")
+                          .arg(view->GetZoomScale())
+                          .arg(view->IsRulersShow())
+                          .arg(view->IsGridShow())
+                          .arg(model->GetSnapFlags());
         return s;
     }
 
@@ -759,6 +837,8 @@ struct Census : ToolBoxEditor
         for (const QString& bar : b.bars)
             if (!a.bars.contains(bar))
                 out << bar;
+        if (a.bars == b.bars && a.barsPicture != b.barsPicture)
+            out << "toolbar buttons drawn anew";
         if (a.clipboard != b.clipboard)
             out << "clipboard";
         for (const auto& [path, hash] : b.files)
@@ -779,6 +859,8 @@ struct Census : ToolBoxEditor
             out << "shapes changed";
         if (a.selection != b.selection)
             out << QString("selection %1 -> %2").arg(a.selection.size()).arg(b.selection.size());
+        if (a.previewPages != b.previewPages)
+            out << QString("print preview of %1 page(s)").arg(b.previewPages);
         if (a.tool != b.tool)
             out << QString("tool %1 armed").arg(b.tool);
         if (a.viewState != b.viewState)
@@ -872,6 +954,7 @@ struct Watch
 struct Row
 {
     Item item;
+    bool enabled = false;
     QString effect;
     QString verdict; // empty: fine
 };
@@ -914,7 +997,7 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
     for (Item item : items)
     {
         SCOPED_TRACE(item.where.toStdString() + " > " + item.caption.toStdString());
-        Row row{item, {}, {}};
+        Row row{item, false, {}, {}};
         if (dirty)
         {
             ASSERT_TRUE(c.Reset(state));
@@ -922,6 +1005,7 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
         }
         c.Refresh(row.item);
         const bool greyed = !row.item.enabled;
+        const bool enabled = row.item.enabled;
         if (auto skip = kSkipped.find(item.id); skip != kSkipped.end())
             row.effect = QString("skipped: ") + skip->second;
         else if (greyed)
@@ -947,18 +1031,28 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
                 effect << Census::Diff(before, c.Take(), stillOpen);
                 if (stillOpen && c.Refresh(row.item) && row.item.checked != checkedBefore)
                     effect << (row.item.checked ? "checked" : "unchecked");
-                row.effect = effect.join("; ");
+                // A tool armed is tried on empty canvas: a drag, then a double click to end a shape of
+                // points.
+                if (stillOpen && c.view->GetCurDrawShape() != before.tool && c.view->GetCurDrawShape() != 0)
+                    effect << c.TryTool();
                 dirty = !effect.isEmpty() || !stillOpen;
+                // Its own check mark turning and nothing else is no effect.
+                if (effect == QStringList{"checked"} || effect == QStringList{"unchecked"})
+                    effect.prepend("nothing but its own check mark:");
+                row.effect = effect.join("; ");
             }
         }
         const bool should = ShouldAct(item.id, state, undoable);
         const bool dead = (greyed && should && !kSkipped.count(item.id)) ||
-                          (!greyed && row.effect.isEmpty());
+                          (!greyed && (row.effect.isEmpty() || row.effect.startsWith("nothing but") ||
+                                       row.effect.contains("draws nothing")));
         if (dead)
         {
             const char* allowed = Listed(kAllowed, item.id, state);
             const char* pending = Listed(kPendingFixes, item.id, state);
             row.verdict = greyed ? "GREYED where it should act" : "NO EFFECT";
+            if (!greyed && row.effect.contains("draws nothing"))
+                row.verdict = "ITS TOOL DRAWS NOTHING";
             if (allowed)
                 row.verdict += QString(" (allowed: %1)").arg(allowed);
             else if (pending)
@@ -967,6 +1061,7 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
                 ADD_FAILURE() << row.verdict.toStdString() << ": " << item.id << " " << PlaceName(item).toStdString()
                               << " > " << item.caption.toStdString() << " in state " << Name(state);
         }
+        row.enabled = enabled;
         rows.push_back(row);
     }
 
@@ -979,7 +1074,7 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
         flagged += r.verdict.isEmpty() ? 0 : 1;
         table += QString("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
                      .arg(r.item.id)
-                     .arg(r.item.caption, PlaceName(r.item), r.item.enabled ? "yes" : "no", r.effect, r.verdict);
+                     .arg(r.item.caption, PlaceName(r.item), r.enabled ? "yes" : "no", r.effect, r.verdict);
     }
     table += QString("\n%1 items, %2 flagged\n").arg(rows.size()).arg(flagged);
     std::printf("%s\n", table.toUtf8().constData());
