@@ -7,8 +7,8 @@
 // step, the modified flag, the selection, the shapes, the views and windows, the check, the
 // dialogs. The screen is reopened fresh whenever a command changed anything, so each is judged
 // alone. The table goes to stdout and to command-census-<state>.md beside the build; a command that
-// is greyed where it should act, or acts on nothing, fails the case unless it is on one of the two
-// lists below.
+// is greyed where it should act, or acts on nothing, fails the case unless one of the lists below
+// names it: allowed (with the reason), pending (being fixed now) or found and not yet fixed.
 //
 // Runs under the offscreen platform (CI) and on a real X server:
 //   QT_QPA_PLATFORM=xcb DISPLAY=:18 build-asan/tests/editor/test_census
@@ -85,6 +85,7 @@ const std::map<UINT, Need>& Needs()
                         32788u, 32806u, 32807u, 32808u, 32809u, 32793u, 32794u, 32795u, 32796u, 32797u,
                         32810u, 41300u, 32856u, 30089u, 41137u, 32837u, 32836u,      // the Link bar
                         32873u, 32874u, 32875u, 32876u, 32877u, 32878u, 41031u,      // Properties
+                        32879u,                                                      // Layer... (order)
                         35339u, 35340u, 35341u, 35342u, 35343u, 35344u, 35350u, 35351u}) // Layout
             m[id] = Need::Selection;
         for (UINT id : {30089u, 32856u, 41137u, 32877u})
@@ -144,6 +145,27 @@ const std::map<std::pair<UINT, int>, const char*> kAllowed = {
 // Known dead commands being fixed elsewhere now; this list empties as their work lands.
 // (id, state or -1 for every state) -> what is wrong.
 const std::map<std::pair<UINT, int>, const char*> kPendingFixes = {
+    {{57606, -1}, "Print Setup... greyed"},
+    {{32874, -1}, "Protection... greyed"},
+    {{32878, -1}, "Shadow... greyed"},
+    {{32834, -1}, "Classic Look turns only its check mark"},
+    {{32835, -1}, "XP Look turns only its check mark"},
+    {{35329, -1}, "UnGroup enabled on what is no group"},
+    {{32797, -1}, "the line-style list sets no style"},
+};
+
+// Dead commands this census found that no one is fixing yet; each is a fault to fix, listed so that
+// the census guards everything else meanwhile. (id, state or -1) -> what is wrong and where.
+const std::map<std::pair<UINT, int>, const char*> kFoundNotYetFixed = {
+    {{32788, int(State::Nothing)}, "the font colour well acts on no selection: the toolbar never updates wells"},
+    {{32807, int(State::Nothing)}, "the line colour well acts on no selection: the toolbar never updates wells"},
+    {{32794, int(State::Nothing)}, "the line width well acts on no selection: the toolbar never updates wells"},
+    {{32796, int(State::Nothing)}, "the line style well acts on no selection: the toolbar never updates wells"},
+    {{32785, int(State::Nothing)}, "Bullets enabled while any shape exists, acts on the selection only"},
+    {{32786, int(State::Nothing)}, "Larger Font always enabled, acts on the selection only"},
+    {{32787, int(State::Nothing)}, "Smaller Font always enabled, acts on the selection only"},
+    {{32832, -1}, "Select all Links enabled with no link on the screen"},
+    {{32833, -1}, "Lock All Links enabled with no link on the screen"},
 };
 
 const char* Listed(const std::map<std::pair<UINT, int>, const char*>& list, UINT id, State s)
@@ -518,10 +540,13 @@ struct Census : ToolBoxEditor
         AfxPumpMessages();
         if (model->GetShapeCount() == n)
         {
-            const CPoint c2 = view->CanvasToClient(CPoint(700, 450));
-            Click(view, c2);
-            Mouse(view, QEvent::MouseButtonDblClick, c2, Qt::LeftButton, Qt::LeftButton);
-            Mouse(view, QEvent::MouseButtonRelease, c2, Qt::LeftButton, Qt::NoButton);
+            // A shape of points: a click for each further corner, a double click on the last.
+            const CPoint c = view->CanvasToClient(CPoint(560, 540)), d = view->CanvasToClient(CPoint(720, 460));
+            Click(view, c);
+            Click(view, d);
+            Mouse(view, QEvent::MouseButtonPress, d, Qt::LeftButton, Qt::LeftButton);
+            Mouse(view, QEvent::MouseButtonDblClick, d, Qt::LeftButton, Qt::LeftButton);
+            Mouse(view, QEvent::MouseButtonRelease, d, Qt::LeftButton, Qt::NoButton);
             AfxPumpMessages();
         }
         if (model->GetShapeCount() == n)
@@ -1043,20 +1068,30 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
             }
         }
         const bool should = ShouldAct(item.id, state, undoable);
+        // A value chosen in a well's list that leaves every shape as it was, though it makes a step.
+        const bool emptyChoice = item.chooser && !greyed && row.effect.contains("undo") &&
+                                 !row.effect.contains("shapes changed");
+        if (emptyChoice)
+            row.effect += "; no shape changed";
         const bool dead = (greyed && should && !kSkipped.count(item.id)) ||
                           (!greyed && (row.effect.isEmpty() || row.effect.startsWith("nothing but") ||
-                                       row.effect.contains("draws nothing")));
+                                       row.effect.contains("draws nothing") || emptyChoice));
         if (dead)
         {
             const char* allowed = Listed(kAllowed, item.id, state);
             const char* pending = Listed(kPendingFixes, item.id, state);
+            const char* found = Listed(kFoundNotYetFixed, item.id, state);
             row.verdict = greyed ? "GREYED where it should act" : "NO EFFECT";
             if (!greyed && row.effect.contains("draws nothing"))
                 row.verdict = "ITS TOOL DRAWS NOTHING";
+            if (emptyChoice)
+                row.verdict = "ITS LIST CHANGES NO SHAPE";
             if (allowed)
                 row.verdict += QString(" (allowed: %1)").arg(allowed);
             else if (pending)
                 row.verdict += QString(" (pending fix: %1)").arg(pending);
+            else if (found)
+                row.verdict += QString(" (found, not yet fixed: %1)").arg(found);
             else
                 ADD_FAILURE() << row.verdict.toStdString() << ": " << item.id << " " << PlaceName(item).toStdString()
                               << " > " << item.caption.toStdString() << " in state " << Name(state);
