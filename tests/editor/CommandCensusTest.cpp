@@ -140,6 +140,7 @@ const std::map<std::pair<UINT, int>, const char*> kAllowed = {
     {{57616, -1}, "the first recent file is the screen open: choosing it keeps it in front"},
     {{35347, -1}, "Zoom 100% acts away from 100%; every state starts there"},
     {{32841, int(State::Label)}, "the one label is already the selection"},
+    {{35339, int(State::Group)}, "Group puts the group at the top of the order: nothing is above it"},
 };
 
 // Known dead commands being fixed elsewhere now; this list empties as their work lands.
@@ -166,6 +167,7 @@ const std::map<std::pair<UINT, int>, const char*> kFoundNotYetFixed = {
     {{32787, int(State::Nothing)}, "Smaller Font always enabled, acts on the selection only"},
     {{32832, -1}, "Select all Links enabled with no link on the screen"},
     {{32833, -1}, "Lock All Links enabled with no link on the screen"},
+    {{32829, int(State::Group)}, "Hide all default snap feature enabled with no snap on: it only marks the screen changed"},
 };
 
 const char* Listed(const std::map<std::pair<UINT, int>, const char*>& list, UINT id, State s)
