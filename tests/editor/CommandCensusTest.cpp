@@ -1,0 +1,1133 @@
+// The census of every command the editor shows: each item of the menu bar, of the canvas's pop-up
+// menu (a right-click on the selection, or on empty canvas) and each button of the toolbars, in six
+// selection states made with the mouse (nothing; a rectangle; a pipe; a label; two shapes; a
+// group). Each item's state is read through the update handlers as a person opening the menu sees
+// it; an enabled one is chosen (menus and buttons triggered, the pop-up answered with it), every
+// dialog and box cancelled through the modal hook, and what changed is written down: the undo
+// step, the modified flag, the selection, the shapes, the views and windows, the check, the
+// dialogs. The screen is reopened fresh whenever a command changed anything, so each is judged
+// alone. The table goes to stdout and to command-census-<state>.md beside the build; a command that
+// is greyed where it should act, or acts on nothing, fails the case unless one of the lists below
+// names it: allowed (with the reason), pending (being fixed now) or found and not yet fixed.
+//
+// Runs under the offscreen platform (CI) and on a real X server:
+//   QT_QPA_PLATFORM=xcb DISPLAY=:18 build-asan/tests/editor/test_census
+#include "EditorAppSupport.h"
+
+#include "editor/MyToolBoxWnd.h"
+#include "figkit/FOAction.h"
+#include "figkit/FOCompositeShape.h"
+#include "figkit/FODataModel.h"
+#include "figkit/FOToolBoxPage.h"
+#include "figkit/FOToolBoxWnd.h"
+#include "mfc/Dialog.h"
+#include "mfc/File.h"
+#include "mfc/Menu.h"
+#include "mfc/OleDragDrop.h"
+#include "support/ModalHook.h"
+#include "symbols/LinkOpener.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+
+using namespace edapp_test;
+
+namespace
+{
+enum class State
+{
+    Nothing,
+    Rectangle,
+    Pipe,
+    Label,
+    TwoShapes,
+    Group,
+};
+const char* Name(State s)
+{
+    static const char* const names[] = {"nothing", "rectangle", "pipe", "label", "two shapes", "group"};
+    return names[int(s)];
+}
+
+// What a command needs to act; where a state lacks it, greyed is right.
+enum class Need
+{
+    Always,
+    Selection,  // one shape or more
+    OneShape,   // exactly one shape
+    TwoShapes,  // two or more
+    Group,      // a group selected
+    UndoStep,   // a step to undo (only the group state has one: the Group that made it)
+    NotHere,    // none of the six states has what it needs (a redo step, a snap line, a second window)
+};
+
+const std::map<UINT, Need>& Needs()
+{
+    static const std::map<UINT, Need> needs = []
+    {
+        std::map<UINT, Need> m;
+        for (UINT id : {57635u, 57634u, 57632u, 37000u,                              // Cut, Copy, Delete
+                        32804u, 32805u, 32781u, 32782u, 32783u, 32784u, 32820u, 32821u, 32822u,
+                        32785u, 32786u, 32787u,                                      // the Font bar
+                        32788u, 32806u, 32807u, 32808u, 32809u, 32793u, 32794u, 32795u, 32796u, 32797u,
+                        32810u, 41300u, 32856u, 30089u, 41137u, 32837u, 32836u,      // the Link bar
+                        32873u, 32874u, 32875u, 32876u, 32877u, 32878u, 41031u,      // Properties
+                        32879u,                                                      // Layer... (order)
+                        35339u, 35340u, 35341u, 35342u, 35343u, 35344u, 35350u, 35351u}) // Layout
+            m[id] = Need::Selection;
+        for (UINT id : {30089u, 32856u, 41137u, 32877u})
+            m[id] = Need::OneShape; // Visible Set, Value Change Animate, Event Link, Position and Size
+        for (UINT id : {35328u, 35330u, 35331u, 35332u, 35333u, 35334u, 35335u, 35336u, 35337u, 35338u})
+            m[id] = Need::TwoShapes; // Group, the Align bar
+        for (UINT id : {35329u, 32831u, 32819u})
+            m[id] = Need::Group; // UnGroup, Multiple States, State...
+        m[57643] = Need::UndoStep;
+        for (UINT id : {57644u, 32870u, 32871u, 32872u, 32845u, 32846u, 33040u, 31063u})
+            m[id] = Need::NotHere; // Redo, the Snap Lines, Next/Previous window, "none" recent, Delete Point
+        return m;
+    }();
+    return needs;
+}
+
+bool ShouldAct(UINT id, State s, bool undoable)
+{
+    const auto it = Needs().find(id);
+    switch (it == Needs().end() ? Need::Always : it->second)
+    {
+    case Need::Always:
+        return true;
+    case Need::Selection:
+        return s != State::Nothing;
+    case Need::OneShape:
+        return s != State::Nothing && s != State::TwoShapes;
+    case Need::TwoShapes:
+        return s == State::TwoShapes;
+    case Need::Group:
+        return s == State::Group;
+    case Need::UndoStep:
+        return undoable;
+    case Need::NotHere:
+        return false;
+    }
+    return true;
+}
+
+// Not chosen: what they would do leaves this process or the project the census works on.
+const std::map<UINT, const char*> kSkipped = {
+    {57665, "Exit ends the program"},
+    {30050, "Run starts the player as another process"},
+    {30051, "Build writes the project's run files and starts the builder"},
+    {32855, "Test Sample Project closes this project for the installed demo"},
+};
+
+// Dead on purpose: a command that has an effect only where these states cannot show it.
+// (id, state or -1 for every state) -> reason.
+const std::map<std::pair<UINT, int>, const char*> kAllowed = {
+    {{33040, -1}, "the first recent project is the one open: choosing it keeps it"},
+    {{57616, -1}, "the first recent file is the screen open: choosing it keeps it in front"},
+    {{35347, -1}, "Zoom 100% acts away from 100%; every state starts there"},
+    {{32841, int(State::Label)}, "the one label is already the selection"},
+    {{35339, int(State::Group)}, "Group puts the group at the top of the order: nothing is above it"},
+};
+
+// Known dead commands being fixed elsewhere now; this list empties as their work lands.
+// (id, state or -1 for every state) -> what is wrong.
+const std::map<std::pair<UINT, int>, const char*> kPendingFixes = {
+    {{57606, -1}, "Print Setup... greyed"},
+    {{32874, -1}, "Protection... greyed"},
+    {{32878, -1}, "Shadow... greyed"},
+    {{32834, -1}, "Classic Look turns only its check mark"},
+    {{32835, -1}, "XP Look turns only its check mark"},
+    {{35329, -1}, "UnGroup enabled on what is no group"},
+    {{32797, -1}, "the line-style list sets no style"},
+};
+
+// Dead commands this census found that no one is fixing yet; each is a fault to fix, listed so that
+// the census guards everything else meanwhile. (id, state or -1) -> what is wrong and where.
+const std::map<std::pair<UINT, int>, const char*> kFoundNotYetFixed = {
+    {{32788, int(State::Nothing)}, "the font colour well acts on no selection: the toolbar never updates wells"},
+    {{32807, int(State::Nothing)}, "the line colour well acts on no selection: the toolbar never updates wells"},
+    {{32794, int(State::Nothing)}, "the line width well acts on no selection: the toolbar never updates wells"},
+    {{32796, int(State::Nothing)}, "the line style well acts on no selection: the toolbar never updates wells"},
+    {{32785, int(State::Nothing)}, "Bullets enabled while any shape exists, acts on the selection only"},
+    {{32786, int(State::Nothing)}, "Larger Font always enabled, acts on the selection only"},
+    {{32787, int(State::Nothing)}, "Smaller Font always enabled, acts on the selection only"},
+    {{32832, -1}, "Select all Links enabled with no link on the screen"},
+    {{32833, -1}, "Lock All Links enabled with no link on the screen"},
+    {{32829, int(State::Group)}, "Hide all default snap feature enabled with no snap on: it only marks the screen changed"},
+};
+
+const char* Listed(const std::map<std::pair<UINT, int>, const char*>& list, UINT id, State s)
+{
+    for (int key : {int(s), -1})
+        if (auto it = list.find({id, key}); it != list.end())
+            return it->second;
+    return nullptr;
+}
+
+enum class Place
+{
+    Menu,
+    Popup,
+    Toolbar,
+};
+
+struct Item
+{
+    Place place;
+    UINT id;
+    QString caption;
+    QString where;
+    bool enabled = false;
+    bool checked = false;
+    UINT well = 0;        // a drop well's id (a colour, line width or line style on the Font bar)
+    bool chooser = false; // the well's list (its arrow) rather than its face
+};
+
+// The state of the editor that a command may change, taken before and after it.
+struct Snapshot
+{
+    bool projectOpen = false;
+    int documents = 0;
+    QStringList windows; // visible top-level windows, by class and title
+    QStringList bars;    // the frame's bars, shown or hidden; full screen
+    QByteArray barsPicture; // the toolbars and menu bar as drawn
+    QByteArray clipboard;
+    std::map<QString, QByteArray> files; // under the install root, by path: a hash of each
+    // The screen's document (the first), its model and view.
+    bool modified = false;
+    int undo = 0, redo = 0;
+    QString undoText;
+    QByteArray model;
+    std::vector<int> selection;
+    UINT tool = 0;
+    QString viewState;
+    int previewPages = 0; // the print preview's pages, drawn as images where there is no desktop
+};
+
+QString Q(const CString& s)
+{
+    return QString::fromWCharArray(s.GetString());
+}
+
+QByteArray ModelBytes(CFODataModel* model)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        model->Serialize(ar);
+        ar.Close();
+    }
+    QByteArray bytes(int(file.GetLength()), 0);
+    file.SeekToBegin();
+    if (!bytes.isEmpty())
+        file.Read(bytes.data(), UINT(bytes.size()));
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+void Mouse(CView* view, QEvent::Type type, CPoint pt, Qt::MouseButton button, Qt::MouseButtons buttons,
+           Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* w = view->GetClientWidget();
+    const QPointF local(pt.x, pt.y);
+    QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, mods);
+    QApplication::sendEvent(w, &e);
+}
+
+void Click(CView* view, CPoint pt, Qt::KeyboardModifiers mods = Qt::NoModifier,
+           Qt::MouseButton button = Qt::LeftButton)
+{
+    Mouse(view, QEvent::MouseButtonPress, pt, button, button, mods);
+    Mouse(view, QEvent::MouseButtonRelease, pt, button, Qt::NoButton, mods);
+    AfxPumpMessages();
+}
+
+struct Census : ToolBoxEditor
+{
+    Census() : ToolBoxEditor(1400, 1000)
+    {
+        Frame()->ShowWindow(SW_SHOW);
+        Frame()->GetWidget()->activateWindow();
+        AfxPumpMessages();
+        for (CControlBar* bar : Bars())
+            barsShown.push_back(bar->IsWindowVisible());
+    }
+
+    // The frame's bars a command may hide or show, and whether each was shown at the start.
+    std::vector<CControlBar*> Bars()
+    {
+        std::vector<CControlBar*> bars = {&Frame()->GetWorkspaceBar(), &Frame()->GetPanPlace(),
+                                          &Frame()->GetStatusBar()};
+        for (int i = 0; i < 7; ++i)
+            if (CFOPToolBar* bar = Frame()->GetToolBar(i))
+                bars.push_back(bar);
+        return bars;
+    }
+    std::vector<bool> barsShown;
+
+    // The editor's copy of a shape, put back on the clipboard before each command with a mark of its
+    // own, so that a Copy or Cut shows as a change and Paste has what it needs.
+    std::vector<std::pair<QString, QByteArray>> clip;
+    int clipMark = 0;
+    void KeepClipboard()
+    {
+        if (const QMimeData* mime = QGuiApplication::clipboard()->mimeData())
+            for (const QString& f : mime->formats())
+                clip.emplace_back(f, mime->data(f));
+    }
+    void PrimeClipboard()
+    {
+        auto* mime = new QMimeData;
+        for (const auto& [format, bytes] : clip)
+            mime->setData(format, bytes);
+        mime->setData("application/x-census-mark", QByteArray::number(++clipMark));
+        QGuiApplication::clipboard()->setMimeData(mime);
+    }
+
+    QByteArray baseScreen;
+    CQYRDrawDoc* doc = nullptr;
+    CQYRDrawView* view = nullptr;
+    CFODataModel* model = nullptr;
+    UINT types[4] = {};   // the rectangle's, the ellipse's, the label's and the pipe's
+    CPoint centres[4];    // and where each stands
+    // What the modal hook saw while a command ran, and the pop-up's work.
+    QStringList seen;
+    enum class PopupMode
+    {
+        None,
+        Read,
+        Choose,
+    } popupMode = PopupMode::None;
+    std::vector<Item> popupItems;
+    UINT popupChoice = 0;
+    bool popupChoiceEnabled = false;
+
+    CDrawMainFrame* Frame() { return draw->Frame(); }
+    QMainWindow* Main() { return qobject_cast<QMainWindow*>(Frame()->GetWidget()); }
+
+    // --- The screen ---------------------------------------------------------------------------------
+
+    void OpenScreen()
+    {
+        doc = dynamic_cast<CQYRDrawDoc*>(App().OpenDocumentFile(ToCString(Screen())));
+        AfxPumpMessages();
+        view = doc ? dynamic_cast<CQYRDrawView*>(DrawApp::FirstView(doc)) : nullptr;
+        model = view ? view->GetCurrentModel() : nullptr;
+        if (view)
+        {
+            view->GetParentFrame()->MoveWindow(0, 0, 1000, 720);
+            view->GetParentFrame()->ActivateFrame();
+            AfxPumpMessages();
+        }
+    }
+
+    // The shape i (rectangle, ellipse, label, pipe): of its type, the one nearest its place.
+    CFODrawShape* Find(int i) const
+    {
+        CFODrawShape* best = nullptr;
+        for (CFODrawShape* s : *model->GetShapes())
+        {
+            const CPoint d = s->GetSnapRect().CenterPoint() - centres[i];
+            if (s->GetType() == types[i] && (!best || std::abs(d.x) + std::abs(d.y) < 20))
+                best = s;
+        }
+        return best;
+    }
+
+    // The rectangle and ellipse drawn with the Draw bar's tools, the label and the pipe dragged from
+    // the toolbox; saved as the screen every command starts from.
+    bool DrawBaseScreen()
+    {
+        OpenScreen();
+        if (!view)
+            return false;
+        const auto draw = [&](UINT tool, CPoint from, CPoint to) -> CFODrawShape*
+        {
+            QAction* button = ToolBarAction(tool);
+            if (!button)
+                return nullptr;
+            button->trigger();
+            AfxPumpMessages();
+            const int n = model->GetShapeCount();
+            const CPoint a = view->CanvasToClient(from), b = view->CanvasToClient(to);
+            Mouse(view, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+            for (int i = 1; i <= 4; ++i)
+                Mouse(view, QEvent::MouseMove, a + CPoint((b.x - a.x) * i / 4, (b.y - a.y) * i / 4),
+                      Qt::NoButton, Qt::LeftButton);
+            Mouse(view, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+            AfxPumpMessages();
+            return model->GetShapeCount() == n + 1 ? model->GetShapes()->GetTail() : nullptr;
+        };
+        // A shape under the others and one over them, so that every order command has somewhere to go;
+        // the ellipse of another size and height than the rectangle, so that aligning moves them.
+        CFODrawShape* under = draw(32823, CPoint(600, 260), CPoint(660, 300));
+        CFODrawShape* ellipse = draw(32824, CPoint(300, 130), CPoint(460, 230));
+        CFODrawShape* rect = draw(32823, CPoint(100, 100), CPoint(220, 180));
+        CFODrawShape* label = DragTile(L"Basic", FO_COMP_SIMPLELABEL, CPoint(160, 320));
+        CFODrawShape* pipe = DragTile(L"Symbols", 697, CPoint(400, 320));
+        CFODrawShape* over = draw(32823, CPoint(600, 100), CPoint(680, 160));
+        if (!under || !rect || !ellipse || !label || !pipe || !over)
+            return false;
+        for (int i = 0; CFODrawShape* shape : {rect, ellipse, label, pipe})
+            centres[i++] = shape->GetSnapRect().CenterPoint();
+        types[0] = rect->GetType();
+        types[1] = ellipse->GetType();
+        types[2] = label->GetType();
+        types[3] = pipe->GetType();
+        if (!doc->DoSave(ToCString(Screen())))
+            return false;
+        baseScreen = ReadBytes(Screen());
+        CloseAll();
+        return !baseScreen.isEmpty();
+    }
+
+    CFODrawShape* DragTile(const CString& page, UINT type, CPoint ptCanvas)
+    {
+        CMyToolBoxWnd& box = Frame()->GetToolBox();
+        for (int i = 0; i < box.GetPageCount(); ++i)
+            if (box.GetPage(i)->GetObjectCaption() == page)
+            {
+                const CPoint at = box.GetCaptionRect(i).CenterPoint();
+                SendMouse(box.GetClientWidget(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+                SendMouse(box.GetClientWidget(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+                AfxPumpMessages();
+            }
+        CFOToolBoxPage* current = box.GetCurrentPage();
+        int tile = -1;
+        for (int i = 0; current && current->GetObjectCaption() == page && i < current->GetItemCount(); ++i)
+            if (current->GetItem(i)->GetType() == type)
+                tile = i;
+        if (tile < 0)
+            return nullptr;
+        CFOToolBoxPageWnd* pageWnd = box.GetToolBoxWnd();
+        const CRect shown(CPoint(0, 0), CSize(pageWnd->GetWidget()->width(), pageWnd->GetWidget()->height()));
+        for (int row = 0; row < 64 && !shown.PtInRect(pageWnd->GetItemRect(tile).BottomRight()); ++row)
+            pageWnd->SetTopRow(row);
+        const CPoint from = pageWnd->GetItemRect(tile).CenterPoint();
+        const int before = model->GetShapeCount();
+        AfxDragDropHookFn old = AfxSetDragDropHook(
+            [&](COleDataSource& source, DWORD allowed)
+            { return AfxDragOverWindow(view, view->CanvasToClient(ptCanvas), source, allowed, 0, TRUE); });
+        SendMouse(pageWnd->GetClientWidget(), QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(pageWnd->GetClientWidget(), QEvent::MouseMove, CPoint(from.x + 12, from.y + 12), Qt::NoButton,
+                  Qt::LeftButton);
+        AfxSetDragDropHook(old);
+        AfxPumpMessages();
+        return model->GetShapeCount() == before + 1 ? model->GetShapes()->GetTail() : nullptr;
+    }
+
+    void CloseAll()
+    {
+        for (POSITION pos = App().GetFirstDocTemplatePosition(); pos;)
+        {
+            CDocTemplate* t = App().GetNextDocTemplate(pos);
+            for (CDocument* d : DrawApp::Docs(t))
+                d->SetModifiedFlag(FALSE);
+        }
+        App().CloseAllDocuments(FALSE);
+        AfxPumpMessages();
+        doc = nullptr;
+        view = nullptr;
+        model = nullptr;
+    }
+
+    // Back to the saved screen alone, opened afresh in the project, and the state made on it. The
+    // maker's mark lands at a random place of each screen loaded: where it covers the shapes, the
+    // screen is loaded again.
+    bool Reset(State s)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt)
+        {
+            CloseAll();
+            if (Frame()->IsFullScreen())
+                Frame()->ShowFullScreen(TRUE);
+            const std::vector<CControlBar*> bars = Bars();
+            for (size_t i = 0; i < bars.size(); ++i)
+                if (bool(bars[i]->IsWindowVisible()) != barsShown[i])
+                    Frame()->ShowControlBar(bars[i], barsShown[i], FALSE);
+            if (!App().IsProjectOpen())
+                App().OpenProject(ToCString(root.ProjectFile("Plant")), FALSE);
+            WriteBytes(Screen(), baseScreen);
+            OpenScreen();
+            if (!view)
+            {
+                std::printf("census: the screen did not open again (project open: %d)\n", App().IsProjectOpen());
+                return false;
+            }
+            if (Make(s))
+                return true;
+        }
+        std::printf("census: the state was not made: %d selected\n", view->GetSelectCount());
+        return false;
+    }
+
+    // A point on the shape that a click selects it by: its outline's left middle for an unfilled
+    // shape, its middle otherwise (the pipe, a line, has only its middle).
+    CPoint ClickPoint(CFODrawShape* shape) const
+    {
+        const CRect rc = shape->GetSnapRect();
+        if (shape->GetType() == types[0] || shape->GetType() == types[1])
+            return view->CanvasToClient(CPoint(rc.left, rc.CenterPoint().y));
+        return view->CanvasToClient(rc.CenterPoint());
+    }
+
+    CPoint EmptyPoint() const { return view->CanvasToClient(CPoint(700, 560)); }
+
+    bool Make(State s)
+    {
+        Click(view, EmptyPoint());
+        CFODrawShape* rect = Find(0);
+        CFODrawShape* ellipse = Find(1);
+        switch (s)
+        {
+        case State::Nothing:
+            return view->GetSelectCount() == 0;
+        case State::Rectangle:
+        case State::Pipe:
+        case State::Label:
+        {
+            CFODrawShape* shape = Find(s == State::Rectangle ? 0 : s == State::Label ? 2 : 3);
+            Click(view, ClickPoint(shape));
+            if (view->GetSelectCount() != 1 || view->GetSelectShapes().GetHead() != shape)
+                Band(shape->GetSnapRect());
+            return view->GetSelectCount() == 1 && view->GetSelectShapes().GetHead() == shape;
+        }
+        case State::TwoShapes:
+        case State::Group:
+        {
+            Click(view, ClickPoint(rect));
+            Click(view, ClickPoint(ellipse), Qt::ShiftModifier);
+            if (view->GetSelectCount() != 2)
+                Band(rect->GetSnapRect() | ellipse->GetSnapRect());
+            if (view->GetSelectCount() != 2)
+                return false;
+            if (s == State::TwoShapes)
+                return true;
+            QString where;
+            QAction* group = FindOnMenuBar(Frame(), 35328, where);
+            if (!group || !group->isEnabled())
+                return false;
+            group->trigger();
+            AfxPumpMessages();
+            return view->GetSelectCount() == 1 &&
+                   dynamic_cast<CFOCompositeShape*>(view->GetSelectShapes().GetHead()) != nullptr;
+        }
+        }
+        return false;
+    }
+
+    // The armed tool used on empty canvas as a person draws: what it made.
+    QString TryTool()
+    {
+        const int n = model->GetShapeCount();
+        const CPoint a = view->CanvasToClient(CPoint(520, 430)), b = view->CanvasToClient(CPoint(660, 520));
+        Mouse(view, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 4; ++i)
+            Mouse(view, QEvent::MouseMove, a + CPoint((b.x - a.x) * i / 4, (b.y - a.y) * i / 4), Qt::NoButton,
+                  Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+        AfxPumpMessages();
+        if (model->GetShapeCount() == n)
+        {
+            // A shape of points: a click for each further corner, a double click on the last.
+            const CPoint c = view->CanvasToClient(CPoint(560, 540)), d = view->CanvasToClient(CPoint(720, 460));
+            Click(view, c);
+            Click(view, d);
+            Mouse(view, QEvent::MouseButtonPress, d, Qt::LeftButton, Qt::LeftButton);
+            Mouse(view, QEvent::MouseButtonDblClick, d, Qt::LeftButton, Qt::LeftButton);
+            Mouse(view, QEvent::MouseButtonRelease, d, Qt::LeftButton, Qt::NoButton);
+            AfxPumpMessages();
+        }
+        if (model->GetShapeCount() == n)
+            return "its tool draws nothing on a drag or clicks";
+        return QString("its tool draws a shape of type %1").arg(model->GetShapes()->GetTail()->GetType());
+    }
+
+    // A rubber band dragged from empty canvas round a rectangle of the canvas.
+    void Band(CRect rc)
+    {
+        Click(view, EmptyPoint());
+        rc.InflateRect(12, 12);
+        const CPoint a = view->CanvasToClient(rc.TopLeft()), b = view->CanvasToClient(rc.BottomRight());
+        Mouse(view, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 4; ++i)
+            Mouse(view, QEvent::MouseMove, a + CPoint((b.x - a.x) * i / 4, (b.y - a.y) * i / 4), Qt::NoButton,
+                  Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+        AfxPumpMessages();
+    }
+
+    // Where a right-click opens the pop-up: on the selection, or on empty canvas.
+    CPoint PopupPoint()
+    {
+        if (view->GetSelectCount() == 0)
+            return EmptyPoint();
+        CFODrawShape* first = view->GetSelectShapes().GetHead();
+        if (auto* comp = dynamic_cast<CFOCompositeShape*>(first))
+            return view->CanvasToClient(CPoint(comp->GetSnapRect().left, comp->GetSnapRect().CenterPoint().y));
+        return ClickPoint(first);
+    }
+
+    // --- The items ------------------------------------------------------------------------------------
+
+    QAction* ToolBarAction(UINT id)
+    {
+        App().OnIdle(0);
+        for (int i = 0; i < 7; ++i)
+            if (CFOPToolBar* bar = Frame()->GetToolBar(i))
+                if (QAction* a = bar->GetButtonAction(id))
+                    return a;
+        return nullptr;
+    }
+
+    void ReadMenu(QMenu* menu, const QString& path, std::vector<Item>& items)
+    {
+        Q_EMIT menu->aboutToShow();
+        for (QAction* a : menu->actions())
+        {
+            if (a->isSeparator())
+                continue;
+            if (a->menu())
+                ReadMenu(a->menu(), path + " > " + Plain(a->text()), items);
+            else
+                items.push_back({Place::Menu, a->data().toUInt(), Plain(a->text()), path, a->isEnabled(),
+                                 a->isChecked()});
+        }
+    }
+
+    QAction* MenuAction(const Item& item)
+    {
+        std::vector<QAction*> found;
+        std::function<void(QMenu*, const QString&)> walk = [&](QMenu* menu, const QString& path)
+        {
+            Q_EMIT menu->aboutToShow();
+            for (QAction* a : menu->actions())
+                if (a->menu())
+                    walk(a->menu(), path + " > " + Plain(a->text()));
+                else if (!a->isSeparator() && path == item.where && a->data().toUInt() == item.id)
+                    found.push_back(a);
+        };
+        for (QAction* top : Main()->menuBar()->actions())
+            if (top->menu())
+                walk(top->menu(), Plain(top->text()));
+        return found.empty() ? nullptr : found.front();
+    }
+
+    void ReadToolBars(std::vector<Item>& items)
+    {
+        App().OnIdle(0);
+        for (int i = 0; i < 7; ++i)
+        {
+            CFOPToolBar* bar = Frame()->GetToolBar(i);
+            auto* qbar = bar ? qobject_cast<QToolBar*>(bar->GetWidget()) : nullptr;
+            if (!qbar)
+                continue;
+            for (QAction* a : qbar->actions())
+            {
+                if (a->isSeparator() || a->data().toUInt() == 0)
+                    continue;
+                items.push_back({Place::Toolbar, a->data().toUInt(), a->toolTip(), qbar->windowTitle() + " toolbar",
+                                 a->isEnabled() && qbar->isVisible(), a->isChecked()});
+            }
+            // The drop wells: the face applies the well's value, a choice in its list sets and applies one.
+            for (UINT id = 1; id < 0xE000; ++id)
+                if (auto* face = bar->GetWell(id) ? qobject_cast<QToolButton*>(bar->GetWell(id)->GetWidget()) : nullptr)
+                {
+                    const QString where = qbar->windowTitle() + " toolbar";
+                    Item item{Place::Toolbar, id, face->toolTip(), where, face->isEnabled() && qbar->isVisible()};
+                    item.well = id;
+                    items.push_back(item);
+                    item.id = bar->GetWell(id)->GetChooserID();
+                    item.caption += " (its list)";
+                    item.chooser = true;
+                    items.push_back(item);
+                }
+        }
+    }
+
+    QToolButton* WellButton(UINT id)
+    {
+        for (int i = 0; i < 7; ++i)
+            if (CFOPToolBar* bar = Frame()->GetToolBar(i))
+                if (CFOPDropWell* well = bar->GetWell(id))
+                    return qobject_cast<QToolButton*>(well->GetWidget());
+        return nullptr;
+    }
+
+    void ReadPopup(HMENU hMenu, const QString& path, HWND hOwner)
+    {
+        for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i)
+        {
+            wchar_t text[256] = {};
+            ::GetMenuStringW(hMenu, UINT(i), text, 255, MF_BYPOSITION);
+            const QString caption = Plain(QString::fromWCharArray(text));
+            if (HMENU sub = ::GetSubMenu(hMenu, i))
+            {
+                ::SendMessageW(hOwner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(i, 0));
+                ReadPopup(sub, path + " > " + caption, hOwner);
+                continue;
+            }
+            const UINT id = ::GetMenuItemID(hMenu, i);
+            if (id == 0 || caption.isEmpty())
+                continue;
+            const UINT state = ::GetMenuState(hMenu, id, MF_BYCOMMAND);
+            Item item{Place::Popup, id, caption, path, !(state & (MF_GRAYED | MF_DISABLED)),
+                      (state & MF_CHECKED) != 0};
+            if (popupMode == PopupMode::Choose && id == popupChoice)
+                popupChoiceEnabled = item.enabled;
+            popupItems.push_back(item);
+        }
+    }
+
+    void RightClick()
+    {
+        Click(view, PopupPoint(), Qt::NoModifier, Qt::RightButton);
+    }
+
+    std::vector<Item> ReadItems()
+    {
+        std::vector<Item> items;
+        for (QAction* top : Main()->menuBar()->actions())
+            if (top->menu())
+                ReadMenu(top->menu(), Plain(top->text()), items);
+        popupItems.clear();
+        popupMode = PopupMode::Read;
+        RightClick();
+        popupMode = PopupMode::None;
+        items.insert(items.end(), popupItems.begin(), popupItems.end());
+        ReadToolBars(items);
+        return items;
+    }
+
+    // The item's state now, read again through its update route (the pop-up opened anew).
+    bool Refresh(Item& item)
+    {
+        if (item.place == Place::Menu)
+        {
+            QAction* a = MenuAction(item);
+            item.enabled = a && a->isEnabled();
+            item.checked = a && a->isChecked();
+            return a != nullptr;
+        }
+        if (item.well)
+        {
+            QToolButton* face = WellButton(item.well);
+            item.enabled = face && face->isEnabled();
+            return face != nullptr;
+        }
+        if (item.place == Place::Toolbar)
+        {
+            QAction* a = ToolBarAction(item.id);
+            item.checked = a && a->isChecked();
+            return a != nullptr;
+        }
+        return true;
+    }
+
+    // Chooses the item as a click would; FALSE when it could not be reached enabled.
+    bool Choose(const Item& item)
+    {
+        if (item.place == Place::Popup)
+        {
+            popupItems.clear();
+            popupMode = PopupMode::Choose;
+            popupChoice = item.id;
+            popupChoiceEnabled = false;
+            RightClick();
+            popupMode = PopupMode::None;
+            return popupChoiceEnabled;
+        }
+        if (item.well)
+        {
+            QToolButton* face = WellButton(item.well);
+            if (!face || !face->isEnabled())
+                return false;
+            if (!item.chooser)
+                face->click();
+            else
+            {
+                // The list opened and its second entry clicked (the first is often the well's own).
+                Q_EMIT face->menu()->aboutToShow();
+                QList<QToolButton*> cells;
+                for (QToolButton* cell : face->menu()->findChildren<QToolButton*>())
+                    if (cell->objectName().startsWith("value"))
+                        cells << cell;
+                if (cells.size() < 2)
+                    return false;
+                cells[1]->click();
+            }
+            AfxPumpMessages();
+            return true;
+        }
+        QAction* a = item.place == Place::Menu ? MenuAction(item) : ToolBarAction(item.id);
+        if (!a || !a->isEnabled())
+            return false;
+        a->trigger();
+        AfxPumpMessages();
+        return true;
+    }
+
+    // --- What a command changed ---------------------------------------------------------------------
+
+    Snapshot Take()
+    {
+        Snapshot s;
+        s.projectOpen = App().IsProjectOpen();
+        for (POSITION pos = App().GetFirstDocTemplatePosition(); pos;)
+            s.documents += int(DrawApp::Docs(App().GetNextDocTemplate(pos)).size());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                s.windows << QString(w->metaObject()->className()) + " \"" + w->windowTitle().remove(" *") + "\"";
+        s.windows.sort();
+        for (QToolBar* bar : Main()->findChildren<QToolBar*>())
+            s.bars << bar->windowTitle() + (bar->isVisible() ? " shown" : " hidden");
+        for (QDockWidget* dock : Main()->findChildren<QDockWidget*>())
+            s.bars << dock->windowTitle() + (dock->isVisible() ? " shown" : " hidden");
+        s.bars << (Main()->statusBar()->isVisible() ? "status bar shown" : "status bar hidden");
+        QCryptographicHash picture(QCryptographicHash::Sha1);
+        App().OnIdle(0);
+        // The buttons only: a box's caret blinks.
+        for (QWidget* w : Main()->findChildren<QToolButton*>())
+            if (w->isVisible() && qobject_cast<QToolBar*>(w->parentWidget()))
+            {
+                const QImage image = w->grab().toImage();
+                picture.addData(QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+            }
+        s.barsPicture = picture.result();
+        s.bars << (Main()->isFullScreen() ? "full screen" : "not full screen");
+        for (QDirIterator it(root.root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        {
+            const QString path = it.next();
+            s.files[path.mid(root.root.size() + 1)] =
+                QCryptographicHash::hash(ReadBytes(path), QCryptographicHash::Sha1) +
+                QByteArray::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
+        }
+        if (const QMimeData* mime = QGuiApplication::clipboard()->mimeData())
+            for (const QString& f : mime->formats())
+                s.clipboard += f.toUtf8() + QCryptographicHash::hash(mime->data(f), QCryptographicHash::Sha1);
+        if (!model)
+            return s;
+        s.modified = doc->IsModified();
+        s.undo = model->GetUndoHistory()->GetUndoCount();
+        s.redo = model->GetUndoHistory()->GetRedoCount();
+        if (const CFOAction* last = model->GetUndoHistory()->GetLastAction())
+            s.undoText = Q(last->GetLabel());
+        s.model = ModelBytes(model);
+        for (CFODrawShape* sel : view->GetSelectShapes())
+        {
+            int index = 0;
+            for (CFODrawShape* shape : *model->GetShapes())
+            {
+                if (shape == sel)
+                    break;
+                ++index;
+            }
+            s.selection.push_back(index);
+        }
+        s.tool = view->GetCurDrawShape();
+        s.previewPages = view->GetPreviewPageCount();
+        s.viewState = QString("zoom %1 rulers %2 grid %3 snaps %4")
+                          .arg(view->GetZoomScale())
+                          .arg(view->IsRulersShow())
+                          .arg(view->IsGridShow())
+                          .arg(model->GetSnapFlags());
+        return s;
+    }
+
+    // The change in words; empty when nothing visible changed.
+    static QStringList Diff(const Snapshot& a, const Snapshot& b, bool stillOpen)
+    {
+        QStringList out;
+        if (a.projectOpen != b.projectOpen)
+            out << (b.projectOpen ? "project opened" : "project closed");
+        if (a.documents != b.documents)
+            out << QString("documents %1 -> %2").arg(a.documents).arg(b.documents);
+        for (const QString& w : b.windows)
+            if (!a.windows.contains(w))
+                out << "window " + w + " shown";
+        for (const QString& w : a.windows)
+            if (!b.windows.contains(w))
+                out << "window " + w + " hidden";
+        for (const QString& bar : b.bars)
+            if (!a.bars.contains(bar))
+                out << bar;
+        if (a.bars == b.bars && a.barsPicture != b.barsPicture)
+            out << "toolbar buttons drawn anew";
+        if (a.clipboard != b.clipboard)
+            out << "clipboard";
+        for (const auto& [path, hash] : b.files)
+            if (auto it = a.files.find(path); it == a.files.end() || it->second != hash)
+                out << "wrote " + path;
+        for (const auto& [path, hash] : a.files)
+            if (!b.files.count(path))
+                out << "removed " + path;
+        if (!stillOpen)
+            return out << "screen closed";
+        if (b.undo != a.undo || b.undoText != a.undoText)
+            out << QString("undo %1 -> %2 \"%3\"").arg(a.undo).arg(b.undo).arg(b.undoText);
+        if (b.redo != a.redo)
+            out << QString("redo %1 -> %2").arg(a.redo).arg(b.redo);
+        if (a.modified != b.modified)
+            out << (b.modified ? "modified" : "saved");
+        if (a.model != b.model)
+            out << "shapes changed";
+        if (a.selection != b.selection)
+            out << QString("selection %1 -> %2").arg(a.selection.size()).arg(b.selection.size());
+        if (a.previewPages != b.previewPages)
+            out << QString("print preview of %1 page(s)").arg(b.previewPages);
+        if (a.tool != b.tool)
+            out << QString("tool %1 armed").arg(b.tool);
+        if (a.viewState != b.viewState)
+            out << b.viewState;
+        return out;
+    }
+};
+
+// Answers every box and dialog with its escape and notes it; a real modal window or pop-up that
+// the hook never heard of is noted and closed (it would wait for a person).
+struct Watch
+{
+    Census& c;
+    CModalHookScope hook;
+    LinkOpenerFn previousOpener;
+    QTimer timer;
+    Watch(Census& census)
+        : c(census), hook(
+                         [this](const AfxModalRequest& r) -> int
+                         {
+                             switch (r.kind)
+                             {
+                             case AfxModalKind::PopupMenu:
+                                 if (c.popupMode != Census::PopupMode::None)
+                                 {
+                                     c.ReadPopup(r.hMenu, "Canvas pop-up", r.pParent ? r.pParent->m_hWnd : nullptr);
+                                     return c.popupMode == Census::PopupMode::Choose && c.popupChoiceEnabled
+                                                ? int(c.popupChoice)
+                                                : 0;
+                                 }
+                                 c.seen << "pop-up menu";
+                                 return 0;
+                             case AfxModalKind::MessageBox:
+                                 c.seen << "box \"" + Q(r.strText).left(70) + "\"";
+                                 return (r.nType & 0xF) == MB_OK ? IDOK : (r.nType & 0xF) == MB_YESNO ? IDNO : IDCANCEL;
+                             case AfxModalKind::Dialog:
+                             {
+                                 CString title = r.strCaption;
+                                 if (title.IsEmpty() && r.pDialog)
+                                     r.pDialog->GetWindowText(title);
+                                 c.seen << "dialog \"" + Q(title) + "\"";
+                                 return IDCANCEL;
+                             }
+                             case AfxModalKind::FileDialog:
+                                 c.seen << QString(r.bOpenFileDialog ? "open" : "save") + " file dialog";
+                                 return IDCANCEL;
+                             case AfxModalKind::FolderDialog:
+                                 c.seen << "folder dialog";
+                                 return IDCANCEL;
+                             case AfxModalKind::Help:
+                                 c.seen << "help " + Q(r.strText).section('/', -1);
+                                 return 0;
+                             case AfxModalKind::PageSetupDialog:
+                                 c.seen << "page setup dialog";
+                                 return IDCANCEL;
+                             case AfxModalKind::PrintDialog:
+                                 c.seen << "print dialog";
+                                 return IDCANCEL;
+                             case AfxModalKind::ColorDialog:
+                                 c.seen << "colour dialog";
+                                 return IDCANCEL;
+                             }
+                             return IDCANCEL;
+                         })
+    {
+        previousOpener = SetLinkOpener(
+            [this](const CString& address)
+            {
+                c.seen << "link " + Q(address);
+                return TRUE;
+            });
+        QObject::connect(&timer, &QTimer::timeout,
+                         [this]
+                         {
+                             if (QWidget* popup = QApplication::activePopupWidget())
+                             {
+                                 c.seen << QString("pop-up %1").arg(popup->metaObject()->className());
+                                 popup->close();
+                             }
+                             if (QWidget* modal = QApplication::activeModalWidget())
+                             {
+                                 c.seen << QString("unhooked modal %1").arg(modal->metaObject()->className());
+                                 modal->close();
+                             }
+                         });
+        timer.start(100);
+    }
+    ~Watch() { SetLinkOpener(previousOpener); }
+};
+
+struct Row
+{
+    Item item;
+    bool enabled = false;
+    QString effect;
+    QString verdict; // empty: fine
+};
+
+QString PlaceName(const Item& item)
+{
+    return item.place == Place::Menu ? "menu " + item.where
+           : item.place == Place::Popup ? "pop-up " + item.where.mid(QString("Canvas pop-up").size()).prepend("Canvas")
+                                        : item.where;
+}
+
+class CommandCensus : public ::testing::TestWithParam<State>
+{
+};
+} // namespace
+
+// Every item shown in the state is chosen (or noted greyed), judged alone, and the table written;
+// nothing greyed where it should act and nothing that does nothing, but for the two lists.
+TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
+{
+    const State state = GetParam();
+    Census c;
+    ASSERT_TRUE(c.DrawBaseScreen());
+    Watch watch(c);
+    // Something of the editor's own on the clipboard, so that Paste has what it needs.
+    ASSERT_TRUE(c.Reset(State::Rectangle));
+    QAction* copy = c.MenuAction({Place::Menu, 57634, "", "Edit"});
+    ASSERT_TRUE(copy && copy->isEnabled());
+    copy->trigger();
+    AfxPumpMessages();
+    c.KeepClipboard();
+    ASSERT_FALSE(c.clip.empty());
+    ASSERT_TRUE(c.Reset(state)) << "the state " << Name(state) << " could not be made with the mouse";
+    const bool undoable = c.model->GetUndoHistory()->CanUndo();
+    const std::vector<Item> items = c.ReadItems();
+    ASSERT_GT(items.size(), 100u);
+
+    std::vector<Row> rows;
+    bool dirty = false;
+    for (Item item : items)
+    {
+        SCOPED_TRACE(item.where.toStdString() + " > " + item.caption.toStdString());
+        Row row{item, false, {}, {}};
+        if (dirty)
+        {
+            ASSERT_TRUE(c.Reset(state));
+            dirty = false;
+        }
+        c.Refresh(row.item);
+        const bool greyed = !row.item.enabled;
+        const bool enabled = row.item.enabled;
+        if (auto skip = kSkipped.find(item.id); skip != kSkipped.end())
+            row.effect = QString("skipped: ") + skip->second;
+        else if (greyed)
+            row.effect = "greyed";
+        else
+        {
+            c.PrimeClipboard();
+            const Snapshot before = c.Take();
+            const bool checkedBefore = row.item.checked;
+            c.seen.clear();
+            if (!c.Choose(row.item))
+                row.effect = "could not be chosen";
+            else
+            {
+                // The screen may have been closed or replaced by the command.
+                CQYRDrawDoc* was = c.doc;
+                bool stillOpen = false;
+                for (CDocument* d : DrawApp::Docs(c.App().m_pScreenTemplate))
+                    stillOpen = stillOpen || d == was;
+                if (!stillOpen)
+                    c.doc = nullptr, c.view = nullptr, c.model = nullptr;
+                QStringList effect = c.seen;
+                effect << Census::Diff(before, c.Take(), stillOpen);
+                if (stillOpen && c.Refresh(row.item) && row.item.checked != checkedBefore)
+                    effect << (row.item.checked ? "checked" : "unchecked");
+                // A tool armed is tried on empty canvas: a drag, then a double click to end a shape of
+                // points.
+                if (stillOpen && c.view->GetCurDrawShape() != before.tool && c.view->GetCurDrawShape() != 0)
+                    effect << c.TryTool();
+                dirty = !effect.isEmpty() || !stillOpen;
+                // Its own check mark turning and nothing else is no effect.
+                if (effect == QStringList{"checked"} || effect == QStringList{"unchecked"})
+                    effect.prepend("nothing but its own check mark:");
+                row.effect = effect.join("; ");
+            }
+        }
+        const bool should = ShouldAct(item.id, state, undoable);
+        // A value chosen in a well's list that leaves every shape as it was, though it makes a step.
+        const bool emptyChoice = item.chooser && !greyed && row.effect.contains("undo") &&
+                                 !row.effect.contains("shapes changed");
+        if (emptyChoice)
+            row.effect += "; no shape changed";
+        const bool dead = (greyed && should && !kSkipped.count(item.id)) ||
+                          (!greyed && (row.effect.isEmpty() || row.effect.startsWith("nothing but") ||
+                                       row.effect.contains("draws nothing") || emptyChoice));
+        if (dead)
+        {
+            const char* allowed = Listed(kAllowed, item.id, state);
+            const char* pending = Listed(kPendingFixes, item.id, state);
+            const char* found = Listed(kFoundNotYetFixed, item.id, state);
+            row.verdict = greyed ? "GREYED where it should act" : "NO EFFECT";
+            if (!greyed && row.effect.contains("draws nothing"))
+                row.verdict = "ITS TOOL DRAWS NOTHING";
+            if (emptyChoice)
+                row.verdict = "ITS LIST CHANGES NO SHAPE";
+            if (allowed)
+                row.verdict += QString(" (allowed: %1)").arg(allowed);
+            else if (pending)
+                row.verdict += QString(" (pending fix: %1)").arg(pending);
+            else if (found)
+                row.verdict += QString(" (found, not yet fixed: %1)").arg(found);
+            else
+                ADD_FAILURE() << row.verdict.toStdString() << ": " << item.id << " " << PlaceName(item).toStdString()
+                              << " > " << item.caption.toStdString() << " in state " << Name(state);
+        }
+        row.enabled = enabled;
+        rows.push_back(row);
+    }
+
+    QString table = QString("## State: %1\n\n| id | caption | where | enabled | effect | verdict |\n"
+                            "|---|---|---|---|---|---|\n")
+                        .arg(Name(state));
+    int flagged = 0;
+    for (const Row& r : rows)
+    {
+        flagged += r.verdict.isEmpty() ? 0 : 1;
+        table += QString("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
+                     .arg(r.item.id)
+                     .arg(r.item.caption, PlaceName(r.item), r.enabled ? "yes" : "no", r.effect, r.verdict);
+    }
+    table += QString("\n%1 items, %2 flagged\n").arg(rows.size()).arg(flagged);
+    std::printf("%s\n", table.toUtf8().constData());
+    QString file = QStringLiteral(QYR_CENSUS_TABLE);
+    file.replace(".md", QString("-%1.md").arg(QString(Name(state)).replace(' ', '-')));
+    std::ofstream(file.toStdString()) << table.toStdString();
+    c.CloseAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, CommandCensus,
+                         ::testing::Values(State::Nothing, State::Rectangle, State::Pipe, State::Label,
+                                           State::TwoShapes, State::Group),
+                         [](const ::testing::TestParamInfo<State>& info)
+                         {
+                             std::string n = Name(info.param);
+                             for (char& ch : n)
+                                 ch = ch == ' ' ? '_' : ch;
+                             return n;
+                         });
