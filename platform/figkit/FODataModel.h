@@ -186,7 +186,7 @@ public:
     // Empties the model and its undo history.
     void ResetContent();
 
-    // Editing settings of the screen (not stored in the screen file).
+    // Editing settings of the screen, stored with it (the snap flags, page border and point limit).
     DWORD GetSnapFlags() const { return m_dwSnapFlags; }
     void SetSnapFlag(DWORD dwFlag, BOOL bOn)
     {
