@@ -27,8 +27,8 @@ BOOL RunWriteVariable(CParamObj* pParam, double dValue, LPCWSTR lpszSource)
     if (!CXVKMethodHost::FitsVariable(pParam, dValue, &refusal))
     {
         if (RefusedVariables().insert(key).second)
-            XVKLOG_ERROR(L"%s's value was not written: %s; the variable keeps %s.", lpszSource, refusal.GetString(),
-                         CXVKMethodHost::ReadText(pParam).GetString());
+            XVKLOG_ERROR(L"%s's value was not written: %s; the variable keeps %s.", lpszSource,
+                         refusal.GetString(), CXVKMethodHost::ReadText(pParam).GetString());
         return FALSE;
     }
     RefusedVariables().erase(key);

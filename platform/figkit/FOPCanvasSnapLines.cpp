@@ -67,10 +67,10 @@ CSize CFOPCanvasCore::SnapMoveToLines(CSize offset) const
     bounds.OffsetRect(offset);
     const double reach = kSnapLineReach / m_dZoomScale;
     const std::vector<FOSnapLine>& lines = m_pModel->GetSnapLines();
-    offset.cx += NearestShift(lines, FALSE,
-                              {int(bounds.left), int((bounds.left + bounds.right) / 2), int(bounds.right)}, reach);
-    offset.cy += NearestShift(lines, TRUE,
-                              {int(bounds.top), int((bounds.top + bounds.bottom) / 2), int(bounds.bottom)}, reach);
+    offset.cx += NearestShift(
+        lines, FALSE, {int(bounds.left), int((bounds.left + bounds.right) / 2), int(bounds.right)}, reach);
+    offset.cy += NearestShift(
+        lines, TRUE, {int(bounds.top), int((bounds.top + bounds.bottom) / 2), int(bounds.bottom)}, reach);
     return offset;
 }
 
@@ -195,8 +195,8 @@ BOOL CFOPCanvasCore::SnapLineButtonDown(CPoint ptClient)
         // A line on the canvas: not while a tool is armed, and the selection's handles come first.
         CFODrawShape* handleShape = nullptr;
         index = m_nDrawShapeType == 0 ? HitSnapLine(ptClient) : -1;
-        if (index < 0 || m_pModel->GetSnapLines()[size_t(index)].bLocked || HitSelectHandleItem(ptClient) >= 0 ||
-            HitHandle(ptClient, &handleShape) >= 0)
+        if (index < 0 || m_pModel->GetSnapLines()[size_t(index)].bLocked ||
+            HitSelectHandleItem(ptClient) >= 0 || HitHandle(ptClient, &handleShape) >= 0)
             return FALSE;
         horz = m_pModel->GetSnapLines()[size_t(index)].bHorz;
     }

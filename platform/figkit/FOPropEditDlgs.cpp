@@ -824,7 +824,8 @@ CFOTextPropDlg::CFOTextPropDlg(CWnd* pParent)
 
 CFOLinePropDlg::CFOLinePropDlg(CWnd* pParent)
     : CFOPropEditDlg(L"FOLINEPROPDLG",
-                     {kLineWidth, kLineColor, kPenStyle, kNullPen, kStartArrow, kEndArrow, kArrowSize}, pParent)
+                     {kLineWidth, kLineColor, kPenStyle, kNullPen, kStartArrow, kEndArrow, kArrowSize},
+                     pParent)
 {
 }
 

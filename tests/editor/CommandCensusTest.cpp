@@ -66,12 +66,12 @@ const char* Name(State s)
 enum class Need
 {
     Always,
-    Selection,  // one shape or more
-    OneShape,   // exactly one shape
-    TwoShapes,  // two or more
-    Group,      // a group selected
-    UndoStep,   // a step to undo (only the group state has one: the Group that made it)
-    NotHere,    // none of the six states has what it needs (a redo step, a snap line, a second window)
+    Selection, // one shape or more
+    OneShape,  // exactly one shape
+    TwoShapes, // two or more
+    Group,     // a group selected
+    UndoStep,  // a step to undo (only the group state has one: the Group that made it)
+    NotHere,   // none of the six states has what it needs (a redo step, a snap line, a second window)
 };
 
 const std::map<UINT, Need>& Needs()
@@ -79,13 +79,13 @@ const std::map<UINT, Need>& Needs()
     static const std::map<UINT, Need> needs = []
     {
         std::map<UINT, Need> m;
-        for (UINT id : {57635u, 57634u, 57632u, 37000u,                              // Cut, Copy, Delete
+        for (UINT id : {57635u, 57634u, 57632u, 37000u, // Cut, Copy, Delete
                         32804u, 32805u, 32781u, 32782u, 32783u, 32784u, 32820u, 32821u, 32822u,
-                        32785u, 32786u, 32787u,                                      // the Font bar
-                        32788u, 32806u, 32807u, 32808u, 32809u, 32793u, 32794u, 32795u, 32796u, 32797u,
-                        32810u, 41300u, 32856u, 30089u, 41137u, 32837u, 32836u,      // the Link bar
-                        32873u, 32874u, 32875u, 32876u, 32877u, 32878u, 41031u,      // Properties
-                        32879u,                                                      // Layer... (order)
+                        32785u, 32786u, 32787u, // the Font bar
+                        32788u, 32806u, 32807u, 32808u, 32809u, 32793u, 32794u, 32795u, 32796u,
+                        32797u, 32810u, 41300u, 32856u, 30089u, 41137u, 32837u, 32836u,  // the Link bar
+                        32873u, 32874u, 32875u, 32876u, 32877u, 32878u, 41031u,          // Properties
+                        32879u,                                                          // Layer... (order)
                         35339u, 35340u, 35341u, 35342u, 35343u, 35344u, 35350u, 35351u}) // Layout
             m[id] = Need::Selection;
         for (UINT id : {30089u, 32856u, 41137u, 32877u})
@@ -158,16 +158,21 @@ const std::map<std::pair<UINT, int>, const char*> kPendingFixes = {
 // Dead commands this census found that no one is fixing yet; each is a fault to fix, listed so that
 // the census guards everything else meanwhile. (id, state or -1) -> what is wrong and where.
 const std::map<std::pair<UINT, int>, const char*> kFoundNotYetFixed = {
-    {{32788, int(State::Nothing)}, "the font colour well acts on no selection: the toolbar never updates wells"},
-    {{32807, int(State::Nothing)}, "the line colour well acts on no selection: the toolbar never updates wells"},
-    {{32794, int(State::Nothing)}, "the line width well acts on no selection: the toolbar never updates wells"},
-    {{32796, int(State::Nothing)}, "the line style well acts on no selection: the toolbar never updates wells"},
+    {{32788, int(State::Nothing)},
+     "the font colour well acts on no selection: the toolbar never updates wells"},
+    {{32807, int(State::Nothing)},
+     "the line colour well acts on no selection: the toolbar never updates wells"},
+    {{32794, int(State::Nothing)},
+     "the line width well acts on no selection: the toolbar never updates wells"},
+    {{32796, int(State::Nothing)},
+     "the line style well acts on no selection: the toolbar never updates wells"},
     {{32785, int(State::Nothing)}, "Bullets enabled while any shape exists, acts on the selection only"},
     {{32786, int(State::Nothing)}, "Larger Font always enabled, acts on the selection only"},
     {{32787, int(State::Nothing)}, "Smaller Font always enabled, acts on the selection only"},
     {{32832, -1}, "Select all Links enabled with no link on the screen"},
     {{32833, -1}, "Lock All Links enabled with no link on the screen"},
-    {{32829, int(State::Group)}, "Hide all default snap feature enabled with no snap on: it only marks the screen changed"},
+    {{32829, int(State::Group)},
+     "Hide all default snap feature enabled with no snap on: it only marks the screen changed"},
 };
 
 const char* Listed(const std::map<std::pair<UINT, int>, const char*>& list, UINT id, State s)
@@ -202,8 +207,8 @@ struct Snapshot
 {
     bool projectOpen = false;
     int documents = 0;
-    QStringList windows; // visible top-level windows, by class and title
-    QStringList bars;    // the frame's bars, shown or hidden; full screen
+    QStringList windows;    // visible top-level windows, by class and title
+    QStringList bars;       // the frame's bars, shown or hidden; full screen
     QByteArray barsPicture; // the toolbars and menu bar as drawn
     QByteArray clipboard;
     std::map<QString, QByteArray> files; // under the install root, by path: a hash of each
@@ -301,8 +306,8 @@ struct Census : ToolBoxEditor
     CQYRDrawDoc* doc = nullptr;
     CQYRDrawView* view = nullptr;
     CFODataModel* model = nullptr;
-    UINT types[4] = {};   // the rectangle's, the ellipse's, the label's and the pipe's
-    CPoint centres[4];    // and where each stands
+    UINT types[4] = {}; // the rectangle's, the ellipse's, the label's and the pipe's
+    CPoint centres[4];  // and where each stands
     // What the modal hook saw while a command ran, and the pop-up's work.
     QStringList seen;
     enum class PopupMode
@@ -381,7 +386,7 @@ struct Census : ToolBoxEditor
         CFODrawShape* over = draw(32823, CPoint(600, 100), CPoint(680, 160));
         if (!under || !rect || !ellipse || !label || !pipe || !over)
             return false;
-        for (int i = 0; CFODrawShape* shape : {rect, ellipse, label, pipe})
+        for (int i = 0; CFODrawShape * shape : {rect, ellipse, label, pipe})
             centres[i++] = shape->GetSnapRect().CenterPoint();
         types[0] = rect->GetType();
         types[1] = ellipse->GetType();
@@ -401,8 +406,10 @@ struct Census : ToolBoxEditor
             if (box.GetPage(i)->GetObjectCaption() == page)
             {
                 const CPoint at = box.GetCaptionRect(i).CenterPoint();
-                SendMouse(box.GetClientWidget(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-                SendMouse(box.GetClientWidget(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+                SendMouse(box.GetClientWidget(), QEvent::MouseButtonPress, at, Qt::LeftButton,
+                          Qt::LeftButton);
+                SendMouse(box.GetClientWidget(), QEvent::MouseButtonRelease, at, Qt::LeftButton,
+                          Qt::NoButton);
                 AfxPumpMessages();
             }
         CFOToolBoxPage* current = box.GetCurrentPage();
@@ -422,8 +429,8 @@ struct Census : ToolBoxEditor
             [&](COleDataSource& source, DWORD allowed)
             { return AfxDragOverWindow(view, view->CanvasToClient(ptCanvas), source, allowed, 0, TRUE); });
         SendMouse(pageWnd->GetClientWidget(), QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        SendMouse(pageWnd->GetClientWidget(), QEvent::MouseMove, CPoint(from.x + 12, from.y + 12), Qt::NoButton,
-                  Qt::LeftButton);
+        SendMouse(pageWnd->GetClientWidget(), QEvent::MouseMove, CPoint(from.x + 12, from.y + 12),
+                  Qt::NoButton, Qt::LeftButton);
         AfxSetDragDropHook(old);
         AfxPumpMessages();
         return model->GetShapeCount() == before + 1 ? model->GetShapes()->GetTail() : nullptr;
@@ -464,7 +471,8 @@ struct Census : ToolBoxEditor
             OpenScreen();
             if (!view)
             {
-                std::printf("census: the screen did not open again (project open: %d)\n", App().IsProjectOpen());
+                std::printf("census: the screen did not open again (project open: %d)\n",
+                            App().IsProjectOpen());
                 return false;
             }
             if (Make(s))
@@ -543,7 +551,8 @@ struct Census : ToolBoxEditor
         if (model->GetShapeCount() == n)
         {
             // A shape of points: a click for each further corner, a double click on the last.
-            const CPoint c = view->CanvasToClient(CPoint(560, 540)), d = view->CanvasToClient(CPoint(720, 460));
+            const CPoint c = view->CanvasToClient(CPoint(560, 540)),
+                         d = view->CanvasToClient(CPoint(720, 460));
             Click(view, c);
             Click(view, d);
             Mouse(view, QEvent::MouseButtonPress, d, Qt::LeftButton, Qt::LeftButton);
@@ -577,7 +586,8 @@ struct Census : ToolBoxEditor
             return EmptyPoint();
         CFODrawShape* first = view->GetSelectShapes().GetHead();
         if (auto* comp = dynamic_cast<CFOCompositeShape*>(first))
-            return view->CanvasToClient(CPoint(comp->GetSnapRect().left, comp->GetSnapRect().CenterPoint().y));
+            return view->CanvasToClient(
+                CPoint(comp->GetSnapRect().left, comp->GetSnapRect().CenterPoint().y));
         return ClickPoint(first);
     }
 
@@ -639,15 +649,18 @@ struct Census : ToolBoxEditor
             {
                 if (a->isSeparator() || a->data().toUInt() == 0)
                     continue;
-                items.push_back({Place::Toolbar, a->data().toUInt(), a->toolTip(), qbar->windowTitle() + " toolbar",
-                                 a->isEnabled() && qbar->isVisible(), a->isChecked()});
+                items.push_back({Place::Toolbar, a->data().toUInt(), a->toolTip(),
+                                 qbar->windowTitle() + " toolbar", a->isEnabled() && qbar->isVisible(),
+                                 a->isChecked()});
             }
             // The drop wells: the face applies the well's value, a choice in its list sets and applies one.
             for (UINT id = 1; id < 0xE000; ++id)
-                if (auto* face = bar->GetWell(id) ? qobject_cast<QToolButton*>(bar->GetWell(id)->GetWidget()) : nullptr)
+                if (auto* face = bar->GetWell(id) ? qobject_cast<QToolButton*>(bar->GetWell(id)->GetWidget())
+                                                  : nullptr)
                 {
                     const QString where = qbar->windowTitle() + " toolbar";
-                    Item item{Place::Toolbar, id, face->toolTip(), where, face->isEnabled() && qbar->isVisible()};
+                    Item item{Place::Toolbar, id, face->toolTip(), where,
+                              face->isEnabled() && qbar->isVisible()};
                     item.well = id;
                     items.push_back(item);
                     item.id = bar->GetWell(id)->GetChooserID();
@@ -684,7 +697,11 @@ struct Census : ToolBoxEditor
             if (id == 0 || caption.isEmpty())
                 continue;
             const UINT state = ::GetMenuState(hMenu, id, MF_BYCOMMAND);
-            Item item{Place::Popup, id, caption, path, !(state & (MF_GRAYED | MF_DISABLED)),
+            Item item{Place::Popup,
+                      id,
+                      caption,
+                      path,
+                      !(state & (MF_GRAYED | MF_DISABLED)),
                       (state & MF_CHECKED) != 0};
             if (popupMode == PopupMode::Choose && id == popupChoice)
                 popupChoiceEnabled = item.enabled;
@@ -692,10 +709,7 @@ struct Census : ToolBoxEditor
         }
     }
 
-    void RightClick()
-    {
-        Click(view, PopupPoint(), Qt::NoModifier, Qt::RightButton);
-    }
+    void RightClick() { Click(view, PopupPoint(), Qt::NoModifier, Qt::RightButton); }
 
     std::vector<Item> ReadItems()
     {
@@ -790,7 +804,8 @@ struct Census : ToolBoxEditor
             s.documents += int(DrawApp::Docs(App().GetNextDocTemplate(pos)).size());
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible())
-                s.windows << QString(w->metaObject()->className()) + " \"" + w->windowTitle().remove(" *") + "\"";
+                s.windows << QString(w->metaObject()->className()) + " \"" + w->windowTitle().remove(" *") +
+                                 "\"";
         s.windows.sort();
         for (QToolBar* bar : Main()->findChildren<QToolBar*>())
             s.bars << bar->windowTitle() + (bar->isVisible() ? " shown" : " hidden");
@@ -804,7 +819,8 @@ struct Census : ToolBoxEditor
             if (w->isVisible() && qobject_cast<QToolBar*>(w->parentWidget()))
             {
                 const QImage image = w->grab().toImage();
-                picture.addData(QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+                picture.addData(
+                    QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
             }
         s.barsPicture = picture.result();
         s.bars << (Main()->isFullScreen() ? "full screen" : "not full screen");
@@ -905,53 +921,54 @@ struct Watch
     LinkOpenerFn previousOpener;
     QTimer timer;
     Watch(Census& census)
-        : c(census), hook(
-                         [this](const AfxModalRequest& r) -> int
-                         {
-                             switch (r.kind)
-                             {
-                             case AfxModalKind::PopupMenu:
-                                 if (c.popupMode != Census::PopupMode::None)
-                                 {
-                                     c.ReadPopup(r.hMenu, "Canvas pop-up", r.pParent ? r.pParent->m_hWnd : nullptr);
-                                     return c.popupMode == Census::PopupMode::Choose && c.popupChoiceEnabled
-                                                ? int(c.popupChoice)
-                                                : 0;
-                                 }
-                                 c.seen << "pop-up menu";
-                                 return 0;
-                             case AfxModalKind::MessageBox:
-                                 c.seen << "box \"" + Q(r.strText).left(70) + "\"";
-                                 return (r.nType & 0xF) == MB_OK ? IDOK : (r.nType & 0xF) == MB_YESNO ? IDNO : IDCANCEL;
-                             case AfxModalKind::Dialog:
-                             {
-                                 CString title = r.strCaption;
-                                 if (title.IsEmpty() && r.pDialog)
-                                     r.pDialog->GetWindowText(title);
-                                 c.seen << "dialog \"" + Q(title) + "\"";
-                                 return IDCANCEL;
-                             }
-                             case AfxModalKind::FileDialog:
-                                 c.seen << QString(r.bOpenFileDialog ? "open" : "save") + " file dialog";
-                                 return IDCANCEL;
-                             case AfxModalKind::FolderDialog:
-                                 c.seen << "folder dialog";
-                                 return IDCANCEL;
-                             case AfxModalKind::Help:
-                                 c.seen << "help " + Q(r.strText).section('/', -1);
-                                 return 0;
-                             case AfxModalKind::PageSetupDialog:
-                                 c.seen << "page setup dialog";
-                                 return IDCANCEL;
-                             case AfxModalKind::PrintDialog:
-                                 c.seen << "print dialog";
-                                 return IDCANCEL;
-                             case AfxModalKind::ColorDialog:
-                                 c.seen << "colour dialog";
-                                 return IDCANCEL;
-                             }
-                             return IDCANCEL;
-                         })
+        : c(census),
+          hook(
+              [this](const AfxModalRequest& r) -> int
+              {
+                  switch (r.kind)
+                  {
+                  case AfxModalKind::PopupMenu:
+                      if (c.popupMode != Census::PopupMode::None)
+                      {
+                          c.ReadPopup(r.hMenu, "Canvas pop-up", r.pParent ? r.pParent->m_hWnd : nullptr);
+                          return c.popupMode == Census::PopupMode::Choose && c.popupChoiceEnabled
+                                     ? int(c.popupChoice)
+                                     : 0;
+                      }
+                      c.seen << "pop-up menu";
+                      return 0;
+                  case AfxModalKind::MessageBox:
+                      c.seen << "box \"" + Q(r.strText).left(70) + "\"";
+                      return (r.nType & 0xF) == MB_OK ? IDOK : (r.nType & 0xF) == MB_YESNO ? IDNO : IDCANCEL;
+                  case AfxModalKind::Dialog:
+                  {
+                      CString title = r.strCaption;
+                      if (title.IsEmpty() && r.pDialog)
+                          r.pDialog->GetWindowText(title);
+                      c.seen << "dialog \"" + Q(title) + "\"";
+                      return IDCANCEL;
+                  }
+                  case AfxModalKind::FileDialog:
+                      c.seen << QString(r.bOpenFileDialog ? "open" : "save") + " file dialog";
+                      return IDCANCEL;
+                  case AfxModalKind::FolderDialog:
+                      c.seen << "folder dialog";
+                      return IDCANCEL;
+                  case AfxModalKind::Help:
+                      c.seen << "help " + Q(r.strText).section('/', -1);
+                      return 0;
+                  case AfxModalKind::PageSetupDialog:
+                      c.seen << "page setup dialog";
+                      return IDCANCEL;
+                  case AfxModalKind::PrintDialog:
+                      c.seen << "print dialog";
+                      return IDCANCEL;
+                  case AfxModalKind::ColorDialog:
+                      c.seen << "colour dialog";
+                      return IDCANCEL;
+                  }
+                  return IDCANCEL;
+              })
     {
         previousOpener = SetLinkOpener(
             [this](const CString& address)
@@ -989,8 +1006,9 @@ struct Row
 QString PlaceName(const Item& item)
 {
     return item.place == Place::Menu ? "menu " + item.where
-           : item.place == Place::Popup ? "pop-up " + item.where.mid(QString("Canvas pop-up").size()).prepend("Canvas")
-                                        : item.where;
+           : item.place == Place::Popup
+               ? "pop-up " + item.where.mid(QString("Canvas pop-up").size()).prepend("Canvas")
+               : item.where;
 }
 
 class CommandCensus : public ::testing::TestWithParam<State>
@@ -1071,8 +1089,8 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
         }
         const bool should = ShouldAct(item.id, state, undoable);
         // A value chosen in a well's list that leaves every shape as it was, though it makes a step.
-        const bool emptyChoice = item.chooser && !greyed && row.effect.contains("undo") &&
-                                 !row.effect.contains("shapes changed");
+        const bool emptyChoice =
+            item.chooser && !greyed && row.effect.contains("undo") && !row.effect.contains("shapes changed");
         if (emptyChoice)
             row.effect += "; no shape changed";
         const bool dead = (greyed && should && !kSkipped.count(item.id)) ||
@@ -1095,8 +1113,9 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
             else if (found)
                 row.verdict += QString(" (found, not yet fixed: %1)").arg(found);
             else
-                ADD_FAILURE() << row.verdict.toStdString() << ": " << item.id << " " << PlaceName(item).toStdString()
-                              << " > " << item.caption.toStdString() << " in state " << Name(state);
+                ADD_FAILURE() << row.verdict.toStdString() << ": " << item.id << " "
+                              << PlaceName(item).toStdString() << " > " << item.caption.toStdString()
+                              << " in state " << Name(state);
         }
         row.enabled = enabled;
         rows.push_back(row);

@@ -421,9 +421,9 @@ TEST_F(CMainFrameTest, TheLineStyleListShowsAndSetsTheShapesOwnStyleEachOneUndoS
         const char* name;
         int nStyle;
         bool dashed;
-    } rows[] = {{"Dash", FO_PEN_DASH, true},         {"Dot", FO_PEN_DOT, true},
-                {"Dash Dot", FO_PEN_DASHDOT, true},  {"Dash Dot Dot", FO_PEN_DASHDOTDOT, true},
-                {"None", FO_PEN_NONE, false},        {"Solid", FO_PEN_SOLID, false},
+    } rows[] = {{"Dash", FO_PEN_DASH, true},        {"Dot", FO_PEN_DOT, true},
+                {"Dash Dot", FO_PEN_DASHDOT, true}, {"Dash Dot Dot", FO_PEN_DASHDOTDOT, true},
+                {"None", FO_PEN_NONE, false},       {"Solid", FO_PEN_SOLID, false},
                 {"Dash", FO_PEN_DASH, true}};
     const char* const names[] = {"None", "Solid", "Dash", "Dot", "Dash Dot", "Dash Dot Dot"};
     for (const auto& r : rows)

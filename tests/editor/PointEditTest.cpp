@@ -693,8 +693,8 @@ TEST_F(CPointEditTest, AddPointIsOfferedOnlyOnOrBesideTheStrokeAtAnyZoomAndPutsT
         double zoom;
         int below;
         bool offered;
-    } cases[] = {{1.0, 0, true},  {1.0, 3, true},   {1.0, 15, false}, {1.0, 150, false},
-                 {4.0, 1, true},  {4.0, 6, false},  {0.5, 8, true},   {0.5, 30, false}};
+    } cases[] = {{1.0, 0, true}, {1.0, 3, true},  {1.0, 15, false}, {1.0, 150, false},
+                 {4.0, 1, true}, {4.0, 6, false}, {0.5, 8, true},   {0.5, 30, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", " << c.below << " below");

@@ -978,8 +978,7 @@ TEST_F(CPropertyDialogsTest, TheLineDialogSetsTheArrowHeadsInOneStepThatSurvives
     EXPECT_EQ((std::vector<CString>{L"Arrow size: please enter a whole number between 1 and 200."}),
               steps.messages);
     EXPECT_EQ(undoBefore + 1, model->GetUndoHistory()->GetUndoCount());
-    const auto arrows = [](const CFOLineShape* l)
-    {
+    const auto arrows = [](const CFOLineShape* l) {
         return std::vector<int>{l->GetStartArrow(), l->GetEndArrow(), l->GetArrowSize(), l->GetLineWidth()};
     };
     const std::vector<int> set = {CFOLineShape::FO_ARROW_TRIANGLE, CFOLineShape::FO_ARROW_STANDARD, 12, 8};

@@ -39,19 +39,10 @@ class CSnapLinesTest : public CDesignTest
 {
 protected:
     // A client point of a canvas point (zoom 1, not scrolled, rulers shown).
-    static CPoint At(int x, int y)
-    {
-        return CPoint(x + FO_RULER_SIZE, y + FO_RULER_SIZE);
-    }
+    static CPoint At(int x, int y) { return CPoint(x + FO_RULER_SIZE, y + FO_RULER_SIZE); }
     // A point on the top ruler above canvas x, and on the left ruler beside canvas y.
-    static CPoint TopRuler(int x)
-    {
-        return CPoint(x + FO_RULER_SIZE, FO_RULER_SIZE / 2);
-    }
-    static CPoint LeftRuler(int y)
-    {
-        return CPoint(FO_RULER_SIZE / 2, y + FO_RULER_SIZE);
-    }
+    static CPoint TopRuler(int x) { return CPoint(x + FO_RULER_SIZE, FO_RULER_SIZE / 2); }
+    static CPoint LeftRuler(int y) { return CPoint(FO_RULER_SIZE / 2, y + FO_RULER_SIZE); }
 
     static FOSnapLine Line(BOOL bHorz, int nPos, BOOL bLocked = FALSE)
     {
@@ -212,7 +203,8 @@ TEST_F(CSnapLinesTest, ShapesMovedSizedAndDrawnSnapToTheLinesUntilSnappingIsSwit
     } cases[] = {
         // Moved right by 97 and down by 93: the right edge comes 3 short of x 300, the bottom 3 past
         // y 250; both snap.
-        {"right and bottom edges moved onto the lines", At(150, 130), At(247, 223), CRect(200, 190, 300, 250)},
+        {"right and bottom edges moved onto the lines", At(150, 130), At(247, 223),
+         CRect(200, 190, 300, 250)},
         // Its middle (250, 220) moved to 4 short of the vertical line.
         {"middle moved onto the vertical line", At(250, 220), At(296, 220), CRect(250, 190, 350, 250)},
         // Its right handle pulled to 8 past the vertical line: out of reach, it stays where pulled.
@@ -255,7 +247,8 @@ TEST_F(CSnapLinesTest, PopUpMenuDeletesLocksAndUnlocksTheLineClickedAndALockedLi
 
     // Near the horizontal line: delete and lock, not unlock. Lock it.
     int steps = Steps(model);
-    EXPECT_EQ((std::map<UINT, bool>{{ID_SNAPLINE_DELETE, true}, {ID_SNAPLINE_LOCK, true}, {ID_SNAPLINE_UNLOCK, false}}),
+    EXPECT_EQ((std::map<UINT, bool>{
+                  {ID_SNAPLINE_DELETE, true}, {ID_SNAPLINE_LOCK, true}, {ID_SNAPLINE_UNLOCK, false}}),
               RightClick(view, At(200, 152), ID_SNAPLINE_LOCK));
     EXPECT_EQ((std::vector<FOSnapLine>{Line(TRUE, 150, TRUE), Line(FALSE, 400)}), model->GetSnapLines());
     EXPECT_EQ(steps + 1, Steps(model));
@@ -266,7 +259,8 @@ TEST_F(CSnapLinesTest, PopUpMenuDeletesLocksAndUnlocksTheLineClickedAndALockedLi
     EXPECT_EQ(steps + 1, Steps(model));
 
     // On the locked line unlock is offered and lock is not.
-    EXPECT_EQ((std::map<UINT, bool>{{ID_SNAPLINE_DELETE, true}, {ID_SNAPLINE_LOCK, false}, {ID_SNAPLINE_UNLOCK, true}}),
+    EXPECT_EQ((std::map<UINT, bool>{
+                  {ID_SNAPLINE_DELETE, true}, {ID_SNAPLINE_LOCK, false}, {ID_SNAPLINE_UNLOCK, true}}),
               RightClick(view, At(200, 149), ID_SNAPLINE_UNLOCK));
     EXPECT_FALSE(model->GetSnapLines()[0].bLocked);
     Drag(view, At(200, 150), At(200, 190));
@@ -312,5 +306,6 @@ TEST_F(CSnapLinesTest, LinesAndTheirLocksAreSavedWithTheScreenAndOpenedAgain)
     // The reopened locked line still holds; the other one still moves.
     Drag(again, At(400, 300), At(420, 300));
     Drag(again, At(300, 150), At(300, 170));
-    EXPECT_EQ((std::vector<FOSnapLine>{Line(TRUE, 170), Line(FALSE, 400, TRUE)}), again->GetEditModel()->GetSnapLines());
+    EXPECT_EQ((std::vector<FOSnapLine>{Line(TRUE, 170), Line(FALSE, 400, TRUE)}),
+              again->GetEditModel()->GetSnapLines());
 }

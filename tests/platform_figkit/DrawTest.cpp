@@ -248,8 +248,10 @@ TEST_F(FigkitDraw, ArrowHeadsGrowWithTheLineAndTheLineStopsAtTheirBase)
     {
         int nKind;
         int nWidth;
-    } cases[] = {{CFOLineShape::FO_ARROW_TRIANGLE, 1},  {CFOLineShape::FO_ARROW_TRIANGLE, 8},
-                 {CFOLineShape::FO_ARROW_STANDARD, 8},  {CFOLineShape::FO_ARROW_TRIANGLE, 20},
+    } cases[] = {{CFOLineShape::FO_ARROW_TRIANGLE, 1},
+                 {CFOLineShape::FO_ARROW_TRIANGLE, 8},
+                 {CFOLineShape::FO_ARROW_STANDARD, 8},
+                 {CFOLineShape::FO_ARROW_TRIANGLE, 20},
                  {CFOLineShape::FO_ARROW_STANDARD, 20}};
     for (const auto& c : cases)
     {
@@ -296,7 +298,8 @@ TEST_F(FigkitDraw, ArrowHeadsGrowWithTheLineAndTheLineStopsAtTheirBase)
             if (outside > c.nWidth / 2)
                 break;
             EXPECT_EQ(0, InkIn(image, QRect(340 - d, 100 + outside, 1, c.nWidth / 2 - outside + 1))) << d;
-            EXPECT_EQ(0, InkIn(image, QRect(340 - d, 100 - c.nWidth / 2, 1, c.nWidth / 2 - outside + 1))) << d;
+            EXPECT_EQ(0, InkIn(image, QRect(340 - d, 100 - c.nWidth / 2, 1, c.nWidth / 2 - outside + 1)))
+                << d;
         }
         // The line itself is drawn between the heads.
         EXPECT_GT(InkIn(image, QRect(200, 100 - c.nWidth / 2, 1, std::max(1, c.nWidth))), 0);

@@ -292,8 +292,8 @@ struct CEditorRoot
     {
         QFile log(root.root + "/bin/QYRDrawProbe.xml");
         return log.open(QIODevice::WriteOnly) &&
-               log.write("<logvane><output file=\"Logvane.log\" level=\"info\" console=\"true\"/></logvane>\n") >
-                   0;
+               log.write(
+                   "<logvane><output file=\"Logvane.log\" level=\"info\" console=\"true\"/></logvane>\n") > 0;
     }
 };
 
@@ -312,8 +312,9 @@ struct CEditorRun
             (root.root.root + "/bin/QYRDrawProbe").toStdString(),
             std::vector<std::string>{(root.project + "/demo.dcp").toStdString()},
             std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", std::string("QYR_PROBE_MOMENT=") + moment,
-                                     "HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config", "XDG_RUNTIME_DIR=" + h + "/run",
-                                     "XDG_DATA_HOME=" + h + "/data", "XDG_DOCUMENTS_DIR=" + h + "/Documents"},
+                                     "HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config",
+                                     "XDG_RUNTIME_DIR=" + h + "/run", "XDG_DATA_HOME=" + h + "/data",
+                                     "XDG_DOCUMENTS_DIR=" + h + "/Documents"},
             false);
     }
 };
@@ -334,7 +335,8 @@ int ExpectSavedWholeOrKept(const CStopOutcome& o, const std::map<QString, QByteA
     for (const auto& [path, bytes] : before)
     {
         SCOPED_TRACE(path.toStdString());
-        const bool saved = o.err.find("QYRDraw stopped: saved " + path.toStdString() + ".") != std::string::npos;
+        const bool saved =
+            o.err.find("QYRDraw stopped: saved " + path.toStdString() + ".") != std::string::npos;
         // Cut before its saves began, the editor says so for them all.
         const bool unsaved = o.err.find("QYRDraw stopped: the changes to " + path.toStdString() +
                                         " were not saved.") != std::string::npos ||
