@@ -2,6 +2,7 @@
 // item, the toolbox's pages and view styles, and dragging an item out of the page window.
 #include "FigkitTestSupport.h"
 
+#include "figkit/FOGlobalData.h"
 #include "figkit/FOPCanvasCore.h"
 #include "figkit/FOToolBoxWnd.h"
 #include "mfc/FrameWnd.h"
@@ -272,9 +273,11 @@ TEST_F(FigkitToolBoxWnd, ViewStylesLayTheItemsOutAndHitTestFindsThem)
     box.DestroyWindow();
 }
 
-// The look of the toolbox in its three styles, saved for a person to look at.
+// The look of the toolbox in its three styles, in the XP look the programs start in, saved for a
+// person to look at.
 TEST_F(FigkitToolBoxWnd, TheToolBoxInEachViewStyle)
 {
+    FOEnableXPStyle(TRUE);
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, nullptr, L"", WS_OVERLAPPEDWINDOW, CRect(0, 0, 760, 420), nullptr, 0));
     std::vector<std::unique_ptr<CFOMultiToolBoxWnd>> boxes;
@@ -302,6 +305,7 @@ TEST_F(FigkitToolBoxWnd, TheToolBoxInEachViewStyle)
     const QRgb tint = shot.pixel(pageRc.left + sel.left + 4, pageRc.top + sel.top + 2);
     EXPECT_EQ(qRgb(204, 224, 250), tint);
     host.DestroyWindow();
+    FOEnableXPStyle(FALSE);
 }
 
 TEST_F(FigkitToolBoxWnd, DraggingAnItemOffersItsDragText)
