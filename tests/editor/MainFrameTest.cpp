@@ -370,7 +370,8 @@ TEST_F(CMainFrameTest, WellsAreGreyedByTheirUpdateHandlersWhenTheyHaveNothingToS
                           {32794, true, "Line Width"},
                           {32796, true, "Line Style"},
                           {32809, false, "Fill Colour"}};
-    const auto button = [&](UINT id) { return qobject_cast<QToolButton*>(f->GetToolBar(1)->GetWell(id)->GetWidget()); };
+    const auto button = [&](UINT id)
+    { return qobject_cast<QToolButton*>(f->GetToolBar(1)->GetWell(id)->GetWidget()); };
     const auto expectWells = [&](bool selected, bool screen, const char* when)
     {
         m_app.OnIdle(0);
@@ -379,7 +380,8 @@ TEST_F(CMainFrameTest, WellsAreGreyedByTheirUpdateHandlersWhenTheyHaveNothingToS
             SCOPED_TRACE(std::string(when) + ", well " + std::to_string(w.id));
             QToolButton* face = button(w.id);
             ASSERT_NE(face, nullptr);
-            EXPECT_TRUE(face->toolTip().startsWith(QString::fromLatin1(w.tip))) << face->toolTip().toStdString();
+            EXPECT_TRUE(face->toolTip().startsWith(QString::fromLatin1(w.tip)))
+                << face->toolTip().toStdString();
             const bool enabled = screen && (selected || !w.needsSelection);
             // The list arrow is part of the same button: a greyed well opens no list either.
             EXPECT_EQ(QToolButton::MenuButtonPopup, face->popupMode());
