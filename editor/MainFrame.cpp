@@ -573,24 +573,13 @@ const wchar_t* const kWebSite = L"https://www.qyrdraw.example/";
 
 void CMainFrame::OnSendEmail()
 {
-    if (OpenLinkInBrowser(CString(L"mailto:") + kSupportMail + L"?subject=QYRDraw%20support", SW_SHOWNORMAL))
-        return;
     // A desktop without a mail program must not leave the command looking dead.
-    CString message;
-    message.Format(L"No mail program could be opened on this desktop.\nPlease write to %s from your mail "
-                   L"program.",
-                   kSupportMail);
-    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    OpenLinkOrSay(CString(kSupportMail) + L"?subject=QYRDraw%20support", TRUE, SW_SHOWNORMAL, kSupportMail);
 }
 
 void CMainFrame::OnWebSite()
 {
-    if (OpenLinkInBrowser(kWebSite, SW_SHOW))
-        return;
-    CString message;
-    message.Format(L"No web browser could be opened on this desktop.\nPlease visit %s in your browser.",
-                   kWebSite);
-    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    OpenLinkOrSay(kWebSite, FALSE, SW_SHOW);
 }
 
 void CMainFrame::OnFullScreen()

@@ -104,15 +104,15 @@ ON_UPDATE_COMMAND_UI_RANGE(ID_ALIGN_LEFT, ID_ALIGN_RIGHT, &CPlexdraftView::OnUpd
 ON_UPDATE_COMMAND_UI_RANGE(ID_ALIGN_TOP, ID_ALIGN_MIDDLE, &CPlexdraftView::OnUpdateAlignText)
 ON_COMMAND(ID_LARGER_FONT, &CPlexdraftView::OnLargerFont)
 ON_COMMAND(ID_SMALLER_FONT, &CPlexdraftView::OnSmallerFont)
-ON_UPDATE_COMMAND_UI(ID_LARGER_FONT, &CPlexdraftView::OnUpdateAlways)
-ON_UPDATE_COMMAND_UI(ID_SMALLER_FONT, &CPlexdraftView::OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(ID_LARGER_FONT, &CPlexdraftView::OnUpdateSelectionFormat)
+ON_UPDATE_COMMAND_UI(ID_SMALLER_FONT, &CPlexdraftView::OnUpdateSelectionFormat)
 ON_COMMAND(ID_BULLETS, &CPlexdraftView::OnBullets)
 ON_UPDATE_COMMAND_UI(ID_BULLETS, &CPlexdraftView::OnUpdateBullets)
-ON_UPDATE_COMMAND_UI(ID_WELL_FONT_COLOR, &CPlexdraftView::OnUpdateDesignMode)
-ON_UPDATE_COMMAND_UI(ID_WELL_LINE_COLOR, &CPlexdraftView::OnUpdateDesignMode)
+ON_UPDATE_COMMAND_UI(ID_WELL_FONT_COLOR, &CPlexdraftView::OnUpdateSelectionFormat)
+ON_UPDATE_COMMAND_UI(ID_WELL_LINE_COLOR, &CPlexdraftView::OnUpdateSelectionFormat)
 ON_UPDATE_COMMAND_UI(ID_WELL_FILL_COLOR, &CPlexdraftView::OnUpdateDesignMode)
-ON_UPDATE_COMMAND_UI(ID_WELL_LINE_WIDTH, &CPlexdraftView::OnUpdateDesignMode)
-ON_UPDATE_COMMAND_UI(ID_WELL_PEN_STYLE, &CPlexdraftView::OnUpdateDesignMode)
+ON_UPDATE_COMMAND_UI(ID_WELL_LINE_WIDTH, &CPlexdraftView::OnUpdateSelectionFormat)
+ON_UPDATE_COMMAND_UI(ID_WELL_PEN_STYLE, &CPlexdraftView::OnUpdateSelectionFormat)
 ON_COMMAND(ID_SELECT_LABELS, &CPlexdraftView::OnSelectAllLabels)
 ON_COMMAND(ID_SELECT_SHAPES, &CPlexdraftView::OnSelectAllShapes)
 ON_COMMAND(ID_SELECT_LINKS, &CPlexdraftView::OnSelectAllLinks)
@@ -121,15 +121,16 @@ ON_COMMAND(ID_LOCK_SHAPES, &CPlexdraftView::OnLockAllShapes)
 ON_COMMAND(ID_LOCK_LINKS, &CPlexdraftView::OnLockAllLinks)
 ON_UPDATE_COMMAND_UI(ID_SELECT_LABELS, &CPlexdraftView::OnUpdateSelectAll)
 ON_UPDATE_COMMAND_UI(ID_SELECT_SHAPES, &CPlexdraftView::OnUpdateSelectAll)
-ON_UPDATE_COMMAND_UI(ID_SELECT_LINKS, &CPlexdraftView::OnUpdateSelectAll)
+ON_UPDATE_COMMAND_UI(ID_SELECT_LINKS, &CPlexdraftView::OnUpdateSelectLinks)
 ON_UPDATE_COMMAND_UI(ID_LOCK_LABELS, &CPlexdraftView::OnUpdateSelectAll)
 ON_UPDATE_COMMAND_UI(ID_LOCK_SHAPES, &CPlexdraftView::OnUpdateSelectAll)
-ON_UPDATE_COMMAND_UI(ID_LOCK_LINKS, &CPlexdraftView::OnUpdateSelectAll)
+ON_UPDATE_COMMAND_UI(ID_LOCK_LINKS, &CPlexdraftView::OnUpdateSelectLinks)
 ON_COMMAND(ID_RULER, &CPlexdraftView::OnRuler)
 ON_UPDATE_COMMAND_UI(ID_RULER, &CPlexdraftView::OnUpdateRuler)
 ON_COMMAND(ID_PAGE_BORDER, &CPlexdraftView::OnPageBorder)
 ON_UPDATE_COMMAND_UI(ID_PAGE_BORDER, &CPlexdraftView::OnUpdatePageBorder)
 ON_COMMAND(ID_HIDE_SNAP, &CPlexdraftView::OnHideAllSnap)
+ON_UPDATE_COMMAND_UI(ID_HIDE_SNAP, &CPlexdraftView::OnUpdateHideAllSnap)
 ON_COMMAND_RANGE(ID_SNAPLINE_DELETE, ID_SNAPLINE_UNLOCK, &CPlexdraftView::OnSnapLineCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_SNAPLINE_DELETE, ID_SNAPLINE_UNLOCK, &CPlexdraftView::OnUpdateSnapLineCommand)
 ON_COMMAND(ID_OPTIONS, &CPlexdraftView::OnOptions)
@@ -543,11 +544,12 @@ void CPlexdraftView::DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventType
 {
     switch (nEventType)
     {
+    // A link that nothing opens says so: the click must not go unanswered.
     case 1:
-        OpenLinkInBrowser(L"mailto:" + strEvent, 1);
+        OpenLinkOrSay(strEvent, TRUE, 1);
         break;
     case 2:
-        OpenLinkInBrowser(strEvent, 5);
+        OpenLinkOrSay(strEvent, FALSE, 5);
         break;
     case 3:
     case 4:
@@ -711,6 +713,11 @@ void CPlexdraftView::OnHideAllSnap()
         m_pModel->SetSnapFlag(FO_SNAP_ALL, FALSE);
         m_pModel->SetModifiedFlag(TRUE);
     }
+}
+
+void CPlexdraftView::OnUpdateHideAllSnap(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pModel && (m_pModel->GetSnapFlags() & FO_SNAP_ALL) != 0);
 }
 
 void CPlexdraftView::OnSnapLineCommand(UINT nID)

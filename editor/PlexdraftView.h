@@ -113,7 +113,9 @@ public:
     // Text bullets: the bullet dialog of one shape, or one change for the whole selection.
     afx_msg void OnBullets();
     afx_msg void OnUpdateBullets(CCmdUI* pCmdUI);
-    afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
+    // Enabled in design mode with a shape selected: the commands that change the selection only
+    // (font size steps; the font colour, line colour, line width and line style wells).
+    afx_msg void OnUpdateSelectionFormat(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDisabled(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDesignMode(CCmdUI* pCmdUI);
     afx_msg void OnFontColor(UINT nNotify);
@@ -132,11 +134,15 @@ public:
     afx_msg void OnLockAllShapes();
     afx_msg void OnLockAllLinks();
     afx_msg void OnUpdateSelectAll(CCmdUI* pCmdUI);
+    // Select and lock all links: enabled while the screen shows a link to take.
+    afx_msg void OnUpdateSelectLinks(CCmdUI* pCmdUI);
     afx_msg void OnRuler();
     afx_msg void OnUpdateRuler(CCmdUI* pCmdUI);
     afx_msg void OnPageBorder();
     afx_msg void OnUpdatePageBorder(CCmdUI* pCmdUI);
     afx_msg void OnHideAllSnap();
+    // Enabled while some snap feature is on.
+    afx_msg void OnUpdateHideAllSnap(CCmdUI* pCmdUI);
     afx_msg void OnSnapLineCommand(UINT nID);
     afx_msg void OnUpdateSnapLineCommand(CCmdUI* pCmdUI);
     afx_msg void OnOptions();

@@ -285,6 +285,16 @@ void CPlexdraftView::SelectAllLinks(const FOPContainer& shapes)
     SelectWhere(shapes, IsLinkShape);
 }
 
+void CPlexdraftView::OnUpdateSelectLinks(CCmdUI* pCmdUI)
+{
+    // The links the commands would take: the screen's own, shown (hidden shapes are never taken).
+    BOOL any = FALSE;
+    if (IsDesignMode() && m_pModel)
+        for (CFODrawShape* shape : *m_pModel->GetShapes())
+            any = any || (shape && shape->IsVisible() && IsLinkShape(shape));
+    pCmdUI->Enable(any);
+}
+
 void CPlexdraftView::SelectAllShapes(const FOPContainer& shapes)
 {
     SelectWhere(shapes, [](CFODrawShape* shape) { return !IsLinkShape(shape) && !IsStaticLabel(shape); });

@@ -230,12 +230,13 @@ void CPlexdraftView::OnBullets()
 
 void CPlexdraftView::OnUpdateBullets(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(IsDesignMode() && m_pModel && m_pModel->GetShapeCount() > 0);
+    // The bullets are the selection's: with nothing selected there is nothing to set them on.
+    pCmdUI->Enable(IsDesignMode() && m_pModel && GetSelectCount() > 0);
 }
 
-void CPlexdraftView::OnUpdateAlways(CCmdUI* pCmdUI)
+void CPlexdraftView::OnUpdateSelectionFormat(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(TRUE);
+    pCmdUI->Enable(IsDesignMode() && m_pModel && GetSelectCount() > 0);
 }
 
 void CPlexdraftView::OnUpdateDisabled(CCmdUI* pCmdUI)

@@ -304,7 +304,7 @@ void CSVSaveAsTemplateDlg::OnOK()
     if (!CProjectFiles::CopyFolder(m_strProjectFolder, target))
     {
         CProjectFiles::RemoveFolderTree(target);
-        AfxMessageBox(32874, MB_OK);
+        AfxMessageBox(IDS_COPY_TEMPLATE_FAILED, MB_OK);
         return;
     }
     const CString from = target + CProjectFiles::GetFileNamePart(m_strProjectFile);

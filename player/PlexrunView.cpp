@@ -1048,11 +1048,12 @@ void CPlexrunView::DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, 
     CPlexrunApp* app = AfxGetPlexrunApp();
     switch (nEventKind)
     {
+    // A link that nothing opens says so: the operator's click must not go unanswered.
     case 1:
-        OpenLinkInBrowser(L"mailto:" + strEvent, SW_SHOWNORMAL);
+        OpenLinkOrSay(strEvent, TRUE, SW_SHOWNORMAL);
         break;
     case 2:
-        OpenLinkInBrowser(strEvent, SW_SHOW);
+        OpenLinkOrSay(strEvent, FALSE, SW_SHOW);
         break;
     case 3:
     case 4:

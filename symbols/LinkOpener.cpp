@@ -1,6 +1,7 @@
 #include "symbols/LinkOpener.h"
 
 #include "mfc/Messages.h"
+#include "mfc/ModalHook.h"
 #include "win32/Shell.h"
 
 #include <QUrl>
@@ -54,6 +55,28 @@ BOOL OpenLinkInBrowser(LPCWSTR lpszLink, int)
         opener = g_opener;
     }
     return opener ? opener(address) : OpenWithDesktop(address);
+}
+
+BOOL OpenLinkOrSay(LPCWSTR lpszLink, BOOL bMail, int nShowCmd, LPCWSTR lpszShown)
+{
+    const CString link = lpszLink ? lpszLink : L"";
+    const CString address = bMail ? L"mailto:" + link : link;
+    if (OpenLinkInBrowser(address, nShowCmd))
+        return TRUE;
+    const CString shown = lpszShown ? lpszShown : static_cast<LPCWSTR>(link);
+    CString message;
+    if (NormalizeLinkAddress(address).IsEmpty())
+        message.Format(L"The link \"%s\" is no web or mail address and cannot be opened.",
+                       static_cast<LPCWSTR>(shown));
+    else if (bMail)
+        message.Format(L"No mail program could be opened on this desktop.\nPlease write to %s from your mail "
+                       L"program.",
+                       static_cast<LPCWSTR>(shown));
+    else
+        message.Format(L"No web browser could be opened on this desktop.\nPlease visit %s in your browser.",
+                       static_cast<LPCWSTR>(shown));
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
 LinkOpenerFn SetLinkOpener(LinkOpenerFn fn)

@@ -10,6 +10,11 @@
 
 BOOL OpenLinkInBrowser(LPCWSTR lpszLink, int nShowCmd);
 
+// A link a person asked for, opened; when nothing opens it, a box says so and names the address, so
+// that the click or command never looks dead. bMail: lpszLink is a mail address (opened as
+// "mailto:"); lpszShown: the address the box names (the link itself when null).
+BOOL OpenLinkOrSay(LPCWSTR lpszLink, BOOL bMail, int nShowCmd, LPCWSTR lpszShown = nullptr);
+
 // The address checked and normalised as it would be opened; empty when the link is refused.
 CString NormalizeLinkAddress(LPCWSTR lpszLink);
 

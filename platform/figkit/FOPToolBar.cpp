@@ -681,6 +681,8 @@ BOOL CFOPToolBar::AddWell(CFOPDropWell::WellKind kind, UINT nWellID, UINT nChoos
     QAction* old = m_items[size_t(index)].pAction;
     QAction* placed = bar->insertWidget(old, well->GetWidget());
     bar->removeAction(old);
+    // The tip of the well's own string says what it sets, as a button's does.
+    well->GetWidget()->setToolTip(TipOf(nWellID));
     well->GetWidget()->show();
     m_items[size_t(index)].pAction = placed;
     // The chooser's own button goes: the well's arrow stands for it.
@@ -747,8 +749,20 @@ void CFOPToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
     for (size_t i = 0; i < m_items.size() && m_hWnd; ++i)
     {
         const CItem& item = m_items[i];
-        // Combos and wells are windows of their own; only command buttons are updated.
-        if (item.nID == 0 || !item.pAction || m_combos.count(item.nID) || m_wells.count(item.nID) ||
+        // A well is a window of its own, enabled as a control is (its face and its list together):
+        // it has no command of its own, so with no update handler it is greyed.
+        if (auto well = m_wells.find(item.nID); well != m_wells.end())
+        {
+            CCmdUI wellState;
+            wellState.m_nID = item.nID;
+            wellState.m_nIndex = UINT(i);
+            wellState.m_nIndexMax = state.m_nIndexMax;
+            wellState.m_pOther = well->second.get();
+            wellState.DoUpdate(pTarget, bDisableIfNoHndler);
+            continue;
+        }
+        // Combos are windows of their own too; the rest are command buttons.
+        if (item.nID == 0 || !item.pAction || m_combos.count(item.nID) ||
             item.pAction != AfxFindCommandAction(FrameHandle(), item.nID))
             continue;
         state.m_nIndex = UINT(i);

@@ -502,6 +502,24 @@ TEST_F(CStateListTest, MenuEntriesAreStoredWithNoneAndTheTextIsTrimmed)
     EXPECT_EQ(dlg.m_strState, CString(L"Run$18#Main.uscp@Print$6#None"));
 }
 
+// The menu editor's All asks its own question (a string of its own, apart from the menu command
+// ids) and, answered Yes, empties the menu.
+TEST_F(CStateListTest, TheMenuEditorsAllAsksBeforeItEmptiesTheMenu)
+{
+    CMenuEditorDlg dlg;
+    dlg.m_strState = L"Run$18#Main.uscp@Print$6#None";
+    CDialogScript script;
+    script.onDialog = [&](CDialog& d) -> int
+    {
+        Click(d, 1047);
+        return IDOK;
+    };
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(script.messages,
+              std::vector<CString>{L"Do you really need to remove ALL these state value items?"});
+    EXPECT_TRUE(dlg.m_strState.IsEmpty());
+}
+
 TEST_F(CStateListTest, LongRecordsComeBackWhole)
 {
     // A state with many items: longer than a list row's text buffer.

@@ -18,6 +18,7 @@
 #include "figkit/FOAction.h"
 #include "figkit/FOCompositeShape.h"
 #include "figkit/FODataModel.h"
+#include "figkit/FOLinkShape.h"
 #include "figkit/FOToolBoxPage.h"
 #include "figkit/FOToolBoxWnd.h"
 #include "mfc/Dialog.h"
@@ -71,6 +72,9 @@ enum class Need
     TwoShapes, // two or more
     Group,     // a group selected
     UndoStep,  // a step to undo (only the group state has one: the Group that made it)
+    SnapOn,    // a snap feature switched on in the screen
+    Shadow,    // a selected shape that draws a shadow (lines and groups draw none)
+    Link,      // a link (connector) shown on the screen
     NotHere,   // none of the six states has what it needs (a redo step, a snap line, a second window)
 };
 
@@ -95,14 +99,27 @@ const std::map<UINT, Need>& Needs()
         for (UINT id : {35329u, 32831u, 32819u})
             m[id] = Need::Group; // UnGroup, Multiple States, State...
         m[57643] = Need::UndoStep;
-        for (UINT id : {57644u, 32870u, 32871u, 32872u, 32845u, 32846u, 33040u, 31063u})
-            m[id] = Need::NotHere; // Redo, the Snap Lines, Next/Previous window, "none" recent, Delete Point
+        m[32829] = Need::SnapOn; // Hide all default snap feature
+        m[32878] = Need::Shadow; // Shadow...
+        for (UINT id : {32832u, 32833u})
+            m[id] = Need::Link; // Select all Links, Lock All Links
+        for (UINT id : {57644u, 32870u, 32871u, 32872u, 32845u, 32846u, 33040u, 31063u, 35344u})
+            m[id] = Need::NotHere; // Redo, the Snap Lines, Next/Previous window, "none" recent, Delete
+                                   // Point, Unlock (no shape is locked)
         return m;
     }();
     return needs;
 }
 
-bool ShouldAct(UINT id, State s, bool undoable)
+// What the screen holds in the state, beside the selection.
+struct Facts
+{
+    bool undoable = false;
+    bool snapOn = false;
+    bool link = false;
+};
+
+bool ShouldAct(UINT id, State s, const Facts& facts)
 {
     const auto it = Needs().find(id);
     switch (it == Needs().end() ? Need::Always : it->second)
@@ -118,7 +135,13 @@ bool ShouldAct(UINT id, State s, bool undoable)
     case Need::Group:
         return s == State::Group;
     case Need::UndoStep:
-        return undoable;
+        return facts.undoable;
+    case Need::SnapOn:
+        return facts.snapOn;
+    case Need::Shadow:
+        return s == State::Rectangle || s == State::Label || s == State::TwoShapes;
+    case Need::Link:
+        return facts.link;
     case Need::NotHere:
         return false;
     }
@@ -145,35 +168,11 @@ const std::map<std::pair<UINT, int>, const char*> kAllowed = {
 
 // Known dead commands being fixed elsewhere now; this list empties as their work lands.
 // (id, state or -1 for every state) -> what is wrong.
-const std::map<std::pair<UINT, int>, const char*> kPendingFixes = {
-    {{57606, -1}, "Print Setup... greyed"},
-    {{32874, -1}, "Protection... greyed"},
-    {{32878, -1}, "Shadow... greyed"},
-    {{32834, -1}, "Classic Look turns only its check mark"},
-    {{32835, -1}, "XP Look turns only its check mark"},
-    {{35329, -1}, "UnGroup enabled on what is no group"},
-    {{32797, -1}, "the line-style list sets no style"},
-};
+const std::map<std::pair<UINT, int>, const char*> kPendingFixes = {};
 
 // Dead commands this census found that no one is fixing yet; each is a fault to fix, listed so that
 // the census guards everything else meanwhile. (id, state or -1) -> what is wrong and where.
-const std::map<std::pair<UINT, int>, const char*> kFoundNotYetFixed = {
-    {{32788, int(State::Nothing)},
-     "the font colour well acts on no selection: the toolbar never updates wells"},
-    {{32807, int(State::Nothing)},
-     "the line colour well acts on no selection: the toolbar never updates wells"},
-    {{32794, int(State::Nothing)},
-     "the line width well acts on no selection: the toolbar never updates wells"},
-    {{32796, int(State::Nothing)},
-     "the line style well acts on no selection: the toolbar never updates wells"},
-    {{32785, int(State::Nothing)}, "Bullets enabled while any shape exists, acts on the selection only"},
-    {{32786, int(State::Nothing)}, "Larger Font always enabled, acts on the selection only"},
-    {{32787, int(State::Nothing)}, "Smaller Font always enabled, acts on the selection only"},
-    {{32832, -1}, "Select all Links enabled with no link on the screen"},
-    {{32833, -1}, "Lock All Links enabled with no link on the screen"},
-    {{32829, int(State::Group)},
-     "Hide all default snap feature enabled with no snap on: it only marks the screen changed"},
-};
+const std::map<std::pair<UINT, int>, const char*> kFoundNotYetFixed = {};
 
 const char* Listed(const std::map<std::pair<UINT, int>, const char*>& list, UINT id, State s)
 {
@@ -773,7 +772,8 @@ struct Census : ToolBoxEditor
                 face->click();
             else
             {
-                // The list opened and its second entry clicked (the first is often the well's own).
+                // The list opened and its second entry clicked (the first is often the well's own), or
+                // the next one not checked (a checked row is the style the selection already has).
                 Q_EMIT face->menu()->aboutToShow();
                 QList<QToolButton*> cells;
                 for (QToolButton* cell : face->menu()->findChildren<QToolButton*>())
@@ -781,7 +781,10 @@ struct Census : ToolBoxEditor
                         cells << cell;
                 if (cells.size() < 2)
                     return false;
-                cells[1]->click();
+                int pick = 1;
+                while (pick + 1 < cells.size() && cells[pick]->isChecked())
+                    ++pick;
+                cells[pick]->click();
             }
             AfxPumpMessages();
             return true;
@@ -1033,7 +1036,13 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
     c.KeepClipboard();
     ASSERT_FALSE(c.clip.empty());
     ASSERT_TRUE(c.Reset(state)) << "the state " << Name(state) << " could not be made with the mouse";
-    const bool undoable = c.model->GetUndoHistory()->CanUndo();
+    Facts facts;
+    facts.undoable = c.model->GetUndoHistory()->CanUndo();
+    facts.snapOn = c.model->GetSnapFlags() != 0;
+    for (CFODrawShape* shape : *c.model->GetShapes())
+        facts.link = facts.link || (shape->IsVisible() && dynamic_cast<CFOLinkShape*>(shape));
+    std::printf("census: state %s: undo step %d, a snap on %d, a link %d\n", Name(state), facts.undoable,
+                facts.snapOn, facts.link);
     const std::vector<Item> items = c.ReadItems();
     ASSERT_GT(items.size(), 100u);
 
@@ -1087,7 +1096,7 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
                 row.effect = effect.join("; ");
             }
         }
-        const bool should = ShouldAct(item.id, state, undoable);
+        const bool should = ShouldAct(item.id, state, facts);
         // A value chosen in a well's list that leaves every shape as it was, though it makes a step.
         const bool emptyChoice =
             item.chooser && !greyed && row.effect.contains("undo") && !row.effect.contains("shapes changed");

@@ -416,7 +416,7 @@ TEST(EditorDocuments, FilesThatDoNotLoadGetAMessageAndNothingElse)
         {"odd.uscp", QByteArray("\xFF\xFE\x41", 3), false},
         {"nul.uscp", QByteArray("\xFF\xFE\x00\x00\x41\x00", 6), false},
         {"notes.txt", QByteArray("x"), false},
-        {"missing.dcp", QByteArray(), true}, // a project that is not there says so
+        {"missing.dcp", QByteArray(), true}, // a project that is not there is said so
     };
     for (const auto& c : cases)
     {

@@ -89,6 +89,27 @@ void Press(CView* view, QEvent::Type type, CPoint pt, Qt::MouseButtons buttons)
                   Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
+
+// A new screen with a rectangle drawn with the rectangle tool, which leaves it selected; null when
+// that fails.
+CQYRDrawView* ScreenWithOneRectangle(CDocTemplate* pTemplate)
+{
+    CDocument* doc = pTemplate->OpenDocumentFile(nullptr);
+    POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
+    auto* view = pos ? dynamic_cast<CQYRDrawView*>(doc->GetNextView(pos)) : nullptr;
+    if (!view)
+        return nullptr;
+    view->GetParentFrame()->MoveWindow(0, 0, 700, 500);
+    AfxPumpMessages();
+    view->SendMessage(WM_COMMAND, 32823, 0);
+    const CPoint from(40 + FO_RULER_SIZE, 40 + FO_RULER_SIZE), to(140 + FO_RULER_SIZE, 100 + FO_RULER_SIZE);
+    Press(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    Press(view, QEvent::MouseMove, CPoint(90, 80), Qt::LeftButton);
+    Press(view, QEvent::MouseMove, to, Qt::LeftButton);
+    Press(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    CFODataModel* model = view->GetCurrentModel();
+    return model->GetShapeCount() == 1 && view->GetSelectCount() == 1 ? view : nullptr;
+}
 } // namespace
 
 TEST_F(CMainFrameTest, BarsDockInTheirLayoutAndTheMenuIsTrimmed)
@@ -257,24 +278,10 @@ TEST_F(CMainFrameTest, WellsAnswerTheirMessagesAndTheFillWellFillsTheSelectedSha
     EXPECT_EQ(0, f->SendToFormatButtons(4242, FOP_BUTTON_GETVALUE, 0, 0)) << "no such well";
 
     // A screen with one selected rectangle.
-    CDocument* doc = m_pTemplate->OpenDocumentFile(nullptr);
-    ASSERT_NE(doc, nullptr);
-    POSITION pos = doc->GetFirstViewPosition();
-    auto* view = dynamic_cast<CQYRDrawView*>(doc->GetNextView(pos));
+    CQYRDrawView* view = ScreenWithOneRectangle(m_pTemplate);
     ASSERT_NE(view, nullptr);
-    view->GetParentFrame()->MoveWindow(0, 0, 700, 500);
-    AfxPumpMessages();
-    view->SendMessage(WM_COMMAND, 32823, 0);
-    const CPoint from(40 + FO_RULER_SIZE, 40 + FO_RULER_SIZE), to(140 + FO_RULER_SIZE, 100 + FO_RULER_SIZE);
-    Press(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    Press(view, QEvent::MouseMove, CPoint(90, 80), Qt::LeftButton);
-    Press(view, QEvent::MouseMove, to, Qt::LeftButton);
-    Press(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
     CFODataModel* model = view->GetCurrentModel();
-    ASSERT_EQ(1, model->GetShapeCount());
     CFODrawShape* shape = model->GetShapes()->GetObject(0);
-    view->SelectShapes(*model->GetShapes());
-    ASSERT_EQ(1, view->GetSelectCount());
 
     // Choosing red in the fill well's chooser fills it.
     CFOPDropWell* fill = f->GetToolBar(1)->GetWell(32809);
@@ -345,6 +352,75 @@ TEST_F(CMainFrameTest, WellsAnswerTheirMessagesAndTheFillWellFillsTheSelectedSha
     }
 }
 
+// The wells go through the toolbar's update route like its buttons: one that would set something on
+// the selection is greyed, face and list arrow both, until a shape is selected; the fill well stays
+// (with nothing selected it colours the canvas). With no screen open nothing takes them.
+TEST_F(CMainFrameTest, WellsAreGreyedByTheirUpdateHandlersWhenTheyHaveNothingToSet)
+{
+    CMainFrame* f = MakeFrame();
+    ASSERT_NE(f, nullptr);
+    struct Well
+    {
+        UINT id;
+        bool needsSelection;
+        const char* tip;
+    };
+    const Well wells[] = {{32788, true, "Font Colour"},
+                          {32807, true, "Line Colour"},
+                          {32794, true, "Line Width"},
+                          {32796, true, "Line Style"},
+                          {32809, false, "Fill Colour"}};
+    const auto button = [&](UINT id)
+    { return qobject_cast<QToolButton*>(f->GetToolBar(1)->GetWell(id)->GetWidget()); };
+    const auto expectWells = [&](bool selected, bool screen, const char* when)
+    {
+        m_app.OnIdle(0);
+        for (const Well& w : wells)
+        {
+            SCOPED_TRACE(std::string(when) + ", well " + std::to_string(w.id));
+            QToolButton* face = button(w.id);
+            ASSERT_NE(face, nullptr);
+            EXPECT_TRUE(face->toolTip().startsWith(QString::fromLatin1(w.tip)))
+                << face->toolTip().toStdString();
+            const bool enabled = screen && (selected || !w.needsSelection);
+            // The list arrow is part of the same button: a greyed well opens no list either.
+            EXPECT_EQ(QToolButton::MenuButtonPopup, face->popupMode());
+            EXPECT_EQ(enabled, face->isEnabled());
+        }
+    };
+    expectWells(false, false, "no screen");
+
+    CQYRDrawView* view = ScreenWithOneRectangle(m_pTemplate);
+    ASSERT_NE(view, nullptr);
+    CFODataModel* model = view->GetCurrentModel();
+    CFODrawShape* shape = model->GetShapes()->GetObject(0);
+    expectWells(true, true, "a shape selected");
+
+    // A click on empty canvas leaves nothing selected.
+    const CPoint empty(400 + FO_RULER_SIZE, 300 + FO_RULER_SIZE);
+    Press(view, QEvent::MouseButtonPress, empty, Qt::LeftButton);
+    Press(view, QEvent::MouseButtonRelease, empty, Qt::NoButton);
+    AfxPumpMessages();
+    ASSERT_EQ(0, view->GetSelectCount());
+    expectWells(false, true, "nothing selected");
+    // A click on a greyed face does nothing; the fill well colours the canvas.
+    const int undo = model->GetUndoHistory()->GetUndoCount();
+    const COLORREF line = shape->GetLineColor();
+    f->SendToFormatButtons(32807, FOP_BUTTON_SETVALUE, RGB(200, 0, 0), 0);
+    button(32807)->click();
+    EXPECT_EQ(line, shape->GetLineColor());
+    EXPECT_EQ(undo, model->GetUndoHistory()->GetUndoCount());
+    f->SendToFormatButtons(32809, FOP_BUTTON_SETVALUE, RGB(0, 0, 200), 0);
+    button(32809)->click();
+    EXPECT_EQ(undo + 1, model->GetUndoHistory()->GetUndoCount());
+
+    // Selected again, the line colour well's face sets its colour on the shape.
+    view->SelectShapes(*model->GetShapes());
+    expectWells(true, true, "selected again");
+    button(32807)->click();
+    EXPECT_EQ(RGB(200, 0, 0), shape->GetLineColor());
+}
+
 namespace
 {
 // The runs of ink along the first line a line style well's face draws (a solid line is one run, a
@@ -369,24 +445,12 @@ TEST_F(CMainFrameTest, TheLineStyleListShowsAndSetsTheShapesOwnStyleEachOneUndoS
 {
     CMainFrame* f = MakeFrame();
     ASSERT_NE(f, nullptr);
-    CDocument* doc = m_pTemplate->OpenDocumentFile(nullptr);
-    ASSERT_NE(doc, nullptr);
-    POSITION pos = doc->GetFirstViewPosition();
-    auto* view = dynamic_cast<CQYRDrawView*>(doc->GetNextView(pos));
-    ASSERT_NE(view, nullptr);
-    view->GetParentFrame()->MoveWindow(0, 0, 700, 500);
-    AfxPumpMessages();
     // A rectangle drawn with the rectangle tool: selected, its outline solid.
-    view->SendMessage(WM_COMMAND, 32823, 0);
-    const CPoint from(40 + FO_RULER_SIZE, 40 + FO_RULER_SIZE), to(140 + FO_RULER_SIZE, 100 + FO_RULER_SIZE);
-    Press(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    Press(view, QEvent::MouseMove, CPoint(90, 80), Qt::LeftButton);
-    Press(view, QEvent::MouseMove, to, Qt::LeftButton);
-    Press(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    CQYRDrawView* view = ScreenWithOneRectangle(m_pTemplate);
+    ASSERT_NE(view, nullptr);
+    CDocument* doc = view->GetDocument();
     CFODataModel* model = view->GetCurrentModel();
-    ASSERT_EQ(1, model->GetShapeCount());
     CFODrawShape* shape = model->GetShapes()->GetObject(0);
-    ASSERT_EQ(1, view->GetSelectCount());
     ASSERT_EQ(FO_PEN_SOLID, shape->GetPenStyle());
 
     CFOPDropWell* well = f->GetToolBar(1)->GetWell(32796);
@@ -459,7 +523,7 @@ TEST_F(CMainFrameTest, TheLineStyleListShowsAndSetsTheShapesOwnStyleEachOneUndoS
     AfxPumpMessages();
     CDocument* again = m_pTemplate->OpenDocumentFile(path);
     ASSERT_NE(again, nullptr);
-    pos = again->GetFirstViewPosition();
+    POSITION pos = again->GetFirstViewPosition();
     auto* view2 = dynamic_cast<CQYRDrawView*>(again->GetNextView(pos));
     ASSERT_NE(view2, nullptr);
     CFODrawShape* kept = view2->GetCurrentModel()->FindCompWithName(name);

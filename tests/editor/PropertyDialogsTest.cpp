@@ -555,10 +555,10 @@ TEST_F(CPropertyDialogsTest, TextBulletsChangeOneShapeOrTheWholeSelection)
     EXPECT_FALSE(CommandEnabled(view, 32785)) << "an empty screen";
     CFODrawShape* a = AddRect(model, CRect(10, 10, 50, 50), L"A");
     CFODrawShape* b = AddRect(model, CRect(60, 10, 100, 50), L"B");
-    EXPECT_TRUE(CommandEnabled(view, 32785));
+    // Nothing selected: there is nothing to set bullets on, so the command is greyed and opens nothing.
+    EXPECT_FALSE(CommandEnabled(view, 32785)) << "shapes, none selected";
     const int undoBefore = model->GetUndoHistory()->GetUndoCount();
     CDialogScript steps;
-    // Nothing selected: nothing opens.
     Command(view, 32785);
     EXPECT_TRUE(steps.titles.empty());
     const auto choose = [](const wchar_t* type)
@@ -573,6 +573,7 @@ TEST_F(CPropertyDialogsTest, TextBulletsChangeOneShapeOrTheWholeSelection)
     steps.colours = {0x0000FF, 0xFF0000};
     steps.Then(choose(L"Bullet")).Then(choose(L"Number"));
     view->SelectShapes(List({a}));
+    EXPECT_TRUE(CommandEnabled(view, 32785));
     Command(view, 32785);
     DWORD type = 0;
     EXPECT_TRUE(a->GetPropDWordValue(type, FO_PROP_BULLET_TYPE));

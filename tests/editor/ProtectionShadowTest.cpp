@@ -105,7 +105,7 @@ private:
     AfxModalHookFn m_outer;
 };
 
-CFODrawShape* AddGuardedRect(CFODataModel* model, const CRect& rc, const CString& name)
+CFODrawShape* AddWhiteRect(CFODataModel* model, const CRect& rc, const CString& name)
 {
     auto* shape = new CFORectShape;
     CRect pos = rc;
@@ -217,7 +217,7 @@ TEST_F(CProtectionShadowTest, ProtectionFromThePopUpMenuStopsWhatItNamesInOneSte
     CQYRDrawView* view = Open();
     ASSERT_NE(view, nullptr);
     CFODataModel* model = view->GetCurrentModel();
-    CFODrawShape* tank = AddGuardedRect(model, CRect(100, 100, 200, 160), L"Tank");
+    CFODrawShape* tank = AddWhiteRect(model, CRect(100, 100, 200, 160), L"Tank");
     const CRect home = tank->GetSnapRect();
     Click(view, view->CanvasToClient(home.CenterPoint()));
     ASSERT_TRUE(Selected(view, tank));
@@ -293,8 +293,8 @@ TEST_F(CProtectionShadowTest, AMixedSelectionShowsHalfCheckedBoxesAndChangesOnly
     CQYRDrawView* view = Open();
     ASSERT_NE(view, nullptr);
     CFODataModel* model = view->GetCurrentModel();
-    CFODrawShape* a = AddGuardedRect(model, CRect(100, 100, 180, 160), L"A");
-    CFODrawShape* b = AddGuardedRect(model, CRect(260, 100, 340, 160), L"B");
+    CFODrawShape* a = AddWhiteRect(model, CRect(100, 100, 180, 160), L"A");
+    CFODrawShape* b = AddWhiteRect(model, CRect(260, 100, 340, 160), L"B");
     a->SetResizeProtect(TRUE);
     a->SetShadow(TRUE);
     a->SetShadowOffset(CSize(6, 6));
@@ -349,7 +349,7 @@ TEST_F(CProtectionShadowTest, AShadowSetInTheDialogShowsOnTheCanvasInsideTheShap
     ASSERT_NE(view, nullptr);
     view->ShowRulers(FALSE);
     CFODataModel* model = view->GetCurrentModel();
-    CFODrawShape* tank = AddGuardedRect(model, CRect(150, 120, 250, 180), L"Tank");
+    CFODrawShape* tank = AddWhiteRect(model, CRect(150, 120, 250, 180), L"Tank");
     Click(view, view->CanvasToClient(tank->GetSnapRect().CenterPoint()));
     ASSERT_TRUE(Selected(view, tank));
     const COLORREF red = RGB(220, 0, 0);
@@ -464,8 +464,8 @@ TEST_F(CProtectionShadowTest, UnGroupIsOfferedOnlyForAGroupAndLockAndUnlockAreNa
     CQYRDrawView* view = Open();
     ASSERT_NE(view, nullptr);
     CFODataModel* model = view->GetCurrentModel();
-    CFODrawShape* a = AddGuardedRect(model, CRect(100, 100, 180, 160), L"A");
-    CFODrawShape* b = AddGuardedRect(model, CRect(260, 100, 340, 160), L"B");
+    CFODrawShape* a = AddWhiteRect(model, CRect(100, 100, 180, 160), L"A");
+    CFODrawShape* b = AddWhiteRect(model, CRect(260, 100, 340, 160), L"B");
 
     // One rectangle: no UnGroup in the pop-up menu (nor the Edit menu's and the Layout bar's
     // command, which is the same).

@@ -7,6 +7,7 @@
 #include "figkit/FOToolBoxWnd.h"
 #include "mfc/FrameWnd.h"
 #include "mfc/OleDragDrop.h"
+#include "mfc/SysColor.h"
 #include "support/TestDir.h"
 
 #include <gtest/gtest.h>
@@ -273,11 +274,9 @@ TEST_F(FigkitToolBoxWnd, ViewStylesLayTheItemsOutAndHitTestFindsThem)
     box.DestroyWindow();
 }
 
-// The look of the toolbox in its three styles, in the XP look the programs start in, saved for a
-// person to look at.
+// The look of the toolbox in its three styles, saved for a person to look at.
 TEST_F(FigkitToolBoxWnd, TheToolBoxInEachViewStyle)
 {
-    FOEnableXPStyle(TRUE);
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, nullptr, L"", WS_OVERLAPPEDWINDOW, CRect(0, 0, 760, 420), nullptr, 0));
     std::vector<std::unique_ptr<CFOMultiToolBoxWnd>> boxes;
@@ -295,17 +294,33 @@ TEST_F(FigkitToolBoxWnd, TheToolBoxInEachViewStyle)
     }
     host.ShowWindow(SW_SHOW);
     PumpUntil([] { return false; }, 100);
-    const QImage shot = host.GetWidget()->grab().toImage();
-    EXPECT_TRUE(shot.save(QStringLiteral(QYR_TOOLBOX_PNG)));
-    // The selected item of the icon grid is tinted, the area below the items is the page's ground.
-    const CRect sel = boxes[0]->GetToolBoxWnd()->GetItemRect(2);
-    CRect pageRc;
-    boxes[0]->GetToolBoxWnd()->GetWindowRect(&pageRc);
-    host.ScreenToClient(&pageRc);
-    const QRgb tint = shot.pixel(pageRc.left + sel.left + 4, pageRc.top + sel.top + 2);
-    EXPECT_EQ(qRgb(204, 224, 250), tint);
+    // The selected item of the icon grid: tinted in the flat look, the button face (sunk) in the
+    // classic one.
+    const BOOL look = gfxData.m_bXPStyle;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const struct
+    {
+        BOOL flat;
+        QRgb selected;
+    } looks[] = {{TRUE, qRgb(204, 224, 250)},
+                 {FALSE, qRgb(GetRValue(face), GetGValue(face), GetBValue(face))}};
+    for (const auto& l : looks)
+    {
+        SCOPED_TRACE(l.flat ? "flat" : "classic");
+        FOEnableXPStyle(l.flat);
+        const QImage shot = host.GetWidget()->grab().toImage();
+        if (l.flat)
+        {
+            EXPECT_TRUE(shot.save(QStringLiteral(QYR_TOOLBOX_PNG)));
+        }
+        const CRect sel = boxes[0]->GetToolBoxWnd()->GetItemRect(2);
+        CRect pageRc;
+        boxes[0]->GetToolBoxWnd()->GetWindowRect(&pageRc);
+        host.ScreenToClient(&pageRc);
+        EXPECT_EQ(l.selected, shot.pixel(pageRc.left + sel.left + 4, pageRc.top + sel.top + 2));
+    }
+    FOEnableXPStyle(look);
     host.DestroyWindow();
-    FOEnableXPStyle(FALSE);
 }
 
 TEST_F(FigkitToolBoxWnd, DraggingAnItemOffersItsDragText)

@@ -1,6 +1,6 @@
 // What an operator meets on a running station: a switch to a screen file that cannot be read keeps
-// the shown screen going and says why, file links open the file they name, and a screen larger than
-// the window scrolls with its hosted controls.
+// the shown screen going and says why, file links open the file they name, a mail or web link that
+// nothing opens says so, and a screen larger than the window scrolls with its hosted controls.
 #include "LargeScreen.h"
 #include "PlayerTestSupport.h"
 #include "RunningDemo.h"
@@ -277,6 +277,82 @@ TEST(PlayerOperator, FileLinksOpenTheFileTheyNameAsALocalFileUrl)
     EXPECT_EQ(url(project + "Docs/a#b.txt").Right(15), CString(L"/Docs/a%23b.txt"));
     EXPECT_EQ(url(project + "Docs/why?.txt").Right(16), CString(L"/Docs/why%3F.txt"));
     EXPECT_EQ(url(project + "Docs/Manual One.pdf").Right(22), CString(L"/Docs/Manual%20One.pdf"));
+}
+
+// A mail or web link clicked on a screen goes to the desktop; when nothing there opens it, a box
+// says so and names the address: the operator's click is never left unanswered.
+TEST(PlayerOperator, AClickedMailOrWebLinkThatNothingOpensIsReportedInABox)
+{
+    RunningDemo demo(
+        [](const InstallRoot& root)
+        {
+            CExtDataModel screen;
+            const struct
+            {
+                int event;
+                const wchar_t* link;
+                CRect rc;
+            } links[] = {{1, L"ops@plant.example", CRect(40, 40, 240, 80)},
+                         {2, L"www.plant.example/pumps", CRect(40, 120, 240, 160)}};
+            for (const auto& l : links)
+            {
+                CRect rc = l.rc;
+                CFODrawShape* shape = screen.DoCreateShapeByType(FO_COMP_SIMPLELABEL, rc, CString());
+                ASSERT_NE(shape, nullptr);
+                screen.InsertShape(shape);
+                shape->Release();
+                shape->SetBrushType(FO_BRUSH_SOLID);
+                shape->SetEventType(l.event);
+                shape->SetEventString(l.link);
+            }
+            ASSERT_TRUE(screen.SaveDocument(ToCString(ScreensFolder(root) + "Links.xdg")));
+        });
+    ASSERT_NE(demo.view, nullptr);
+    ASSERT_TRUE(demo.view->SwitchScreen(L"Links.xdg"));
+    CFODrawShape* mail = demo.ByEvent(1, L"ops@plant.example");
+    CFODrawShape* web = demo.ByEvent(2, L"www.plant.example/pumps");
+    ASSERT_TRUE(mail && web);
+
+    const struct
+    {
+        const char* what;
+        CFODrawShape* shape;
+        bool opens; // whether the desktop takes the address
+        CString address;
+        const wchar_t* box; // a part of the box's text; null: no box
+    } cases[] = {
+        {"mail, opened", mail, true, L"mailto:ops@plant.example", nullptr},
+        {"mail, no mail program", mail, false, L"mailto:ops@plant.example",
+         L"No mail program could be opened on this desktop.\nPlease write to ops@plant.example"},
+        {"web, opened", web, true, L"http://www.plant.example/pumps", nullptr},
+        {"web, no browser", web, false, L"http://www.plant.example/pumps",
+         L"No web browser could be opened on this desktop.\nPlease visit www.plant.example/pumps"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<CString> opened;
+        const LinkOpenerFn previous = SetLinkOpener(
+            [&](const CString& address)
+            {
+                opened.push_back(address);
+                return c.opens ? TRUE : FALSE;
+            });
+        Messages messages;
+        demo.Click(c.shape);
+        AfxPumpMessages();
+        SetLinkOpener(previous);
+        EXPECT_EQ(opened, std::vector<CString>{c.address});
+        if (!c.box)
+        {
+            EXPECT_TRUE(messages.texts.empty());
+        }
+        else
+        {
+            ASSERT_EQ(messages.texts.size(), 1u);
+            EXPECT_NE(messages.texts[0].Find(c.box), -1) << messages.texts[0].ToUtf8();
+        }
+    }
 }
 
 TEST(PlayerOperator, ALargeScreenScrollsByBarWheelAndKeysAndItsHostedControlsMoveWithIt)
