@@ -6,6 +6,7 @@
 #include "editor/PlexdraftDoc.h"
 #include "editor/PlexdraftView.h"
 #include "foundation/MyDrawWnd.h"
+#include "mfc/CmdUI.h"
 #include "mfc/ComboBoxCtl.h"
 #include "mfc/Dialog.h"
 #include "mfc/DocTemplate.h"
@@ -124,3 +125,20 @@ protected:
     CMultiDocTemplate* m_pTemplate = nullptr;
 };
 } // namespace editortest
+
+// Whether a command shows enabled, as its update handler leaves it (the route a menu takes).
+inline BOOL CommandEnabled(CWnd* view, UINT nID)
+{
+    struct CProbeUI : CCmdUI
+    {
+        BOOL enabled = TRUE;
+        void Enable(BOOL bOn) override
+        {
+            m_bEnableChanged = TRUE;
+            enabled = bOn;
+        }
+    } probe;
+    probe.m_nID = nID;
+    probe.DoUpdate(view, TRUE);
+    return probe.enabled;
+}

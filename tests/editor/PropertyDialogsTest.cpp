@@ -41,22 +41,6 @@ QString ShotPath(const char* name)
     return QStringLiteral(QYR_PROPERTY_SHOTS) + "/" + name;
 }
 
-BOOL CommandEnabled(CWnd* view, UINT nID)
-{
-    struct CProbeUI : CCmdUI
-    {
-        BOOL enabled = TRUE;
-        void Enable(BOOL bOn) override
-        {
-            m_bEnableChanged = TRUE;
-            enabled = bOn;
-        }
-    } probe;
-    probe.m_nID = nID;
-    probe.DoUpdate(view, TRUE);
-    return probe.enabled;
-}
-
 CString Text(CDialog& d, int nID)
 {
     CString s;

@@ -36,27 +36,10 @@ const UINT kUngroup = 35329;
 const UINT kLock = 35343;
 const UINT kUnlock = 35344;
 
-// Whether a command shows enabled, as its update handler leaves it.
-bool Enabled(CWnd* view, UINT nID)
-{
-    struct CProbeUI : CCmdUI
-    {
-        BOOL enabled = TRUE;
-        void Enable(BOOL bOn) override
-        {
-            m_bEnableChanged = TRUE;
-            enabled = bOn;
-        }
-    } probe;
-    probe.m_nID = nID;
-    probe.DoUpdate(view, TRUE);
-    return probe.enabled;
-}
-
 // Runs a command as a menu does: only when its update handler shows it enabled.
 bool Choose(CWnd* view, UINT nID)
 {
-    if (!Enabled(view, nID))
+    if (!CommandEnabled(view, nID))
         return false;
     view->SendMessage(WM_COMMAND, nID, 0);
     AfxPumpMessages();
@@ -253,8 +236,8 @@ TEST_F(CProtectionShadowTest, ProtectionFromThePopUpMenuStopsWhatItNamesInOneSte
         EXPECT_EQ(!on, HasKind(kinds, FO_HANDLE_ROTATE)) << "rotation handle";
         EXPECT_EQ(on, bool(shape->IsMoveProtect()));
         EXPECT_EQ(on, bool(shape->IsDeleteProtect()));
-        EXPECT_EQ(!on, Enabled(v, ID_EDIT_CLEAR)) << "Delete";
-        EXPECT_EQ(!on, Enabled(v, ID_EDIT_CUT)) << "Cut";
+        EXPECT_EQ(!on, CommandEnabled(v, ID_EDIT_CLEAR)) << "Delete";
+        EXPECT_EQ(!on, CommandEnabled(v, ID_EDIT_CUT)) << "Cut";
     };
     check(view, tank, true);
 
@@ -317,7 +300,7 @@ TEST_F(CProtectionShadowTest, AMixedSelectionShowsHalfCheckedBoxesAndChangesOnly
     EXPECT_TRUE(a->IsResizeProtect());
     EXPECT_FALSE(b->IsResizeProtect());
     EXPECT_TRUE(a->IsDeleteProtect() && b->IsDeleteProtect());
-    EXPECT_FALSE(Enabled(view, ID_EDIT_CLEAR)) << "neither may be deleted";
+    EXPECT_FALSE(CommandEnabled(view, ID_EDIT_CLEAR)) << "neither may be deleted";
 
     // Shadow: shown differs, offsets differ (empty); a colour picked goes to both, the rest stays.
     script.colours.push_back(RGB(0, 128, 0));
@@ -473,18 +456,18 @@ TEST_F(CProtectionShadowTest, UnGroupIsOfferedOnlyForAGroupAndLockAndUnlockAreNa
     PopUp(view, a);
     ASSERT_TRUE(Selected(view, a));
     EXPECT_FALSE(menu.shown[kUngroup]);
-    EXPECT_FALSE(Enabled(view, kUngroup));
+    EXPECT_FALSE(CommandEnabled(view, kUngroup));
 
     // Grouped, the group may be taken apart; locked, it may not.
     Click(view, view->CanvasToClient(b->GetSnapRect().CenterPoint()), Qt::ShiftModifier);
     ASSERT_TRUE(Choose(view, kGroup));
     ASSERT_EQ(1, model->GetShapeCount());
     CFODrawShape* group = model->GetShapes()->GetHead();
-    EXPECT_TRUE(Enabled(view, kUngroup));
+    EXPECT_TRUE(CommandEnabled(view, kUngroup));
 
     // Lock: one step named so; Lock is then greyed, Unlock offered, Delete and Cut greyed, and
     // the Delete key says why it does nothing.
-    EXPECT_FALSE(Enabled(view, kUnlock));
+    EXPECT_FALSE(CommandEnabled(view, kUnlock));
     ASSERT_TRUE(Choose(view, kLock));
     EXPECT_TRUE(group->IsLock());
     EXPECT_EQ(CString(L"Lock"), LastStep(model));
@@ -496,7 +479,7 @@ TEST_F(CProtectionShadowTest, UnGroupIsOfferedOnlyForAGroupAndLockAndUnlockAreNa
                   {ID_EDIT_CLEAR, false}, {ID_EDIT_CUT, false}, {ID_EDIT_COPY, true}};
     for (const auto& c : locked)
     {
-        EXPECT_EQ(c.enabled, Enabled(view, c.id)) << c.id;
+        EXPECT_EQ(c.enabled, CommandEnabled(view, c.id)) << c.id;
     }
     {
         CDialogScript refused;
@@ -519,7 +502,7 @@ TEST_F(CProtectionShadowTest, UnGroupIsOfferedOnlyForAGroupAndLockAndUnlockAreNa
     ASSERT_TRUE(Choose(view, kUnlock));
     EXPECT_EQ(CString(L"Unlock"), LastStep(model));
     EXPECT_FALSE(group->IsLock());
-    EXPECT_TRUE(Enabled(view, ID_EDIT_CLEAR));
+    EXPECT_TRUE(CommandEnabled(view, ID_EDIT_CLEAR));
 
     // UnGroup through the pop-up menu gives the two rectangles back.
     CPopupChooser again(kUngroup);
