@@ -394,18 +394,6 @@ void SelectOnly(CPlexdraftView* view, CFODrawShape* shape)
     one.AddTail(shape);
     view->SelectShapes(one);
 }
-
-BOOL CommandEnabled(CWnd* view, UINT nID)
-{
-    struct CProbeUI : CCmdUI
-    {
-        BOOL enabled = TRUE;
-        void Enable(BOOL bOn) override { enabled = bOn; }
-    } probe;
-    probe.m_nID = nID;
-    probe.DoUpdate(view, FALSE);
-    return probe.enabled;
-}
 } // namespace
 
 TEST_F(CDesignBehaviourTest, StatePicksTheCompositesCurrentStateAndMoveTargetsLinkThroughTheView)
