@@ -33,6 +33,9 @@ set(QYR_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
 if(QYR_UNITY)
     set(CMAKE_UNITY_BUILD ON)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QYR_UNITY_BATCH})
+    # g++ takes the sources a batch includes for headers, and warns of every class of a source that
+    # uses a type of that source's anonymous namespace: in a batch that warning says nothing.
+    add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
 endif()
 function(qyr_no_unity target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)

@@ -26,5 +26,32 @@ run()
     cmake --build . -- -t commands -s "${chosen[@]}" | grep -E -- "$2" | sed "s|\$| $3|" |
         xargs -d '\n' -r -n 1 -P "$(nproc)" sh -c
 }
-run '\.gch' ' -c ' ''
+# The tests' precompiled headers hold the same headers under the same options: one is compiled for
+# each set of equal ones, with only the definitions they all share, and linked in place of the others.
+# Their include folders differ, but these headers are found in the compiler's own; and g++ takes a
+# header whose definitions the command line repeats and adds to, as long as the header does not use
+# the added ones (with -Werror, -Winvalid-pch fails the check when it does).
+mapfile -t gch < <(printf '%s\n' "${targets[@]}" | grep '\.gch$')
+declare -A first=() shared=()
+links=()
+while IFS= read -r cmd; do
+    out=$(sed -E 's/.* -o ([^ ]+) .*/\1/' <<<"$cmd")
+    key=$( { sed -E "s|$(dirname "$out")|@|g; s/ -(D|I|isystem )[^ ]*//g" <<<"$cmd"; cat "${out%.gch}"; } | md5sum)
+    defs=$(tr ' ' '\n' <<<"$cmd" | grep -- '^-D' | sort)
+    if [ -z "${first[$key]:-}" ]; then
+        first[$key]=$cmd
+        shared[$key]=$defs
+    else
+        shared[$key]=$(comm -12 <(echo "${shared[$key]}") <(echo "$defs"))
+        links+=("$(sed -E 's/.* -o ([^ ]+) .*/\1/' <<<"${first[$key]}") $out")
+    fi
+done < <(cmake --build . -- -t commands -s "${gch[@]}" | grep -E -- ' -c ')
+for key in "${!first[@]}"; do
+    cmd=$(sed -E 's/ -D[^ ]*//g' <<<"${first[$key]}")
+    echo "${cmd/ -c / $(echo ${shared[$key]}) -c }"
+done | xargs -d '\n' -r -n 1 -P "$(nproc)" sh -c
+for pair in "${links[@]}"; do
+    ln -f ${pair}
+done
+echo "compile-tests: ${#first[@]} precompiled header(s) for ${#gch[@]} test programs"
 run '\.o' " -c ($root/tests/|[^ ]*/Unity/unity_[0-9]+_cxx\.cxx)" -fsyntax-only

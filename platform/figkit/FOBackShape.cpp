@@ -8,7 +8,7 @@ IMPLEMENT_SERIAL(CFOBackShape, CFODrawShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kBackShapeVersion = 1;
 }
 
 CFOBackShape::CFOBackShape(IFOShapeOwner* pOwner)
@@ -89,7 +89,7 @@ void CFOBackShape::OnDrawGrid(CDC* pDC, const CRect& rcPage)
 void CFOBackShape::Serialize(CArchive& ar)
 {
     CFODrawShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kBackShapeVersion);
     if (ar.IsStoring())
     {
         ar << m_bShowGrid << m_nGridSize << m_crGrid << m_bShowMargin;

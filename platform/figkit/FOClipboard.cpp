@@ -14,7 +14,7 @@ namespace
 {
 // "FSHP"
 constexpr DWORD kSignature = 0x50485346;
-constexpr int kVersion = 1;
+constexpr int kClipboardVersion = 1;
 } // namespace
 
 UINT FOGetShapeClipboardFormat()
@@ -32,7 +32,7 @@ std::vector<BYTE> FOWriteShapesBlock(const FOPContainer& shapes)
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
-        ar << kSignature << kVersion;
+        ar << kSignature << kClipboardVersion;
         CFODataModel scratch;
         int flag = 0;
         scratch.SerializeXdgShapes(ar, copies, flag);
@@ -60,7 +60,7 @@ BOOL FOReadShapesBlock(const BYTE* pData, size_t nSize, CFODrawShapeSet& shapes)
         DWORD signature = 0;
         int version = 0;
         ar >> signature >> version;
-        if (signature != kSignature || version < 1 || version > kVersion)
+        if (signature != kSignature || version < 1 || version > kClipboardVersion)
             return FALSE;
         CFODataModel scratch;
         int flag = 0;

@@ -14,7 +14,7 @@ IMPLEMENT_SERIAL(CFOCompositeShape, CFODrawPortsShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kCompositeShapeVersion = 1;
 }
 
 CFOCompositeShape::CFOCompositeShape()
@@ -301,7 +301,7 @@ void CFOCompositeShape::OnDraw3d(CDC* pDC)
 void CFOCompositeShape::Serialize(CArchive& ar)
 {
     CFODrawPortsShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kCompositeShapeVersion);
     if (ar.IsStoring())
     {
         ar.WriteCount(DWORD_PTR(m_children.Count()));

@@ -7,7 +7,7 @@ IMPLEMENT_SERIAL(CFODrawPortsShape, CFODrawShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kDrawPortsShapeVersion = 1;
 }
 
 CFODrawPortsShape::CFODrawPortsShape()
@@ -38,5 +38,5 @@ void CFODrawPortsShape::Create(CRect& rcPos, CString strCaption)
 void CFODrawPortsShape::Serialize(CArchive& ar)
 {
     CFODrawShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kDrawPortsShapeVersion);
 }

@@ -6,7 +6,7 @@ IMPLEMENT_SERIAL(CFOEllipseShape, CFOEllipseShape2, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kEllipseShapeVersion = 1;
 }
 
 CFOEllipseShape::CFOEllipseShape()
@@ -31,5 +31,5 @@ CFODrawShape* CFOEllipseShape::Copy() const
 void CFOEllipseShape::Serialize(CArchive& ar)
 {
     CFOEllipseShape2::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kEllipseShapeVersion);
 }

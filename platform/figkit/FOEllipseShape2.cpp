@@ -12,7 +12,7 @@ IMPLEMENT_SERIAL(CFOEllipseShape2, CFODrawPortsShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kEllipseShape2Version = 1;
 }
 
 CFOEllipseShape2::CFOEllipseShape2()
@@ -45,7 +45,7 @@ void CFOEllipseShape2::Create(CRect& rcPos, CString strCaption)
 void CFOEllipseShape2::Serialize(CArchive& ar)
 {
     CFODrawPortsShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kEllipseShape2Version);
 }
 
 BOOL CFOEllipseShape2::PtInShape(CPoint point) const

@@ -6,7 +6,7 @@ IMPLEMENT_SERIAL(CFOGroupShape, CFOCompositeShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kGroupShapeVersion = 1;
 }
 
 CFOGroupShape::CFOGroupShape()
@@ -31,5 +31,5 @@ CFODrawShape* CFOGroupShape::Copy() const
 void CFOGroupShape::Serialize(CArchive& ar)
 {
     CFOCompositeShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kGroupShapeVersion);
 }

@@ -8,7 +8,7 @@ IMPLEMENT_SERIAL(CFOHighShape, CFORectShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kHighShapeVersion = 1;
 }
 
 CFOHighShape::CFOHighShape()
@@ -35,7 +35,7 @@ CFODrawShape* CFOHighShape::Copy() const
 void CFOHighShape::Serialize(CArchive& ar)
 {
     CFORectShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kHighShapeVersion);
 }
 
 CRect CFOHighShape::LevelRect(const CRect& rc, double fraction, const CString& direction)

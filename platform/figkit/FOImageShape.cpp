@@ -14,7 +14,7 @@ IMPLEMENT_SERIAL(CFOImageShape, CFODrawPortsShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kImageShapeVersion = 1;
 // Images larger than this (in pixels) are not read.
 const qint64 kMaxPixels = 64LL * 1024 * 1024;
 } // namespace
@@ -78,7 +78,7 @@ BOOL CFOImageShape::LoadImageW(const CString& strPath, int nType, COLORREF crTra
 void CFOImageShape::Serialize(CArchive& ar)
 {
     CFODrawPortsShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kImageShapeVersion);
     if (ar.IsStoring())
     {
         ar << m_strPath << m_nImageType << DWORD(m_crTransparent);

@@ -14,7 +14,7 @@ IMPLEMENT_SERIAL(CFOLineShape, CFODrawShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kLineShapeVersion = 1;
 
 double SegmentDistance(const CPoint& p, const CPoint& a, const CPoint& b)
 {
@@ -86,7 +86,7 @@ void CFOLineShape::Create(const CArray<CPoint, CPoint>* pPoints)
 void CFOLineShape::Serialize(CArchive& ar)
 {
     CFODrawShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kLineShapeVersion);
     if (ar.IsStoring())
     {
         ar << m_nStartArrow << m_nEndArrow << m_nArrowSize;

@@ -8,7 +8,7 @@ IMPLEMENT_SERIAL(CFOLinkShape, CFOLineShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kLinkShapeVersion = 1;
 }
 
 CFOLinkShape::CFOLinkShape()
@@ -147,7 +147,7 @@ void CFOLinkShape::ReconnectPorts(IFOShapeOwner* pOwner)
 void CFOLinkShape::Serialize(CArchive& ar)
 {
     CFOLineShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kLinkShapeVersion);
     if (ar.IsStoring())
     {
         CString fromName = m_strFromShape, toName = m_strToShape;

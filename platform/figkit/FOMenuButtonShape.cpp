@@ -13,7 +13,7 @@ IMPLEMENT_SERIAL(CFOMenuButtonShape, CFODrawPortsShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kMenuButtonShapeVersion = 1;
 }
 
 CFOMenuButtonShape::CFOMenuButtonShape()
@@ -82,7 +82,7 @@ int CFOMenuButtonShape::TrackEntryMenu(CWnd* pOwner, CPoint ptScreen) const
 void CFOMenuButtonShape::Serialize(CArchive& ar)
 {
     CFODrawPortsShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kMenuButtonShapeVersion);
 }
 
 void CFOMenuButtonShape::OnDrawFlat(CDC* pDC)

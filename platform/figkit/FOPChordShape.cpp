@@ -12,7 +12,7 @@ IMPLEMENT_SERIAL(CFOPChordShape, CFOEllipseShape2, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kChordShapeVersion = 1;
 }
 
 CFOPChordShape::CFOPChordShape()
@@ -39,7 +39,7 @@ CFODrawShape* CFOPChordShape::Copy() const
 void CFOPChordShape::Serialize(CArchive& ar)
 {
     CFOEllipseShape2::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kChordShapeVersion);
 }
 
 void CFOPChordShape::FillChord(CDC* pDC, const CRect& rc, double fraction, COLORREF crFill)

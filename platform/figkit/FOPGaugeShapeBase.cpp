@@ -16,7 +16,7 @@ IMPLEMENT_SERIAL(CFOPGaugeShapeBase, CFODrawPortsShape, 0)
 
 namespace
 {
-const int kVersion = 2;
+const int kGaugeShapeBaseVersion = 2;
 
 int ToInt(double d)
 {
@@ -172,7 +172,7 @@ CRect CFOPGaugeShapeBase::GetMeterBounds() const
 void CFOPGaugeShapeBase::Serialize(CArchive& ar)
 {
     CFODrawPortsShape::Serialize(ar);
-    const int version = FOSerializeVersion(ar, kVersion);
+    const int version = FOSerializeVersion(ar, kGaugeShapeBaseVersion);
     if (ar.IsStoring())
     {
         GetMeterScale()->Serialize(ar);

@@ -22,7 +22,7 @@ namespace
 {
 const int kIndicatorVersion = 1;
 
-void Refuse(CArchive& ar)
+void RefuseIndicator(CArchive& ar)
 {
     AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
 }
@@ -32,7 +32,7 @@ double ReadFinite(CArchive& ar)
     double d;
     ar >> d;
     if (!std::isfinite(d))
-        Refuse(ar);
+        RefuseIndicator(ar);
     return d;
 }
 
@@ -121,7 +121,7 @@ void CFOPIndicator::Serialize(CArchive& ar)
     LONG count;
     ar >> count;
     if (count < 0 || count > MAX_PHASES)
-        Refuse(ar);
+        RefuseIndicator(ar);
     m_aPhases.clear();
     for (LONG i = 0; i < count; ++i)
     {
@@ -241,7 +241,7 @@ void CFOPIndicatorNumber::Serialize(CArchive& ar)
     DWORD back, text;
     ar >> cx >> cy >> back >> text;
     if (cx < 0 || cy < 0 || cx > 10000 || cy > 10000)
-        Refuse(ar);
+        RefuseIndicator(ar);
     m_szBox = CSize(cx, cy);
     m_crBack = back;
     m_crText = text;

@@ -24,7 +24,7 @@ double Radians(double deg)
     return deg * std::numbers::pi / 180.0;
 }
 
-void Refuse(CArchive& ar)
+void RefuseScale(CArchive& ar)
 {
     AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
 }
@@ -282,7 +282,7 @@ void CFOPMeterScale::Serialize(CArchive& ar)
     DWORD c1, c2;
     ar >> mn >> mx >> unit >> freq >> c1 >> c2;
     if (!std::isfinite(unit) || freq < 0)
-        Refuse(ar);
+        RefuseScale(ar);
     m_nMinimum = int(mn);
     m_nMaximum = int(mx);
     m_dTickUnit = unit;
@@ -294,7 +294,7 @@ void CFOPMeterScale::Serialize(CArchive& ar)
         LONG s;
         ar >> s;
         if (s < 0 || s > kStyleMax[i])
-            Refuse(ar);
+            RefuseScale(ar);
         m_aStyles[i] = int(s);
     }
 }
@@ -444,7 +444,7 @@ void CFOPMeterEllipticalScale::Serialize(CArchive& ar)
     LONG style;
     ar >> start >> sweep >> style;
     if (!std::isfinite(start) || !std::isfinite(sweep) || std::fabs(sweep) > 360.0)
-        Refuse(ar);
+        RefuseScale(ar);
     m_dStartAngle = start;
     m_dSweepAngle = sweep;
     m_nScaleStyle = int(style);

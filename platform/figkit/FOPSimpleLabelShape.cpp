@@ -10,7 +10,7 @@ IMPLEMENT_SERIAL(CFOPSimpleLabelShape, CFODrawPortsShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kSimpleLabelShapeVersion = 1;
 }
 
 CFOPSimpleLabelShape::CFOPSimpleLabelShape()
@@ -42,7 +42,7 @@ CFODrawShape* CFOPSimpleLabelShape::Copy() const
 void CFOPSimpleLabelShape::Serialize(CArchive& ar)
 {
     CFODrawPortsShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kSimpleLabelShapeVersion);
 }
 
 void CFOPSimpleLabelShape::OnDrawFlat(CDC* pDC)

@@ -14,7 +14,7 @@ IMPLEMENT_SERIAL(CFOPScaleRefShape, CFORectShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kValueDriverShapesVersion = 1;
 }
 
 void FOReportValueChange(CFODrawShape* pShape, double dValue)
@@ -28,7 +28,7 @@ void FOReportValueChange(CFODrawShape* pShape, double dValue)
 
 void FOSerializeLinkName(CArchive& ar, CString& strLinkName)
 {
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kValueDriverShapesVersion);
     if (ar.IsStoring())
         ar << strLinkName;
     else

@@ -9,7 +9,7 @@ IMPLEMENT_SERIAL(CFOPWaterHighShape, CFOPolygonShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kWaterHighShapeVersion = 1;
 }
 
 CFOPWaterHighShape::CFOPWaterHighShape()
@@ -36,7 +36,7 @@ CFODrawShape* CFOPWaterHighShape::Copy() const
 void CFOPWaterHighShape::Serialize(CArchive& ar)
 {
     CFOPolygonShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kWaterHighShapeVersion);
 }
 
 void CFOPWaterHighShape::OnDrawFlat(CDC* pDC)

@@ -13,7 +13,7 @@ IMPLEMENT_SERIAL(CFOPathShape, CFODrawPortsShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kathShapeVersion = 1;
 // Line segments per Bezier segment when drawing.
 const int kCurveSteps = 16;
 } // namespace
@@ -86,7 +86,7 @@ void CFOPathShape::Create(CRect& rcPos, CString strCaption)
 void CFOPathShape::Serialize(CArchive& ar)
 {
     CFODrawPortsShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kathShapeVersion);
     if (ar.IsStoring())
     {
         ar << m_nKind;

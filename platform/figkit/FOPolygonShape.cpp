@@ -8,7 +8,7 @@ IMPLEMENT_SERIAL(CFOPolygonShape, CFODrawPortsShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kolygonShapeVersion = 1;
 }
 
 CFOPolygonShape::CFOPolygonShape()
@@ -47,7 +47,7 @@ void CFOPolygonShape::Create(const POINT* points, int nCount, CString strCaption
 void CFOPolygonShape::Serialize(CArchive& ar)
 {
     CFODrawPortsShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kolygonShapeVersion);
 }
 
 void CFOPolygonShape::OnDrawFlat(CDC* pDC)

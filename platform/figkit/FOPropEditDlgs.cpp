@@ -39,7 +39,7 @@ FO_VALUE MakeNumber(int nPropId, int n)
     return IsUnsignedProp(nPropId) ? FO_VALUE::MakeDWord(DWORD(n)) : FO_VALUE::MakeInt(n);
 }
 
-int IntOf(const FO_VALUE& v)
+int ValueInt(const FO_VALUE& v)
 {
     switch (v.m_nValueType)
     {
@@ -54,13 +54,13 @@ int IntOf(const FO_VALUE& v)
     }
 }
 
-COLORREF ColorOf(const FO_VALUE& v)
+COLORREF ValueColor(const FO_VALUE& v)
 {
     if (v.m_nValueType == FO_VALUE_COLOR)
         return v.m_crValue;
     if (v.m_nValueType == FO_VALUE_DWORD)
         return v.m_dwValue;
-    return COLORREF(IntOf(v));
+    return COLORREF(ValueInt(v));
 }
 
 // The name of a property in the messages.
@@ -233,7 +233,7 @@ BOOL ChosenValue(const CComboBox* combo, int& nValue)
 }
 
 // Tells what is wrong and puts the focus on the control that holds it.
-void Refuse(CWnd& dlg, int nId, const CString& strMessage)
+void RefuseField(CWnd& dlg, int nId, const CString& strMessage)
 {
     AfxMessageBox(strMessage, MB_ICONEXCLAMATION);
     if (CWnd* ctl = dlg.GetDlgItem(nId))
@@ -246,7 +246,7 @@ BOOL ReadIntField(CWnd& dlg, int nId, int nMin, int nMax, const CString& strName
     dlg.GetDlgItemText(nId, text);
     if (ParseInt(text, n) && n >= nMin && n <= nMax)
         return TRUE;
-    Refuse(dlg, nId, IntRangeMessage(strName, nMin, nMax));
+    RefuseField(dlg, nId, IntRangeMessage(strName, nMin, nMax));
     return FALSE;
 }
 
@@ -317,10 +317,10 @@ void CFOPropEditDlg::LoadFrom(const CFODrawShape* pShape)
                                                                               : v.GetAsDouble() != 0.0);
             break;
         case FO_ROW_COLOR:
-            m_first[i] = FO_VALUE::MakeColor(ColorOf(v));
+            m_first[i] = FO_VALUE::MakeColor(ValueColor(v));
             break;
         default:
-            m_first[i] = MakeNumber(row.nPropId, IntOf(v));
+            m_first[i] = MakeNumber(row.nPropId, ValueInt(v));
             break;
         }
     }
@@ -621,11 +621,11 @@ BOOL CFOPropEditDlg::OnInitDialog()
             ShowFace(v.m_strValue);
             break;
         case FO_ROW_INT:
-            SetIntField(*this, row.nPropId, IntOf(v));
+            SetIntField(*this, row.nPropId, ValueInt(v));
             break;
         case FO_ROW_CHOICE:
             if (auto* combo = static_cast<CComboBox*>(GetDlgItem(row.nPropId)))
-                FillChoices(*combo, ChoicesOf(row.nPropId), IntOf(v));
+                FillChoices(*combo, ChoicesOf(row.nPropId), ValueInt(v));
             break;
         }
         // What the shape does not hold is shown greyed and empty, and left as it is.
@@ -715,7 +715,7 @@ void CFOPropEditDlg::OnOK()
         }
         if (!ReadRow(m_rows[i], values[i], error))
         {
-            Refuse(*this, m_rows[i].nPropId, error);
+            RefuseField(*this, m_rows[i].nPropId, error);
             return;
         }
     }
@@ -1044,7 +1044,7 @@ void CFOFontDlg::OnOK()
         CString msg;
         msg.Format(L"Font: \"%s\" is not a font of this system. Please choose one from the list.",
                    face.GetString());
-        Refuse(*this, IDC_FONT_FACE, msg);
+        RefuseField(*this, IDC_FONT_FACE, msg);
         return;
     }
     faces->GetLBText(index, face);

@@ -9,7 +9,7 @@ IMPLEMENT_SERIAL(CFORectShape, CFODrawPortsShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kRectShapeVersion = 1;
 }
 
 CFORectShape::CFORectShape()
@@ -42,7 +42,7 @@ void CFORectShape::Create(CRect& rcPos, CString strCaption)
 void CFORectShape::Serialize(CArchive& ar)
 {
     CFODrawPortsShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kRectShapeVersion);
 }
 
 void CFORectShape::OnDrawFlat(CDC* pDC)

@@ -15,7 +15,7 @@ IMPLEMENT_SERIAL(CFOStaticShape, CFODrawPortsShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kStaticShapeVersion = 1;
 }
 
 CFOStaticShape::CFOStaticShape()
@@ -47,7 +47,7 @@ CFODrawShape* CFOStaticShape::Copy() const
 void CFOStaticShape::Serialize(CArchive& ar)
 {
     CFODrawPortsShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kStaticShapeVersion);
     if (ar.IsStoring())
         ar << m_nInitRotate;
     else

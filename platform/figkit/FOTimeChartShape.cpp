@@ -16,7 +16,7 @@ IMPLEMENT_SERIAL(CFOTimeChartShape, CFORectShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kTimeChartShapeVersion = 1;
 const int kGridCells = 10;
 const long long kSpanMs = 1000LL * CFOTimeChartShape::SPAN_SECONDS;
 // The widest a time label reads.
@@ -182,7 +182,7 @@ long long CFOTimeChartShape::GetSampleTime(int nLine, int nIndex) const
 void CFOTimeChartShape::Serialize(CArchive& ar)
 {
     CFORectShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kTimeChartShapeVersion);
     if (ar.IsLoading())
         ClearSamples();
 }

@@ -11,7 +11,7 @@ IMPLEMENT_SERIAL(CFOWndControlShape, CFODrawPortsShape, 0)
 
 namespace
 {
-const int kVersion = 1;
+const int kWndControlShapeVersion = 1;
 }
 
 CFOWndControlShape::CFOWndControlShape()
@@ -75,7 +75,7 @@ void CFOWndControlShape::SetWnd(CWnd* pWnd)
 void CFOWndControlShape::Serialize(CArchive& ar)
 {
     CFODrawPortsShape::Serialize(ar);
-    FOSerializeVersion(ar, kVersion);
+    FOSerializeVersion(ar, kWndControlShapeVersion);
     if (ar.IsStoring())
         ar << m_nCtrlID;
     else

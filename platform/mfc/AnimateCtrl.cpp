@@ -234,7 +234,7 @@ AFX_CONTROL_CLASS AnimateClass()
     return cls;
 }
 
-[[maybe_unused]] const BOOL g_bRegistered = AfxRegisterControlClass(AnimateClass());
+[[maybe_unused]] const BOOL g_bAnimateCtrlRegistered = AfxRegisterControlClass(AnimateClass());
 } // namespace
 
 IMPLEMENT_DYNAMIC(CAnimateCtrl, CWnd)

@@ -155,7 +155,7 @@ AFX_CONTROL_CLASS ButtonClass()
     return cls;
 }
 
-[[maybe_unused]] const BOOL g_bRegistered = AfxRegisterControlClass(ButtonClass());
+[[maybe_unused]] const BOOL g_bButtonCtlRegistered = AfxRegisterControlClass(ButtonClass());
 } // namespace
 
 IMPLEMENT_DYNAMIC(CButton, CWnd)

@@ -185,7 +185,7 @@ AFX_CONTROL_CLASS ComboBoxClass()
     return cls;
 }
 
-[[maybe_unused]] const BOOL g_bRegistered = AfxRegisterControlClass(ComboBoxClass());
+[[maybe_unused]] const BOOL g_bComboBoxCtlRegistered = AfxRegisterControlClass(ComboBoxClass());
 } // namespace
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)

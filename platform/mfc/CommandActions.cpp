@@ -20,20 +20,20 @@ struct CFrameActions
 };
 
 // Keyed by the frame's handle; entries of frames that are gone are dropped when they are met.
-std::map<HWND, CFrameActions>& Table()
+std::map<HWND, CFrameActions>& FrameTable()
 {
     static std::map<HWND, CFrameActions> table;
     return table;
 }
 
-CFrameActions* Find(HWND hWndFrame)
+CFrameActions* FindFrameActions(HWND hWndFrame)
 {
-    auto it = Table().find(hWndFrame);
-    if (it == Table().end())
+    auto it = FrameTable().find(hWndFrame);
+    if (it == FrameTable().end())
         return nullptr;
     if (!::IsWindow(hWndFrame))
     {
-        Table().erase(it);
+        FrameTable().erase(it);
         return nullptr;
     }
     return &it->second;
@@ -42,7 +42,7 @@ CFrameActions* Find(HWND hWndFrame)
 
 QAction* AfxFindCommandAction(HWND hWndFrame, UINT nID)
 {
-    CFrameActions* f = Find(hWndFrame);
+    CFrameActions* f = FindFrameActions(hWndFrame);
     if (!f)
         return nullptr;
     auto it = f->actions.find(nID);
@@ -59,7 +59,7 @@ QAction* AfxEnsureCommandAction(HWND hWndFrame, UINT nID)
     QWidget* owner = pFrame ? pFrame->GetWidget() : nullptr;
     if (!owner)
         return nullptr;
-    CFrameActions& f = Table()[hWndFrame];
+    CFrameActions& f = FrameTable()[hWndFrame];
     auto* action = new QAction(owner);
     action->setData(QVariant(uint(nID)));
     action->setIconVisibleInMenu(f.bImagesInMenus);
@@ -78,7 +78,7 @@ void AfxShowCommandImagesInMenus(HWND hWndFrame, BOOL bShow)
 {
     if (!::IsWindow(hWndFrame))
         return;
-    CFrameActions& f = Table()[hWndFrame];
+    CFrameActions& f = FrameTable()[hWndFrame];
     f.bImagesInMenus = bShow != FALSE;
     for (auto& [id, action] : f.actions)
         if (action)
@@ -87,6 +87,6 @@ void AfxShowCommandImagesInMenus(HWND hWndFrame, BOOL bShow)
 
 BOOL AfxCommandImagesInMenus(HWND hWndFrame)
 {
-    CFrameActions* f = Find(hWndFrame);
+    CFrameActions* f = FindFrameActions(hWndFrame);
     return !f || f->bImagesInMenus;
 }

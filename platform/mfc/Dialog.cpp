@@ -145,7 +145,7 @@ public:
     }
 };
 
-void FailWith(CDataExchange* pDX, LPCWSTR text)
+void FailWithText(CDataExchange* pDX, LPCWSTR text)
 {
     AfxMessageBox(text, MB_ICONEXCLAMATION);
     pDX->Fail();
@@ -175,7 +175,7 @@ long long TypedWholeNumber(CDataExchange* pDX, int nIDC, long long lo, long long
     errno = 0;
     const long long v = std::wcstoll(s, &end, 10);
     if (s.IsEmpty() || !end || *end != L'\0' || errno == ERANGE || v < lo || v > hi)
-        FailWith(pDX, message);
+        FailWithText(pDX, message);
     return v;
 }
 
@@ -278,7 +278,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
     errno = 0;
     const double v = std::wcstod(s, &end);
     if (s.IsEmpty() || !end || *end != L'\0' || errno == ERANGE)
-        FailWith(pDX, L"Please enter a number.");
+        FailWithText(pDX, L"Please enter a number.");
     value = v;
 }
 

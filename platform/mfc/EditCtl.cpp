@@ -315,7 +315,7 @@ AFX_CONTROL_CLASS EditClass()
     return cls;
 }
 
-[[maybe_unused]] const BOOL g_bRegistered = AfxRegisterControlClass(EditClass());
+[[maybe_unused]] const BOOL g_bEditCtlRegistered = AfxRegisterControlClass(EditClass());
 } // namespace
 
 IMPLEMENT_DYNAMIC(CEdit, CWnd)

@@ -1,4 +1,5 @@
 #include "mfc/FileDialog.h"
+#include "mfc/ControlsPrivate.h"
 #include "mfc/Terminate.h"
 
 #include "mfc/ModalHook.h"
@@ -9,15 +10,6 @@
 
 namespace
 {
-QString ToQt(const CString& s)
-{
-    return QString::fromWCharArray(s.GetString(), s.GetLength());
-}
-CString FromQt(const QString& s)
-{
-    return CString(s.toStdWString().c_str());
-}
-
 int LastSeparator(const CString& path)
 {
     return std::max(path.ReverseFind(L'/'), path.ReverseFind(L'\\'));
@@ -117,9 +109,9 @@ INT_PTR CFileDialog::DoModal()
     QStringList filters;
     for (const auto& [text, patterns] : ParseFilter(m_strFilter))
     {
-        QString list = ToQt(patterns);
+        QString list = ControlPriv::ToQt(patterns);
         list.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << ToQt(text) + QStringLiteral(" (") + list + QLatin1Char(')');
+        filters << ControlPriv::ToQt(text) + QStringLiteral(" (") + list + QLatin1Char(')');
     }
     if (!filters.isEmpty())
     {
@@ -129,9 +121,9 @@ INT_PTR CFileDialog::DoModal()
             dialog.selectNameFilter(filters[index]);
     }
     if (!m_strDefExt.IsEmpty())
-        dialog.setDefaultSuffix(ToQt(m_strDefExt));
+        dialog.setDefaultSuffix(ControlPriv::ToQt(m_strDefExt));
     if (!initial.IsEmpty())
-        dialog.selectFile(ToQt(initial));
+        dialog.selectFile(ControlPriv::ToQt(initial));
     if (m_nExtraHeight > 0)
         dialog.resize(dialog.sizeHint().width(), dialog.sizeHint().height() + m_nExtraHeight);
 
@@ -173,7 +165,7 @@ INT_PTR CFileDialog::DoModal()
     m_ofn.nFilterIndex = DWORD(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())) + 1);
     std::vector<CString> paths;
     for (const QString& f : dialog.selectedFiles())
-        paths.push_back(FromQt(f));
+        paths.push_back(ControlPriv::FromQt(f));
     Accept(std::move(paths));
     return m_paths.empty() ? IDCANCEL : IDOK;
 }

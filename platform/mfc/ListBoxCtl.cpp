@@ -278,7 +278,7 @@ AFX_CONTROL_CLASS ListBoxClass()
     return cls;
 }
 
-[[maybe_unused]] const BOOL g_bRegistered = AfxRegisterControlClass(ListBoxClass());
+[[maybe_unused]] const BOOL g_bListBoxCtlRegistered = AfxRegisterControlClass(ListBoxClass());
 } // namespace
 
 IMPLEMENT_DYNAMIC(CListBox, CWnd)

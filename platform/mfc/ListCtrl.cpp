@@ -595,7 +595,7 @@ AFX_CONTROL_CLASS ListViewClass()
     return cls;
 }
 
-[[maybe_unused]] const BOOL g_bRegistered = AfxRegisterControlClass(ListViewClass());
+[[maybe_unused]] const BOOL g_bListCtrlRegistered = AfxRegisterControlClass(ListViewClass());
 } // namespace
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)

@@ -1,4 +1,5 @@
 #include "mfc/Menu.h"
+#include "mfc/ControlsPrivate.h"
 
 #include "mfc/CommandActions.h"
 #include "mfc/CommandIcons.h"
@@ -188,11 +189,6 @@ void AddTemplateItems(HMENU hMenu, const std::vector<AFX_MENU_ITEM>& items, int 
     }
 }
 
-QString ToQt(const CString& s)
-{
-    return QString::fromWCharArray(s.GetString(), s.GetLength());
-}
-
 void PostCommand(HWND hWndOwner, UINT nID)
 {
     if (hWndOwner && nID)
@@ -210,7 +206,7 @@ const char kMenuHandleProperty[] = "qyr.hmenu";
 
 QMenu* AddSubMenu(QWidget* parent, const CString& text, HMENU hSub, HWND hWndOwner, UINT nIndex)
 {
-    auto* sub = new QMenu(ToQt(text), parent);
+    auto* sub = new QMenu(ControlPriv::ToQt(text), parent);
     sub->setProperty(kMenuHandleProperty, QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(hSub)));
     QObject::connect(sub, &QMenu::aboutToShow, sub,
                      [sub, hSub, hWndOwner, nIndex]
@@ -251,14 +247,14 @@ void AddItems(QWidget* target, HMENU hMenu, HWND hWndOwner)
         {
             // The command's action that the frame's bars show too.
             action = shared;
-            action->setText(ToQt(item.strText));
+            action->setText(ControlPriv::ToQt(item.strText));
             action->setCheckable(action->isCheckable() || (item.nFlags & MF_CHECKED));
             action->setChecked(item.nFlags & MF_CHECKED);
             target->addAction(action);
         }
         else
         {
-            action = new QAction(ToQt(item.strText), target);
+            action = new QAction(ControlPriv::ToQt(item.strText), target);
             const UINT nID = item.nID;
             QObject::connect(action, &QAction::triggered, action,
                              [hWndOwner, nID]

@@ -1,4 +1,5 @@
 #include "mfc/ModalHook.h"
+#include "mfc/ControlsPrivate.h"
 #include "mfc/Terminate.h"
 
 #include "mfc/Dialog.h"
@@ -34,10 +35,6 @@ std::vector<QPointer<QWidget>>& HookedWindows()
     return *held;
 }
 
-QString ToQt(LPCWSTR s)
-{
-    return s ? QString::fromWCharArray(s) : QString();
-}
 } // namespace
 
 AfxModalHookFn AfxSetModalHook(AfxModalHookFn hook)
@@ -152,8 +149,8 @@ int AfxShowMessageBox(CWnd* pParent, LPCWSTR lpszText, LPCWSTR lpszCaption, UINT
         return IDCANCEL;
 
     QMessageBox box(pParent ? pParent->GetWidget() : nullptr);
-    box.setWindowTitle(ToQt(lpszCaption));
-    box.setText(ToQt(lpszText));
+    box.setWindowTitle(ControlPriv::ToQt(lpszCaption));
+    box.setText(ControlPriv::ToQt(lpszText));
     const UINT buttons = nType & MB_TYPEMASK;
     const UINT icon = nType & MB_ICONMASK;
     switch (icon)
@@ -267,7 +264,7 @@ void AfxShowHelp(CWnd* pWnd, LPCWSTR lpszHelpFile, UINT nCmd, DWORD_PTR dwData)
     if (nCmd != HH_DISPLAY_TOPIC && nCmd != HH_DISPLAY_TOC && nCmd != HH_DISPLAY_INDEX &&
         nCmd != HH_DISPLAY_SEARCH && nCmd != HH_HELP_CONTEXT)
         return;
-    const QString path = ToQt(lpszHelpFile);
+    const QString path = ControlPriv::ToQt(lpszHelpFile);
     if (path.isEmpty() || !QFileInfo::exists(path))
     {
         // As the help viewer does: a help file that is not there is said so, not passed over.

@@ -17,7 +17,7 @@ struct ClassRegistry
     std::vector<CRuntimeClass*> classes;
 };
 
-ClassRegistry& Registry()
+ClassRegistry& ClassTable()
 {
     static ClassRegistry registry;
     return registry;
@@ -32,14 +32,14 @@ static const AFX_CLASSINIT AfxClassInit_CObject(&CObject::classCObject);
 
 AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* pNewClass) : m_pClass(pNewClass)
 {
-    ClassRegistry& r = Registry();
+    ClassRegistry& r = ClassTable();
     std::lock_guard<std::mutex> guard(r.lock);
     r.classes.push_back(pNewClass);
 }
 
 AFX_CLASSINIT::~AFX_CLASSINIT()
 {
-    ClassRegistry& r = Registry();
+    ClassRegistry& r = ClassTable();
     std::lock_guard<std::mutex> guard(r.lock);
     auto it = std::find(r.classes.begin(), r.classes.end(), m_pClass);
     if (it != r.classes.end())
@@ -63,7 +63,7 @@ CRuntimeClass* CRuntimeClass::FromName(const char* lpszClassName)
 {
     if (!lpszClassName)
         return nullptr;
-    ClassRegistry& r = Registry();
+    ClassRegistry& r = ClassTable();
     std::lock_guard<std::mutex> guard(r.lock);
     // The most recently loaded module wins, as a later module may stand in for an earlier one.
     for (auto it = r.classes.rbegin(); it != r.classes.rend(); ++it)

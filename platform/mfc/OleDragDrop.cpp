@@ -19,7 +19,7 @@ QString FormatMime(CLIPFORMAT cf)
     return QStringLiteral("application/x-qyr-clipformat-%1").arg(cf);
 }
 
-AfxDragDropHookFn& Hook()
+AfxDragDropHookFn& DragDropHook()
 {
     static AfxDragDropHookFn hook;
     return hook;
@@ -233,10 +233,10 @@ QMimeData* COleDataSource::MakeMimeData() const
 
 DROPEFFECT COleDataSource::DoDragDrop(DWORD dwEffects, LPCRECT, void*)
 {
-    if (Hook())
+    if (DragDropHook())
     {
         DROPEFFECT effect = DROPEFFECT_NONE;
-        AfxGuardedCall([&] { effect = Hook()(*this, dwEffects); });
+        AfxGuardedCall([&] { effect = DragDropHook()(*this, dwEffects); });
         return effect & dwEffects;
     }
     QWidget* source =
@@ -306,8 +306,8 @@ DROPEFFECT COleDropTarget::OnDragScroll(CWnd*, DWORD, CPoint)
 
 AfxDragDropHookFn AfxSetDragDropHook(AfxDragDropHookFn hook)
 {
-    AfxDragDropHookFn old = std::move(Hook());
-    Hook() = std::move(hook);
+    AfxDragDropHookFn old = std::move(DragDropHook());
+    DragDropHook() = std::move(hook);
     return old;
 }
 

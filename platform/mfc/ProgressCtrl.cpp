@@ -83,7 +83,7 @@ AFX_CONTROL_CLASS ProgressClass()
     return cls;
 }
 
-[[maybe_unused]] const BOOL g_bRegistered = AfxRegisterControlClass(ProgressClass());
+[[maybe_unused]] const BOOL g_bProgressCtrlRegistered = AfxRegisterControlClass(ProgressClass());
 } // namespace
 
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)

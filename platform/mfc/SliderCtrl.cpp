@@ -106,7 +106,7 @@ AFX_CONTROL_CLASS TrackBarClass()
     return cls;
 }
 
-[[maybe_unused]] const BOOL g_bRegistered = AfxRegisterControlClass(TrackBarClass());
+[[maybe_unused]] const BOOL g_bSliderCtrlRegistered = AfxRegisterControlClass(TrackBarClass());
 } // namespace
 
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)

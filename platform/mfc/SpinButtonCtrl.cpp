@@ -69,7 +69,7 @@ HWND Buddy(HWND h, CUpDownWidget* w)
     return w->buddy;
 }
 
-int Clamp(const CUpDownWidget* w, long long pos)
+int ClampPos(const CUpDownWidget* w, long long pos)
 {
     const int lo = std::min(w->lower, w->upper);
     const int hi = std::max(w->lower, w->upper);
@@ -87,7 +87,7 @@ void ReadBuddy(HWND h, CUpDownWidget* w)
     wchar_t* end = nullptr;
     const long value = std::wcstol(text, &end, w->base == 16 ? 16 : 10);
     if (end != text)
-        w->pos = Clamp(w, value);
+        w->pos = ClampPos(w, value);
 }
 
 void WriteBuddy(HWND h, CUpDownWidget* w)
@@ -130,7 +130,7 @@ BOOL UpDownProc(HWND h, QWidget* pWidget, UINT message, WPARAM wParam, LPARAM lP
     case UDM_SETPOS:
     case UDM_SETPOS32:
         *pResult = w->pos;
-        w->pos = Clamp(w, message == UDM_SETPOS ? short(LOWORD(lParam)) : int(lParam));
+        w->pos = ClampPos(w, message == UDM_SETPOS ? short(LOWORD(lParam)) : int(lParam));
         WriteBuddy(h, w);
         return TRUE;
     case UDM_GETPOS:
@@ -169,7 +169,7 @@ BOOL UpDownProc(HWND h, QWidget* pWidget, UINT message, WPARAM wParam, LPARAM lP
         const int hi = std::max(w->lower, w->upper);
         if ((w->style & UDS_WRAP) && (next > hi || next < lo))
             next = next > hi ? lo : hi;
-        w->pos = Clamp(w, next);
+        w->pos = ClampPos(w, next);
         WriteBuddy(h, w);
         if (const HWND parent = ::GetParent(h))
             ::SendMessageW(parent, (w->style & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL,
@@ -200,7 +200,7 @@ AFX_CONTROL_CLASS UpDownClass()
     return cls;
 }
 
-[[maybe_unused]] const BOOL g_bRegistered = AfxRegisterControlClass(UpDownClass());
+[[maybe_unused]] const BOOL g_bSpinButtonCtrlRegistered = AfxRegisterControlClass(UpDownClass());
 } // namespace
 
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)

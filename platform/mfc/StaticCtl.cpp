@@ -169,7 +169,7 @@ AFX_CONTROL_CLASS StaticClass()
     return cls;
 }
 
-[[maybe_unused]] const BOOL g_bRegistered = AfxRegisterControlClass(StaticClass());
+[[maybe_unused]] const BOOL g_bStaticCtlRegistered = AfxRegisterControlClass(StaticClass());
 } // namespace
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)

@@ -806,7 +806,7 @@ AFX_CONTROL_CLASS TreeClass()
     return cls;
 }
 
-[[maybe_unused]] const BOOL g_bRegistered = AfxRegisterControlClass(TreeClass());
+[[maybe_unused]] const BOOL g_bTreeCtrlRegistered = AfxRegisterControlClass(TreeClass());
 } // namespace
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)

@@ -97,7 +97,7 @@ std::wstring Home()
     return Utf8ToWide(h && h[0] ? h : "/tmp");
 }
 
-bool MakeDirs(const std::wstring& dir)
+bool MakeDirsW(const std::wstring& dir)
 {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(WideToUtf8(dir)), ec);
@@ -527,7 +527,7 @@ BOOL SHGetSpecialFolderPathW(HWND, LPWSTR pszPath, int csidl, BOOL fCreate)
     std::wstring path;
     if (!pszPath || !SpecialFolder(csidl, path) || path.size() >= MAX_PATH)
         return Fail(ERROR_INVALID_PARAMETER);
-    if ((fCreate || (csidl & CSIDL_FLAG_CREATE)) && !MakeDirs(path))
+    if ((fCreate || (csidl & CSIDL_FLAG_CREATE)) && !MakeDirsW(path))
         return Fail(ERROR_PATH_NOT_FOUND);
     std::wmemcpy(pszPath, path.c_str(), path.size() + 1);
     return TRUE;

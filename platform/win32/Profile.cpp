@@ -28,7 +28,7 @@ std::mutex& IniMutex()
     return *m;
 }
 
-bool EqualNoCase(std::wstring_view a, std::wstring_view b)
+bool EqualKeyNoCase(std::wstring_view a, std::wstring_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -176,7 +176,7 @@ bool FindSection(const std::vector<std::wstring>& lines, const std::wstring& sec
     for (size_t i = 0; i < lines.size(); ++i)
     {
         std::wstring name;
-        if (SectionName(lines[i], name) && EqualNoCase(name, wanted))
+        if (SectionName(lines[i], name) && EqualKeyNoCase(name, wanted))
         {
             begin = i;
             end = i + 1;
@@ -252,7 +252,7 @@ bool ReadValue(LPCWSTR app, LPCWSTR key, LPCWSTR file, std::wstring& value)
     for (size_t i = begin + 1; i < end; ++i)
     {
         std::wstring k, v;
-        if (KeyValue(lines[i], k, v) && EqualNoCase(k, key))
+        if (KeyValue(lines[i], k, v) && EqualKeyNoCase(k, key))
         {
             value = Unquote(v);
             return true;
@@ -298,7 +298,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
     for (size_t i = begin + 1; i < end; ++i)
     {
         std::wstring v;
-        if (KeyValue(lines[i], existing, v) && EqualNoCase(existing, key))
+        if (KeyValue(lines[i], existing, v) && EqualKeyNoCase(existing, key))
         {
             found = i;
             break;

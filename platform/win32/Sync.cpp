@@ -32,7 +32,7 @@ HandleTable& Handles()
 }
 
 // Apart from registry key handles and far from INVALID_HANDLE_VALUE.
-constexpr uintptr_t kHandleBase = uintptr_t(2) << 32;
+constexpr uintptr_t kSyncHandleBase = uintptr_t(2) << 32;
 
 class CMutexObject : public CKernelObject
 {
@@ -242,7 +242,7 @@ HANDLE Win32AddHandle(std::shared_ptr<CKernelObject> object)
         return nullptr;
     HandleTable& t = Handles();
     std::lock_guard lock(t.mutex);
-    const uintptr_t v = kHandleBase + (t.next++ << 2);
+    const uintptr_t v = kSyncHandleBase + (t.next++ << 2);
     t.objects.emplace(v, std::move(object));
     return reinterpret_cast<HANDLE>(v);
 }

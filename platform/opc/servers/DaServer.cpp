@@ -15,7 +15,7 @@ static FILETIME FileTimeOf(ULONGLONG v)
 }
 
 // Rates below this are raised to it.
-static constexpr DWORD kMinRate = 10;
+static constexpr DWORD kMinServerRate = 10;
 
 // ---- CDaServerCore ----------------------------------------------------------------------------
 
@@ -82,7 +82,7 @@ HRESULT CDaServerCore::NewGroup(LPCWSTR name, BOOL active, DWORD rate, OPCHANDLE
     if (NameInUse(groupName, nullptr))
         return OPC_E_DUPLICATENAME;
     auto core = std::make_shared<CDaGroupCore>(m_class, m_space, weak_from_this(), m_da1);
-    DWORD revised = std::max(rate, kMinRate);
+    DWORD revised = std::max(rate, kMinServerRate);
     {
         std::lock_guard lock(core->m_mutex);
         core->m_name = groupName;
