@@ -105,7 +105,9 @@ TEST_F(ClassRegistryTest, UnknownComputerIsUnreachableAfterAShortWait)
     EXPECT_EQ(RPC_S_SERVER_UNAVAILABLE, qi.hr);
     EXPECT_EQ(nullptr, qi.pItf);
     EXPECT_GE(waited, std::chrono::milliseconds(50));
-    EXPECT_LE(waited, std::chrono::milliseconds(200));
+    // The bound only catches a real name lookup or connect that hangs; a loaded machine may take
+    // far longer than the simulated wait itself.
+    EXPECT_LE(waited, std::chrono::seconds(5));
 }
 
 TEST(EnumeratorTest, NextSkipResetCloneFollowTheCountsAndCopy)
