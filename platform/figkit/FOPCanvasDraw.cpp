@@ -204,7 +204,7 @@ std::vector<CRect> CFOPCanvasCore::GetMoveTrackRects() const
     const CSize d(m_ptLast.x - m_ptDown.x, m_ptLast.y - m_ptDown.y);
     for (CFODrawShape* shape : m_listSelect)
     {
-        if (shape->IsLock() || shape->IsMoveProtect())
+        if (IsRefused(shape, FO_REFUSE_MOVE))
             continue;
         const auto* comp = dynamic_cast<const CFOCompositeShape*>(shape);
         if (comp && comp->GetCompCount() > 0 && !gfxData.m_bSimpleTrackComposite)
