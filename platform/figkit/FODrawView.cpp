@@ -410,16 +410,33 @@ void CFODrawView::OnUpdateCanvasCommand(CCmdUI* pCmdUI)
         pCmdUI->Enable(design && HasSelectedLocked(id == ID_FOP_UNLOCK));
         break;
     case ID_FOP_GROUP:
+    {
+        // Locked shapes stay out of a group: it takes two others.
+        int unlocked = 0;
+        for (CFODrawShape* shape : GetSelectShapes())
+            unlocked += shape->IsLock() ? 0 : 1;
+        pCmdUI->Enable(design && unlocked > 1);
+        break;
+    }
+    // Greyed when no shape but the first (the reference) may move, or take another size.
     case ID_FOP_ALIGN_LEFT:
     case ID_FOP_ALIGN_CENTER:
     case ID_FOP_ALIGN_RIGHT:
     case ID_FOP_ALIGN_TOP:
     case ID_FOP_ALIGN_MIDDLE:
     case ID_FOP_ALIGN_BOTTOM:
+        pCmdUI->Enable(design && GetSelectCount() > 1 &&
+                       CanSelectionTake(FO_REFUSE_MOVE, GetFirstSelectShape()));
+        break;
     case ID_FOP_SAME_WIDTH:
     case ID_FOP_SAME_HEIGHT:
     case ID_FOP_SAME_SIZE:
-        pCmdUI->Enable(design && GetSelectCount() > 1);
+        pCmdUI->Enable(design && GetSelectCount() > 1 &&
+                       CanSelectionTake(FO_REFUSE_RESIZE, GetFirstSelectShape()));
+        break;
+    case ID_FOP_ROTATE_LEFT:
+    case ID_FOP_ROTATE_RIGHT:
+        pCmdUI->Enable(design && CanSelectionTake(FO_REFUSE_ROTATE));
         break;
     default:
         pCmdUI->Enable(design && GetSelectCount() > 0);

@@ -130,7 +130,8 @@ void CFODrawView::OnFOPPositionProp()
         return;
     const BOOL moved = dlg.m_rcShape.TopLeft() != before.TopLeft();
     const BOOL sized = dlg.m_rcShape.Size() != before.Size();
-    if (shape->IsLock() || (moved && shape->IsMoveProtect()) || (sized && shape->IsResizeProtect()))
+    if (shape->IsLock() || (moved && IsRefused(shape, FO_REFUSE_MOVE)) ||
+        (sized && IsRefused(shape, FO_REFUSE_RESIZE)))
     {
         AfxMessageBox(shape->IsLock()
                           ? L"The shape is locked: unlock it to change its position or size."

@@ -56,6 +56,15 @@ enum
     FO_TRACK_SNAPLINE = 10,
 };
 
+// Acts on a whole shape that a lock or a protection may refuse.
+enum
+{
+    FO_REFUSE_MOVE = 0,
+    FO_REFUSE_RESIZE = 1,
+    FO_REFUSE_ROTATE = 2,
+    FO_REFUSE_DELETE = 3,
+};
+
 // Grid line types.
 enum
 {
@@ -389,6 +398,15 @@ public:
     BOOL HasSelectedLocked(BOOL bLocked) const;
     // Whether some selected shape may be deleted (neither locked nor protected from deletion).
     BOOL CanDeleteSelection() const;
+    // Whether a lock or a protection refuses an act (FO_REFUSE_*) on a whole shape: its own, or one
+    // of its parts' at any depth, so that a group is refused what any member is refused. Resizing
+    // or turning a group moves its members, so a member kept from moving keeps the group from
+    // those too.
+    static BOOL IsRefused(const CFODrawShape* pShape, int nAct);
+    // The same without the shape's own lock (a locked shape shows its handles, greyed).
+    static BOOL IsProtectedFrom(const CFODrawShape* pShape, int nAct);
+    // Whether some selected shape other than pExcept may take the act.
+    BOOL CanSelectionTake(int nAct, const CFODrawShape* pExcept = nullptr) const;
     // A group the editor can take apart: a composite made by grouping or an import, with children,
     // not locked. Ungroup is for a selection that holds one.
     static BOOL IsUngroupable(const CFODrawShape* pShape);
@@ -452,8 +470,15 @@ protected:
     // may be deleted (not locked, not protected from deletion).
     void GetMovableSelection(CFOTypedShapeObList& list) const;
     void GetDeletableSelection(CFOTypedShapeObList& list) const;
+    // The selected shapes other than pExcept that may take an act (FO_REFUSE_*).
+    void GetSelectionTaking(int nAct, CFOTypedShapeObList& list, const CFODrawShape* pExcept = nullptr) const;
     // Tells the user that nKept of nSelected selected shapes were not deleted, and why.
     void TellKeptFromDeletion(int nKept, int nSelected) const;
+    // Says on the frame's status bar that an act kept nKept of nSelected selected shapes back, and
+    // why; no box, so that a drag or a key is not held up. With none kept, an earlier such text goes.
+    void TellKeptOnStatusBar(int nAct, int nKept, int nSelected);
+    // Shows a text in the message pane of the frame's status bar; the next selection clears it.
+    virtual void SetStatusText(const CString& strText);
     // pPoints: the canvas points of a shape drawn click by click.
     CFODrawShape* CreateToolShape(const CRect& rc, CFOToolBoxItem* pItem = nullptr,
                                   const std::vector<CPoint>* pPoints = nullptr);
@@ -515,6 +540,8 @@ protected:
     BOOL m_bSnapTrackHorz = TRUE;
     int m_nSnapTrackPos = 0;
     int m_nMenuSnapLine = -1;
+    // Whether the status bar shows a text of the canvas's own.
+    BOOL m_bStatusTextShown = FALSE;
 
     double m_dZoomScale = 1.0;
     BOOL m_bShowRulers = FALSE;

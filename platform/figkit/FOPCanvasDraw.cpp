@@ -204,7 +204,7 @@ std::vector<CRect> CFOPCanvasCore::GetMoveTrackRects() const
     const CSize d(m_ptLast.x - m_ptDown.x, m_ptLast.y - m_ptDown.y);
     for (CFODrawShape* shape : m_listSelect)
     {
-        if (shape->IsLock() || shape->IsMoveProtect())
+        if (IsRefused(shape, FO_REFUSE_MOVE))
             continue;
         const auto* comp = dynamic_cast<const CFOCompositeShape*>(shape);
         if (comp && comp->GetCompCount() > 0 && !gfxData.m_bSimpleTrackComposite)
@@ -326,6 +326,19 @@ void CFOPCanvasCore::DrawSelection(CDC* pDC)
             continue;
         CFOPHandleList list;
         GetShapeHandles(shape, list);
+        if (!IsPointShape(shape) && IsProtectedFrom(shape, FO_REFUSE_RESIZE))
+        {
+            // No box handles to take: grey marks at the corners still show it selected.
+            const CRect rc = CanvasToClient(shape->GetDrawRect(), FALSE);
+            for (const CPoint& pt :
+                 {rc.TopLeft(), CPoint(rc.right, rc.top), rc.BottomRight(), CPoint(rc.left, rc.bottom)})
+            {
+                CRect mark(pt.x - kHandleHalf, pt.y - kHandleHalf, pt.x + kHandleHalf + 1,
+                           pt.y + kHandleHalf + 1);
+                pDC->FillRect(&mark, &lockFill);
+                pDC->FrameRect(&mark, &black);
+            }
+        }
         for (int i = 0; i < list.GetCount(); ++i)
         {
             const CFOPHandle& h = list.GetAt(i);

@@ -107,6 +107,9 @@ void CFOPCanvasCore::SelectionChanged()
     m_addiItems.clear();
     if (!m_listSelect.IsEmpty())
         DoGenInitItems();
+    // What the status bar said of the last act concerned the shapes selected then.
+    if (m_bStatusTextShown)
+        SetStatusText(CString());
     if (m_pModel && m_pModel->GetUndoHistory())
         m_pModel->GetUndoHistory()->BreakMerge();
     NotifyFrame(FOP_WM_VIEW_UPDATE, FOP_VIEW_UPDATE_SELECTION);
@@ -260,7 +263,7 @@ void CFOPCanvasCore::GetShapeHandles(CFODrawShape* pShape, CFOPHandleList& list)
     if (IsPointShape(pShape))
     {
         // Points first, so that a point wins over the middle of a short segment beside it.
-        if (!pShape->IsResizeProtect())
+        if (!IsProtectedFrom(pShape, FO_REFUSE_RESIZE))
         {
             const std::vector<CPoint> points = CanvasPoints(pShape);
             const int n = int(points.size());
@@ -278,11 +281,11 @@ void CFOPCanvasCore::GetShapeHandles(CFODrawShape* pShape, CFOPHandleList& list)
         const CPoint pts[8] = {
             rc.TopLeft(),     CPoint(c.x, rc.top),    CPoint(rc.right, rc.top),   CPoint(rc.right, c.y),
             rc.BottomRight(), CPoint(c.x, rc.bottom), CPoint(rc.left, rc.bottom), CPoint(rc.left, c.y)};
-        if (!pShape->IsResizeProtect())
+        if (!IsProtectedFrom(pShape, FO_REFUSE_RESIZE))
             for (int i = 0; i < 8; ++i)
                 list.AddHandle(CFOPHandle(FOPPoint(pts[i].x, pts[i].y), i), 0);
     }
-    if (!pShape->IsRotateProtect())
+    if (!IsProtectedFrom(pShape, FO_REFUSE_ROTATE))
         list.AddHandle(CFOPHandle(FOPPoint(c.x, rc.top), FO_HANDLE_ROTATE), 1);
     // The shape's own handle (an anchor's plunger line).
     pShape->GetPlusSpotLocation(list);
@@ -1082,10 +1085,12 @@ void CFOPCanvasCore::DeleteSelection()
 
 void CFOPCanvasCore::GroupSelection()
 {
+    // A group keeps its members' protections (IsRefused); a locked shape stays out of it.
     CFOTypedShapeObList list;
     GetUnlockedSelection(list);
     if (list.Count() < 2 || !m_pModel)
         return;
+    const int locked = m_listSelect.Count() - list.Count();
     DoCorrectTabOrder(list);
     CFOShapePtr<CFOCompositeShape> comp(new CFOCompositeShape);
     comp->SetObjectName(m_pModel->GetUniqueName(FO_COMP_COMPOSITE));
@@ -1096,6 +1101,14 @@ void CFOPCanvasCore::GroupSelection()
         CFOTypedShapeObList sel;
         sel.AddTail(comp);
         SelectShapes(sel);
+        if (locked > 0)
+        {
+            CString note;
+            note.Format(locked == 1 ? L"1 of the selected shapes is locked and was left out of the group."
+                                    : L"%d of the selected shapes are locked and were left out of the group.",
+                        locked);
+            SetStatusText(note);
+        }
     }
 }
 
@@ -1124,7 +1137,10 @@ void CFOPCanvasCore::MoveSelection(CSize offset, BOOL bMerge)
 {
     CFOTypedShapeObList list;
     GetMovableSelection(list);
-    if (list.IsEmpty() || !m_pModel || (offset.cx == 0 && offset.cy == 0))
+    if (!m_pModel || (offset.cx == 0 && offset.cy == 0))
+        return;
+    TellKeptOnStatusBar(FO_REFUSE_MOVE, m_listSelect.Count() - list.Count(), m_listSelect.Count());
+    if (list.IsEmpty())
         return;
     if (m_pModel->IsPointLimitWithPage())
     {
@@ -1152,10 +1168,11 @@ void CFOPCanvasCore::MoveSelection(CSize offset, BOOL bMerge)
 void CFOPCanvasCore::ResizeSelection(CSize grow)
 {
     CFOTypedShapeObList list;
-    for (CFODrawShape* shape : m_listSelect)
-        if (!shape->IsLock() && !shape->IsResizeProtect())
-            list.AddTail(shape);
-    if (list.IsEmpty() || !m_pModel)
+    GetSelectionTaking(FO_REFUSE_RESIZE, list);
+    if (!m_pModel || (grow.cx == 0 && grow.cy == 0))
+        return;
+    TellKeptOnStatusBar(FO_REFUSE_RESIZE, m_listSelect.Count() - list.Count(), m_listSelect.Count());
+    if (list.IsEmpty())
         return;
     RecordGeometry(m_pModel, list, L"Resize", FO_ACTION_NOMERGE,
                    [&]
@@ -1173,10 +1190,11 @@ void CFOPCanvasCore::ResizeSelection(CSize grow)
 void CFOPCanvasCore::RotateSelection(int nAngle)
 {
     CFOTypedShapeObList list;
-    for (CFODrawShape* shape : m_listSelect)
-        if (!shape->IsLock() && !shape->IsRotateProtect())
-            list.AddTail(shape);
-    if (list.IsEmpty() || !m_pModel)
+    GetSelectionTaking(FO_REFUSE_ROTATE, list);
+    if (!m_pModel || nAngle % 360 == 0)
+        return;
+    TellKeptOnStatusBar(FO_REFUSE_ROTATE, m_listSelect.Count() - list.Count(), m_listSelect.Count());
+    if (list.IsEmpty())
         return;
     RecordGeometry(m_pModel, list, L"Rotate", FO_ACTION_NOMERGE,
                    [&]
@@ -1191,10 +1209,14 @@ void CFOPCanvasCore::RotateSelection(int nAngle)
 
 void CFOPCanvasCore::AlignSelection(int nHow)
 {
-    CFOTypedShapeObList list;
-    GetMovableSelection(list);
+    // The first shape is the reference; the others move to it.
     CFODrawShape* first = GetFirstSelectShape();
-    if (list.Count() < 1 || m_listSelect.Count() < 2 || !first || !m_pModel)
+    if (m_listSelect.Count() < 2 || !first || !m_pModel)
+        return;
+    CFOTypedShapeObList list;
+    GetSelectionTaking(FO_REFUSE_MOVE, list, first);
+    TellKeptOnStatusBar(FO_REFUSE_MOVE, m_listSelect.Count() - 1 - list.Count(), m_listSelect.Count());
+    if (list.IsEmpty())
         return;
     const CRect ref = first->GetDrawRect();
     RecordGeometry(m_pModel, list, L"Align", FO_ACTION_NOMERGE,
@@ -1202,8 +1224,6 @@ void CFOPCanvasCore::AlignSelection(int nHow)
                    {
                        for (CFODrawShape* shape : list)
                        {
-                           if (shape == first)
-                               continue;
                            const CRect rc = shape->GetDrawRect();
                            CSize d(0, 0);
                            switch (nHow)
@@ -1237,10 +1257,14 @@ void CFOPCanvasCore::AlignSelection(int nHow)
 
 void CFOPCanvasCore::SameSizeSelection(int nHow)
 {
-    CFOTypedShapeObList list;
-    GetUnlockedSelection(list);
+    // The first shape is the reference; the others take its size.
     CFODrawShape* first = GetFirstSelectShape();
     if (m_listSelect.Count() < 2 || !first || !m_pModel)
+        return;
+    CFOTypedShapeObList list;
+    GetSelectionTaking(FO_REFUSE_RESIZE, list, first);
+    TellKeptOnStatusBar(FO_REFUSE_RESIZE, m_listSelect.Count() - 1 - list.Count(), m_listSelect.Count());
+    if (list.IsEmpty())
         return;
     const CRect ref = first->GetDrawRect();
     RecordGeometry(m_pModel, list, L"Same Size", FO_ACTION_NOMERGE,
@@ -1248,8 +1272,6 @@ void CFOPCanvasCore::SameSizeSelection(int nHow)
                    {
                        for (CFODrawShape* shape : list)
                        {
-                           if (shape == first || shape->IsResizeProtect())
-                               continue;
                            CRect rc = shape->GetDrawRect();
                            if (nHow != 1)
                                rc.right = rc.left + ref.Width();

@@ -6,6 +6,7 @@
 #include "../behaviour/DialogScript.h"
 
 #include "figkit/FOAction.h"
+#include "figkit/FOCompositeShape.h"
 #include "figkit/FODataModel.h"
 #include "figkit/FOPCanvasCore.h"
 #include "figkit/FOPDropDownColorPickerButton.h"
@@ -14,6 +15,7 @@
 #include "figkit/FORectShape.h"
 #include "mfc/ButtonCtl.h"
 #include "mfc/CmdUI.h"
+#include "mfc/Controls.h"
 #include "mfc/Menu.h"
 #include "support/LeftClick.h"
 
@@ -35,6 +37,10 @@ const UINT kGroup = 35328;
 const UINT kUngroup = 35329;
 const UINT kLock = 35343;
 const UINT kUnlock = 35344;
+const UINT kAlignLeft = 35330;
+const UINT kSameSize = 35338;
+const UINT kRotateLeft = 35350;
+const UINT kRotateRight = 35351;
 
 // Runs a command as a menu does: only when its update handler shows it enabled.
 bool Choose(CWnd* view, UINT nID)
@@ -165,6 +171,15 @@ bool HasKind(const std::vector<int>& kinds, int kind)
 {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
+// The group of the screen that holds the named shape (a screen read from a file holds its demo
+// shape too).
+CFOCompositeShape* GroupHolding(CFODataModel* model, const CString& name)
+{
+    for (CFODrawShape* shape : *model->GetShapes())
+        if (auto* group = dynamic_cast<CFOCompositeShape*>(shape); group && group->FindShapeWithName(name))
+            return group;
+    return nullptr;
+}
 } // namespace
 
 class CProtectionShadowTest : public CDesignTest
@@ -181,6 +196,52 @@ protected:
         const CPoint at = view->CanvasToClient(shape->GetSnapRect().CenterPoint());
         Mouse(view, QEvent::MouseButtonPress, at, Qt::RightButton);
         Mouse(view, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        AfxPumpMessages();
+    }
+    // The frame's status bar, where the canvas says what it kept from an act.
+    void AddStatusBar()
+    {
+        auto* bar = new CStatusBar;
+        bar->m_bAutoDelete = TRUE;
+        ASSERT_TRUE(bar->Create(m_pMain));
+        const UINT panes[] = {ID_SEPARATOR};
+        ASSERT_TRUE(bar->SetIndicators(panes, 1));
+    }
+    CString StatusText()
+    {
+        auto* bar = dynamic_cast<CStatusBar*>(m_pMain->GetMessageBar());
+        return bar ? bar->GetPaneText(0) : CString(L"(no status bar)");
+    }
+    void ClearStatus() { m_pMain->SetMessageText(L""); }
+    // A screen with a status bar beside it, a tank and a valve on it.
+    CQYRDrawView* OpenPlant()
+    {
+        AddStatusBar();
+        CQYRDrawView* view = Open();
+        if (view)
+        {
+            AddWhiteRect(view->GetCurrentModel(), CRect(100, 100, 200, 160), L"Tank");
+            AddWhiteRect(view->GetCurrentModel(), CRect(260, 100, 320, 160), L"Valve");
+        }
+        return view;
+    }
+    // Clicks one shape, Shift-clicks the other (or the groups they are in) and chooses Group; the
+    // group made.
+    static CFODrawShape* GroupByClicks(CQYRDrawView* view, CFODrawShape* a, CFODrawShape* b)
+    {
+        Click(view, view->CanvasToClient(a->GetSnapRect().CenterPoint()));
+        Click(view, view->CanvasToClient(b->GetSnapRect().CenterPoint()), Qt::ShiftModifier);
+        EXPECT_EQ(2, view->GetSelectCount());
+        EXPECT_TRUE(Choose(view, kGroup));
+        return view->GetSelectCount() == 1 ? view->GetFirstSelectShape() : nullptr;
+    }
+    // A key pressed on the canvas.
+    static void Key(CQYRDrawView* view, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(view->GetClientWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods);
+        QApplication::sendEvent(view->GetClientWidget(), &release);
         AfxPumpMessages();
     }
     // Saves the document and opens it again; the reopened view.
@@ -510,4 +571,278 @@ TEST_F(CProtectionShadowTest, UnGroupIsOfferedOnlyForAGroupAndLockAndUnlockAreNa
     EXPECT_TRUE(again.shown[kUngroup]);
     EXPECT_EQ(2, model->GetShapeCount());
     EXPECT_EQ(CString(L"Ungroup"), LastStep(model));
+}
+
+TEST_F(CProtectionShadowTest, AGroupOfGroupsIsRefusedWhatAShapeDeepInsideIsRefusedThroughUndoAndSaving)
+{
+    CQYRDrawView* view = OpenPlant();
+    ASSERT_NE(view, nullptr);
+    CFODataModel* model = view->GetCurrentModel();
+    CFODrawShape* tank = model->FindCompWithName(L"Tank");
+    CFODrawShape* valve = model->FindCompWithName(L"Valve");
+    CFODrawShape* pump = AddWhiteRect(model, CRect(100, 240, 180, 300), L"Pump");
+    const CRect home = tank->GetSnapRect();
+
+    // The tank protected from moving and from deletion, through the pop-up menu's Protection...
+    CDialogScript script;
+    script.Then(
+        [&](CDialog& d)
+        {
+            ClickUntil(d, FO_PROP_MOVE_PROTECT, BST_CHECKED);
+            ClickUntil(d, FO_PROP_DELETE_PROTECT, BST_CHECKED);
+            return IDOK;
+        });
+    {
+        CPopupChooser menu(kProtection);
+        PopUp(view, tank);
+    }
+    ASSERT_TRUE(tank->IsMoveProtect() && tank->IsDeleteProtect());
+
+    // Grouped with the valve; that group grouped with the pump.
+    CFODrawShape* inner = GroupByClicks(view, tank, valve);
+    ASSERT_NE(inner, nullptr);
+    // A click on the tank takes its group.
+    CFODrawShape* outer = GroupByClicks(view, pump, tank);
+    ASSERT_NE(outer, nullptr);
+    ASSERT_EQ(1, model->GetShapeCount());
+    ASSERT_EQ(CString(L"Group"), LastStep(model));
+
+    // What the outer group, taken by a click on its free member the pump, refuses as the tank
+    // itself would: each said, the drag on the status bar without a box, Delete in its box; the
+    // tank stays where it was.
+    const auto check = [&](CQYRDrawView* v, CFODrawShape* group, CFODrawShape* kept, CFODrawShape* member)
+    {
+        CFODataModel* m = v->GetCurrentModel();
+        const CPoint grip = v->CanvasToClient(member->GetSnapRect().CenterPoint());
+        Click(v, grip);
+        ASSERT_EQ(1, v->GetSelectCount());
+        ASSERT_TRUE(Selected(v, group));
+        const CRect at = kept->GetSnapRect();
+        const int steps = m->GetUndoHistory()->GetUndoCount();
+        const int count = m->GetShapeCount();
+        const std::vector<int> kinds = HandleKinds(v, group);
+        EXPECT_FALSE(HasKind(kinds, FO_HANDLE_TOPLEFT)) << "resizing would move the tank";
+        EXPECT_FALSE(HasKind(kinds, FO_HANDLE_ROTATE)) << "turning would move the tank";
+        for (UINT id : {UINT(ID_EDIT_CLEAR), UINT(ID_EDIT_CUT), kRotateLeft, kRotateRight})
+        {
+            EXPECT_FALSE(CommandEnabled(v, id)) << id;
+        }
+        CDialogScript boxes;
+        ClearStatus();
+        Drag(v, grip, CPoint(grip.x + 80, grip.y + 50));
+        AfxPumpMessages();
+        EXPECT_EQ(at, kept->GetSnapRect()) << "dragged";
+        EXPECT_TRUE(Selected(v, group));
+        EXPECT_NE(-1, StatusText().Find(L"protected from moving")) << StatusText().ToUtf8();
+        EXPECT_TRUE(boxes.messages.empty()) << "no box for a drag";
+        ClearStatus();
+        Key(v, Qt::Key_Right);
+        EXPECT_EQ(at, kept->GetSnapRect()) << "nudged";
+        EXPECT_NE(-1, StatusText().Find(L"protected from moving")) << StatusText().ToUtf8();
+        Key(v, Qt::Key_Delete);
+        EXPECT_EQ(count, m->GetShapeCount());
+        EXPECT_TRUE(Selected(v, group));
+        ASSERT_EQ(1u, boxes.messages.size());
+        EXPECT_NE(-1, boxes.messages[0].Find(L"protected from deletion")) << boxes.messages[0].ToUtf8();
+        EXPECT_EQ(steps, m->GetUndoHistory()->GetUndoCount()) << "nothing moved or went";
+    };
+    {
+        SCOPED_TRACE("grouped");
+        check(view, outer, tank, pump);
+    }
+    EXPECT_EQ(home, tank->GetSnapRect());
+
+    // Undo takes both groupings back with every flag; Redo groups again, still refused.
+    ASSERT_TRUE(Choose(view, ID_EDIT_UNDO));
+    ASSERT_TRUE(Choose(view, ID_EDIT_UNDO));
+    EXPECT_EQ(3, model->GetShapeCount());
+    EXPECT_TRUE(tank->IsMoveProtect() && tank->IsDeleteProtect());
+    EXPECT_FALSE(valve->IsMoveProtect() || valve->IsDeleteProtect() || pump->IsMoveProtect());
+    ASSERT_TRUE(Choose(view, ID_EDIT_REDO));
+    ASSERT_TRUE(Choose(view, ID_EDIT_REDO));
+    ASSERT_EQ(1, model->GetShapeCount());
+    {
+        SCOPED_TRACE("redone");
+        check(view, outer, tank, pump);
+    }
+
+    // UnGroup keeps the flags where they were; its Undo gives back a group that is refused.
+    ASSERT_TRUE(Choose(view, kUngroup));
+    EXPECT_EQ(2, model->GetShapeCount());
+    EXPECT_TRUE(tank->IsMoveProtect() && tank->IsDeleteProtect());
+    EXPECT_FALSE(pump->IsMoveProtect() || pump->IsDeleteProtect());
+    ASSERT_TRUE(Choose(view, ID_EDIT_UNDO));
+    ASSERT_EQ(1, model->GetShapeCount());
+    {
+        SCOPED_TRACE("ungrouping undone");
+        check(view, outer, tank, pump);
+    }
+
+    CQYRDrawView* again = SaveAndReopen(view, "grouped.xdg");
+    ASSERT_NE(again, nullptr);
+    CFOCompositeShape* reopened = GroupHolding(again->GetCurrentModel(), L"Tank");
+    ASSERT_NE(reopened, nullptr);
+    CFODrawShape* reTank = reopened->FindShapeWithName(L"Tank");
+    ASSERT_NE(reTank, nullptr);
+    EXPECT_EQ(home, reTank->GetSnapRect());
+    CFODrawShape* rePump = reopened->FindShapeWithName(L"Pump");
+    ASSERT_NE(rePump, nullptr);
+    {
+        SCOPED_TRACE("reopened");
+        check(again, reopened, reTank, rePump);
+    }
+}
+
+TEST_F(CProtectionShadowTest, AMixedSelectionMovesAndDeletesTheFreeShapesAndSaysHowManyWereKept)
+{
+    CQYRDrawView* view = OpenPlant();
+    ASSERT_NE(view, nullptr);
+    CFODataModel* model = view->GetCurrentModel();
+    CFODrawShape* tank = model->FindCompWithName(L"Tank");
+    tank->PutPropBoolValue(FO_PROP_MOVE_PROTECT, TRUE);
+    tank->PutPropBoolValue(FO_PROP_DELETE_PROTECT, TRUE);
+    ASSERT_NE(GroupByClicks(view, tank, model->FindCompWithName(L"Valve")), nullptr);
+    CFODrawShape* b = AddWhiteRect(model, CRect(100, 300, 160, 340), L"B");
+    CFODrawShape* c = AddWhiteRect(model, CRect(300, 300, 360, 340), L"C");
+    const CRect home = tank->GetSnapRect();
+    const CRect bHome = b->GetSnapRect(), cHome = c->GetSnapRect();
+
+    ASSERT_TRUE(Choose(view, ID_EDIT_SELECT_ALL));
+    ASSERT_EQ(3, view->GetSelectCount());
+    EXPECT_TRUE(CommandEnabled(view, ID_EDIT_CLEAR)) << "two of them may go";
+
+    // Dragged by a free shape: the free ones move, the group keeps its place, the note counts it.
+    CDialogScript boxes;
+    const CPoint grip = view->CanvasToClient(bHome.CenterPoint());
+    Drag(view, grip, CPoint(grip.x + 40, grip.y + 30));
+    AfxPumpMessages();
+    const CSize moved(b->GetSnapRect().left - bHome.left, b->GetSnapRect().top - bHome.top);
+    EXPECT_GT(moved.cx, 0);
+    EXPECT_GT(moved.cy, 0);
+    EXPECT_EQ(
+        CRect(cHome.left + moved.cx, cHome.top + moved.cy, cHome.right + moved.cx, cHome.bottom + moved.cy),
+        c->GetSnapRect());
+    EXPECT_EQ(home, tank->GetSnapRect());
+    EXPECT_EQ(0, StatusText().Find(L"1 of the selected shapes is locked or protected from moving"))
+        << StatusText().ToUtf8();
+    EXPECT_TRUE(boxes.messages.empty());
+    ClearStatus();
+    const CRect bDragged = b->GetSnapRect();
+    Key(view, Qt::Key_Down);
+    EXPECT_GT(b->GetSnapRect().top, bDragged.top);
+    EXPECT_EQ(home, tank->GetSnapRect());
+    EXPECT_EQ(0, StatusText().Find(L"1 of the selected shapes")) << StatusText().ToUtf8();
+
+    // Delete: the free two go, the box says one was kept.
+    Key(view, Qt::Key_Delete);
+    EXPECT_EQ(1, model->GetShapeCount());
+    ASSERT_EQ(1u, boxes.messages.size());
+    EXPECT_EQ(0, boxes.messages[0].Find(L"1 of the selected shapes is locked or protected from deletion"))
+        << boxes.messages[0].ToUtf8();
+    EXPECT_EQ(CString(L"Delete"), LastStep(model));
+
+    ASSERT_TRUE(Choose(view, ID_EDIT_UNDO));
+    EXPECT_EQ(3, model->GetShapeCount());
+    ASSERT_TRUE(Choose(view, ID_EDIT_REDO));
+    EXPECT_EQ(1, model->GetShapeCount());
+    CQYRDrawView* again = SaveAndReopen(view, "mixed.xdg");
+    ASSERT_NE(again, nullptr);
+    CFOCompositeShape* group = GroupHolding(again->GetCurrentModel(), L"Tank");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(nullptr, again->GetCurrentModel()->FindCompWithName(L"B"));
+    CFODrawShape* reTank = group->FindShapeWithName(L"Tank");
+    ASSERT_NE(reTank, nullptr);
+    EXPECT_EQ(home, reTank->GetSnapRect());
+    EXPECT_TRUE(reTank->IsMoveProtect() && reTank->IsDeleteProtect());
+}
+
+TEST_F(CProtectionShadowTest, CommandsAreGreyedAndKeysSayWhyWhenNoSelectedShapeMayTakeThem)
+{
+    AddStatusBar();
+    // A shape with one protection or a lock, alone or grouped; beside it a free reference shape.
+    const struct
+    {
+        const char* name;
+        int prop;
+        bool grouped;
+        bool move, resize, rotate; // what it refuses
+    } cases[] = {
+        {"protected from moving", FO_PROP_MOVE_PROTECT, false, true, false, false},
+        {"protected from resizing", FO_PROP_RESIZE_PROTECT, false, false, true, false},
+        {"protected from rotating", FO_PROP_ROTATE_PROTECT, false, false, false, true},
+        {"locked", FO_PROP_LOCKED, false, true, true, true},
+        // Resizing or turning a group moves its members.
+        {"grouped, protected from moving", FO_PROP_MOVE_PROTECT, true, true, true, true},
+        {"grouped, protected from resizing", FO_PROP_RESIZE_PROTECT, true, false, true, false},
+        {"grouped, protected from rotating", FO_PROP_ROTATE_PROTECT, true, false, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CQYRDrawView* view = Open();
+        ASSERT_NE(view, nullptr);
+        CFODataModel* model = view->GetCurrentModel();
+        CFODrawShape* ref = AddWhiteRect(model, CRect(60, 60, 140, 120), L"Ref");
+        CFODrawShape* shape = AddWhiteRect(model, CRect(240, 80, 300, 160), L"S");
+        shape->PutPropBoolValue(c.prop, TRUE);
+        CFODrawShape* target = shape;
+        if (c.grouped)
+        {
+            target = GroupByClicks(view, shape, AddWhiteRect(model, CRect(340, 80, 400, 160), L"T"));
+            ASSERT_NE(target, nullptr);
+        }
+        // The reference first, then the shape.
+        Click(view, view->CanvasToClient(ref->GetSnapRect().CenterPoint()));
+        // The shape's middle: a group's is between its members.
+        Click(view, view->CanvasToClient(shape->GetSnapRect().CenterPoint()), Qt::ShiftModifier);
+        ASSERT_EQ(2, view->GetSelectCount());
+        for (UINT id = kAlignLeft; id < kAlignLeft + 6; ++id)
+        {
+            EXPECT_EQ(!c.move, bool(CommandEnabled(view, id))) << "Align " << id;
+        }
+        for (UINT id = kSameSize - 2; id <= kSameSize; ++id)
+        {
+            EXPECT_EQ(!c.resize, bool(CommandEnabled(view, id))) << "Same size " << id;
+        }
+        EXPECT_TRUE(CommandEnabled(view, kRotateLeft)) << "the reference may turn";
+
+        // The shape alone: Rotate, and the keys that move, size and turn it.
+        Click(view, view->CanvasToClient(CPoint(500, 400)));
+        Click(view, view->CanvasToClient(shape->GetSnapRect().CenterPoint()));
+        ASSERT_EQ(1, view->GetSelectCount());
+        ASSERT_TRUE(Selected(view, target));
+        EXPECT_EQ(!c.rotate, bool(CommandEnabled(view, kRotateLeft)));
+        EXPECT_EQ(!c.rotate, bool(CommandEnabled(view, kRotateRight)));
+        const struct
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            bool refused;
+            const wchar_t* says;
+        } keys[] = {{Qt::Key_Right, Qt::NoModifier, c.move, L"from moving"},
+                    {Qt::Key_Right, Qt::ShiftModifier, c.resize, L"from resizing"},
+                    {Qt::Key_Right, Qt::ControlModifier, c.rotate, L"from rotating"}};
+        for (const auto& k : keys)
+        {
+            SCOPED_TRACE(CString(k.says).ToUtf8());
+            ClearStatus();
+            const int steps = model->GetUndoHistory()->GetUndoCount();
+            const CRect before = target->GetSnapRect();
+            Key(view, k.key, k.mods);
+            EXPECT_EQ(k.refused ? steps : steps + 1, model->GetUndoHistory()->GetUndoCount());
+            if (k.refused)
+            {
+                EXPECT_EQ(before, target->GetSnapRect());
+                EXPECT_NE(-1, StatusText().Find(k.says)) << StatusText().ToUtf8();
+                EXPECT_NE(-1, StatusText().Find(c.prop == FO_PROP_LOCKED ? L"locked" : L"protected"));
+            }
+            else
+            {
+                EXPECT_EQ(CString(), StatusText());
+            }
+        }
+        view->GetDocument()->SetModifiedFlag(FALSE);
+        view->GetDocument()->OnCloseDocument();
+        AfxPumpMessages();
+    }
 }
