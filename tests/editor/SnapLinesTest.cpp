@@ -103,6 +103,18 @@ protected:
 
     static int Steps(CFODataModel* model) { return model->GetUndoHistory()->GetUndoCount(); }
 
+    // The view's screen saved under a name and closed; the file's path (empty when not saved).
+    CString SaveAndClose(CView* view, const char* name)
+    {
+        CDocument* doc = view->GetDocument();
+        const CString path = Path(name);
+        if (!doc->DoSave(path))
+            return CString();
+        doc->OnCloseDocument();
+        AfxPumpMessages();
+        return path;
+    }
+
     // The cursor the canvas shows with the mouse moved to a client point, no button held.
     static Qt::CursorShape CursorAt(CView* view, CPoint pt)
     {
@@ -309,11 +321,8 @@ TEST_F(CSnapLinesTest, LinesAndTheirLocksAreSavedWithTheScreenAndOpenedAgain)
     const std::vector<FOSnapLine> lines{Line(TRUE, 150), Line(FALSE, 400, TRUE)};
     ASSERT_EQ(lines, view->GetEditModel()->GetSnapLines());
 
-    CDocument* doc = view->GetDocument();
-    const CString path = Path("guides.xdg");
-    ASSERT_TRUE(doc->DoSave(path));
-    doc->OnCloseDocument();
-    AfxPumpMessages();
+    const CString path = SaveAndClose(view, "guides.xdg");
+    ASSERT_FALSE(path.IsEmpty());
     CQYRDrawView* again = Open(&path);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(lines, again->GetEditModel()->GetSnapLines());
@@ -356,7 +365,8 @@ TEST_F(CSnapLinesTest, AShapeOnALineIsSelectedSizedAndDraggedThereAndTheLineIsDr
     EXPECT_TRUE(static_cast<CFOPCanvasCore*>(view)->IsSelected(pipe));
     EXPECT_EQ(1, view->GetSelectCount());
     Drag(view, At(grip, 150), At(grip + 40, 230));
-    EXPECT_EQ(CRect(onLine.left + 40, onLine.top + 80, onLine.right + 40, onLine.bottom + 80), pipe->GetDrawRect());
+    EXPECT_EQ(CRect(onLine.left + 40, onLine.top + 80, onLine.right + 40, onLine.bottom + 80),
+              pipe->GetDrawRect());
     // The rectangle is clicked where the line crosses it, sized by its handle on the other line,
     // and dragged from the line.
     Click(view, At(150, 150));
@@ -390,11 +400,8 @@ TEST_F(CSnapLinesTest, AShapeOnALineIsSelectedSizedAndDraggedThereAndTheLineIsDr
 
     // Saved and opened again: the lines where they were dragged, the shapes where they were put.
     const CRect pipeAt = pipe->GetDrawRect();
-    CDocument* doc = view->GetDocument();
-    const CString path = Path("shapes-on-lines.xdg");
-    ASSERT_TRUE(doc->DoSave(path));
-    doc->OnCloseDocument();
-    AfxPumpMessages();
+    const CString path = SaveAndClose(view, "shapes-on-lines.xdg");
+    ASSERT_FALSE(path.IsEmpty());
     CQYRDrawView* again = Open(&path);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(moved, again->GetEditModel()->GetSnapLines());
@@ -494,19 +501,40 @@ TEST_F(CSnapLinesTest, ThePressTakesTheNearestFreeLineAmongCloseLinesAndLinesAtT
         CPoint from, to;
         std::vector<FOSnapLine> result;
     } cases[] = {
-        {"nearer the first", start, At(300, 151), At(300, 120),
+        {"nearer the first",
+         start,
+         At(300, 151),
+         At(300, 120),
          {Line(TRUE, 120), Line(TRUE, 153), Line(TRUE, 0), Line(FALSE, 800)}},
-        {"nearer the second", start, At(300, 152), At(300, 190),
+        {"nearer the second",
+         start,
+         At(300, 152),
+         At(300, 190),
          {Line(TRUE, 150), Line(TRUE, 190), Line(TRUE, 0), Line(FALSE, 800)}},
-        {"on the first, locked: the free one beside it", {Line(TRUE, 150, TRUE), Line(TRUE, 153)},
-         At(300, 150), At(300, 190), {Line(TRUE, 150, TRUE), Line(TRUE, 190)}},
-        {"on two locked lines: neither", {Line(TRUE, 150, TRUE), Line(TRUE, 153, TRUE)}, At(300, 151),
-         At(300, 190), {Line(TRUE, 150, TRUE), Line(TRUE, 153, TRUE)}},
-        {"on the page's top edge", start, At(300, 0), At(300, 40),
+        {"on the first, locked: the free one beside it",
+         {Line(TRUE, 150, TRUE), Line(TRUE, 153)},
+         At(300, 150),
+         At(300, 190),
+         {Line(TRUE, 150, TRUE), Line(TRUE, 190)}},
+        {"on two locked lines: neither",
+         {Line(TRUE, 150, TRUE), Line(TRUE, 153, TRUE)},
+         At(300, 151),
+         At(300, 190),
+         {Line(TRUE, 150, TRUE), Line(TRUE, 153, TRUE)}},
+        {"on the page's top edge",
+         start,
+         At(300, 0),
+         At(300, 40),
          {Line(TRUE, 150), Line(TRUE, 153), Line(TRUE, 40), Line(FALSE, 800)}},
-        {"on the page's right edge", start, At(800, 300), At(760, 300),
+        {"on the page's right edge",
+         start,
+         At(800, 300),
+         At(760, 300),
          {Line(TRUE, 150), Line(TRUE, 153), Line(TRUE, 0), Line(FALSE, 760)}},
-        {"the right edge's line past the page: it goes", start, At(800, 300), At(830, 300),
+        {"the right edge's line past the page: it goes",
+         start,
+         At(800, 300),
+         At(830, 300),
          {Line(TRUE, 150), Line(TRUE, 153), Line(TRUE, 0)}},
     };
     for (const auto& c : cases)
@@ -626,11 +654,8 @@ TEST_F(CSnapLinesTest, SnappingToTheLinesIsSwitchedOnAgainFromTheViewMenuAndKept
         Command(view, ID_SNAP_TO_LINES);
         ASSERT_EQ(on, view->GetEditModel()->IsSnapOn(FO_SNAP_HELP_LINES));
         EXPECT_TRUE(view->GetDocument()->IsModified());
-        CDocument* doc = view->GetDocument();
-        const CString path = Path(on ? "snap-on.xdg" : "snap-off.xdg");
-        ASSERT_TRUE(doc->DoSave(path));
-        doc->OnCloseDocument();
-        AfxPumpMessages();
+        const CString path = SaveAndClose(view, on ? "snap-on.xdg" : "snap-off.xdg");
+        ASSERT_FALSE(path.IsEmpty());
         view = Open(&path);
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(on, view->GetEditModel()->IsSnapOn(FO_SNAP_HELP_LINES));
@@ -643,10 +668,8 @@ TEST_F(CSnapLinesTest, AScreenWithALineFarOffTheCanvasIsRefusedAsADamagedFileAnd
     CQYRDrawView* view = NewScreen();
     ASSERT_NE(view, nullptr);
     // A screen cut short gives the reader's usual error.
-    const CString cut = Path("cut.xdg");
-    ASSERT_TRUE(view->GetDocument()->DoSave(cut));
-    view->GetDocument()->OnCloseDocument();
-    AfxPumpMessages();
+    const CString cut = SaveAndClose(view, "cut.xdg");
+    ASSERT_FALSE(cut.IsEmpty());
     {
         QFile f(QString::fromStdWString(cut.GetString()));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -682,11 +705,8 @@ TEST_F(CSnapLinesTest, AScreenWithALineFarOffTheCanvasIsRefusedAsADamagedFileAnd
         CQYRDrawView* maker = NewScreen();
         ASSERT_NE(maker, nullptr);
         maker->GetEditModel()->SetSnapLines({Line(TRUE, 150), c.line});
-        const CString path = Path("far.xdg");
-        CDocument* doc = maker->GetDocument();
-        ASSERT_TRUE(doc->DoSave(path));
-        doc->OnCloseDocument();
-        AfxPumpMessages();
+        const CString path = SaveAndClose(maker, "far.xdg");
+        ASSERT_FALSE(path.IsEmpty());
         said.clear();
         CQYRDrawView* read = Open(&path);
         if (!c.opens)
