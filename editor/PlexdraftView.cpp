@@ -131,6 +131,8 @@ ON_COMMAND(ID_PAGE_BORDER, &CPlexdraftView::OnPageBorder)
 ON_UPDATE_COMMAND_UI(ID_PAGE_BORDER, &CPlexdraftView::OnUpdatePageBorder)
 ON_COMMAND(ID_HIDE_SNAP, &CPlexdraftView::OnHideAllSnap)
 ON_UPDATE_COMMAND_UI(ID_HIDE_SNAP, &CPlexdraftView::OnUpdateHideAllSnap)
+ON_COMMAND(ID_SNAP_TO_LINES, &CPlexdraftView::OnSnapToLines)
+ON_UPDATE_COMMAND_UI(ID_SNAP_TO_LINES, &CPlexdraftView::OnUpdateSnapToLines)
 ON_COMMAND_RANGE(ID_SNAPLINE_DELETE, ID_SNAPLINE_UNLOCK, &CPlexdraftView::OnSnapLineCommand)
 ON_UPDATE_COMMAND_UI_RANGE(ID_SNAPLINE_DELETE, ID_SNAPLINE_UNLOCK, &CPlexdraftView::OnUpdateSnapLineCommand)
 ON_COMMAND(ID_OPTIONS, &CPlexdraftView::OnOptions)
@@ -718,6 +720,21 @@ void CPlexdraftView::OnHideAllSnap()
 void CPlexdraftView::OnUpdateHideAllSnap(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(m_pModel && (m_pModel->GetSnapFlags() & FO_SNAP_ALL) != 0);
+}
+
+void CPlexdraftView::OnSnapToLines()
+{
+    if (m_pModel)
+    {
+        m_pModel->SetSnapFlag(FO_SNAP_HELP_LINES, !m_pModel->IsSnapOn(FO_SNAP_HELP_LINES));
+        m_pModel->SetModifiedFlag(TRUE);
+    }
+}
+
+void CPlexdraftView::OnUpdateSnapToLines(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pModel != nullptr);
+    pCmdUI->SetCheck(m_pModel && m_pModel->IsSnapOn(FO_SNAP_HELP_LINES));
 }
 
 void CPlexdraftView::OnSnapLineCommand(UINT nID)

@@ -143,6 +143,10 @@ public:
     afx_msg void OnHideAllSnap();
     // Enabled while some snap feature is on.
     afx_msg void OnUpdateHideAllSnap(CCmdUI* pCmdUI);
+    // Snapping to the snap lines switched on or off, kept with the screen like the other snap
+    // features; checked while on.
+    afx_msg void OnSnapToLines();
+    afx_msg void OnUpdateSnapToLines(CCmdUI* pCmdUI);
     afx_msg void OnSnapLineCommand(UINT nID);
     afx_msg void OnUpdateSnapLineCommand(CCmdUI* pCmdUI);
     afx_msg void OnOptions();

@@ -44,6 +44,8 @@ enum : UINT
     ID_PROPERTY_EDITOR = 32837,
     ID_USER_PROPERTIES = 32836,
     ID_HIDE_SNAP = 32829,
+    // Snapping to the screen's snap lines, on and off (checked while on).
+    ID_SNAP_TO_LINES = 32896,
     // The pop-up menu's "Snap Lines" commands, on the line the menu was asked for on.
     ID_SNAPLINE_DELETE = 32870,
     ID_SNAPLINE_LOCK = 32871,

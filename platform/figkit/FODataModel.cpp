@@ -50,6 +50,9 @@ IMPLEMENT_SERIAL(CFODataModel, CObject, 0)
 
 namespace
 {
+// The farthest a snap line read from a file may stand from the origin (canvas points).
+constexpr int kMaxSnapLinePos = 10000000;
+
 CCheckedHandleTable<CFODataModel>& ModelHandles()
 {
     static CCheckedHandleTable<CFODataModel> table;
@@ -1016,6 +1019,10 @@ void CFODataModel::ReadRecord(CArchive& ar, int& nValue)
             BYTE horz = 0, locked = 0;
             FOSnapLine line;
             ar >> horz >> line.nPos >> locked;
+            // As far as a shape's coordinates may lie, so that the canvas's arithmetic on the
+            // line cannot overflow; a line beyond is a damaged file.
+            if (line.nPos < -kMaxSnapLinePos || line.nPos > kMaxSnapLinePos)
+                AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
             line.bHorz = horz != 0;
             line.bLocked = locked != 0;
             m_snapLines.push_back(line);

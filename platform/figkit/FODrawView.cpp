@@ -202,6 +202,26 @@ void CFODrawView::OnLButtonDown(UINT nFlags, CPoint point)
     CFOPCanvasCore::OnLButtonDown(nFlags, point);
 }
 
+BOOL CFODrawView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    CPoint point;
+    ::GetCursorPos(&point);
+    ScreenToClient(&point);
+    if (LPCWSTR cursor = GetSnapLineCursor(point))
+    {
+        ::SetCursor(::LoadCursor(nullptr, cursor));
+        m_bSnapLineCursor = TRUE;
+        return TRUE;
+    }
+    if (m_bSnapLineCursor)
+    {
+        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+        m_bSnapLineCursor = FALSE;
+        return TRUE;
+    }
+    return CScrollView::OnSetCursor(pWnd, nHitTest, message);
+}
+
 UINT CFODrawView::EditCommandOfKey(UINT nChar, BOOL bCtrl, BOOL bShift)
 {
     if (nChar == VK_DELETE)

@@ -119,6 +119,8 @@ public:
     {
         CFOPCanvasCore::OnMouseMove(nFlags, point);
     }
+    // Across a snap line that a press would drag, the size cursor of its direction.
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
     // The edit keys (Ctrl+C, X, V, Z, Y, A and Delete) run the Edit menu's commands; the others
     // move, size and rotate the selection.
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -151,6 +153,8 @@ protected:
 
     std::unique_ptr<COleDropTarget> m_pToolBoxDrop;
     CFOToolBoxItem* m_pDroppedItem = nullptr;
+    // The canvas shows a snap line's cursor: it goes back to the arrow off the line.
+    BOOL m_bSnapLineCursor = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -461,6 +461,8 @@ void CFOPCanvasCore::OnLButtonDown(UINT nFlags, CPoint point)
     {
         if (QWidget* widget = m_pCanvasWnd->GetClientWidget())
             widget->setFocus();
+        m_ptPressClient = point;
+        m_bDragStarted = FALSE;
         if (SnapLineButtonDown(point))
             return;
         DesignLButtonDown(nFlags, pt, point);
@@ -497,8 +499,10 @@ void CFOPCanvasCore::OnLButtonUp(UINT nFlags, CPoint point)
     const CPoint pt = ClientToCanvas(point);
     if (m_pModel && m_pModel->IsDesignMode())
     {
+        if (m_nAction != FO_TRACK_NONE)
+            NoteDragDistance(point);
         if (m_nAction == FO_TRACK_SNAPLINE)
-            SnapLineButtonUp(point);
+            SnapLineButtonUp(nFlags, point);
         else
             DesignLButtonUp(nFlags, pt);
         return;
@@ -579,11 +583,13 @@ void CFOPCanvasCore::OnRButtonDown(UINT, CPoint point)
 {
     if (!m_pModel || !m_pModel->IsDesignMode())
         return;
-    // A right click on an unselected shape selects it first, so the menu is about it.
+    // The right button never moves a snap line, not even one the left button was dragging.
+    CancelSnapLineTrack();
+    // A right click on an unselected shape selects it first, so the menu is about it; the menu's
+    // "Snap Lines" commands are about the line under the pointer, over a shape or not.
     const CPoint pt = ClientToCanvas(point);
-    // On a snap line the menu is about the line (its "Snap Lines" commands), not the shape below.
     m_nMenuSnapLine = HitSnapLine(point);
-    CFODrawShape* shape = m_nMenuSnapLine < 0 ? m_pModel->HitTest(pt) : nullptr;
+    CFODrawShape* shape = m_pModel->HitTest(pt);
     if (shape && !IsSelected(shape))
     {
         ClearSelection();
@@ -632,8 +638,16 @@ void CFOPCanvasCore::OnMouseMove(UINT nFlags, CPoint point)
             if (w->toolTip() != tip)
                 w->setToolTip(tip);
         }
+        if (m_nAction != FO_TRACK_NONE && (nFlags & MK_LBUTTON))
+            NoteDragDistance(point);
         if (m_nAction == FO_TRACK_SNAPLINE)
-            SnapLineMouseMove(point);
+        {
+            // The button went up where the canvas did not see it (a menu took the release).
+            if (!(nFlags & MK_LBUTTON))
+                CancelSnapLineTrack();
+            else
+                SnapLineMouseMove(point);
+        }
         else
             DesignMouseMove(nFlags, pt);
         return;

@@ -81,6 +81,9 @@ enum
 #define FO_HANDLE_SEGMENT 1000000
 // The drawing action of the tools that draw a shape click by click.
 #define FO_DRAW_BY_POINTS 97
+// How far (client pixels, in x or y) the pointer must move from a left press before the press
+// drags: a shape moved or sized, or a snap line. A click that trembles less changes nothing.
+#define FO_DRAG_THRESHOLD 2
 // The pop-up menu's point commands of a shape made of points.
 #define ID_FO_ADD_POINT 31062
 #define ID_FO_DELETE_POINT 31063
@@ -251,8 +254,15 @@ public:
     // --- Snap lines (the model's; FOSnapLine) ----------------------------------------------------------
     // Dragged from the top ruler a horizontal line, from the left ruler a vertical one; a line
     // dragged again moves unless locked; one dropped on a ruler or off the page goes (or is not made).
-    // The index of the snap line within a few pixels of a client point, or -1.
-    int HitSnapLine(CPoint ptClient) const;
+    // The index of the snap line within a few pixels of a client point (only unlocked ones with
+    // bUnlocked), the nearest first, or -1.
+    int HitSnapLine(CPoint ptClient, BOOL bUnlocked = FALSE) const;
+    // The line a left press at a client point would drag, or -1. Shapes come first: none on a
+    // shape, a handle of the selection, a ruler, nor while a tool is armed.
+    int GetDraggableSnapLine(CPoint ptClient) const;
+    // The cursor the canvas shows at a client point for its snap lines: a size cursor across a
+    // line that can be dragged there or is being dragged; null elsewhere.
+    LPCWSTR GetSnapLineCursor(CPoint ptClient) const;
     // Each one undo step; FALSE when nothing changed (a position off the page, no such line, a
     // line already so).
     BOOL AddSnapLine(BOOL bHorz, int nPos);
@@ -491,10 +501,14 @@ protected:
     // The canvas outline a point drag shows.
     std::vector<CPoint> GetPointTrackOutline() const;
     // Snap-line dragging, from the design-mode mouse handlers (client points); the press is taken
-    // (TRUE) on a ruler or on an unlocked line.
+    // (TRUE) on a ruler or on a line GetDraggableSnapLine gives. A line moves only once the press
+    // has become a drag; a dragging whose release was lost (a menu took it) is dropped.
     BOOL SnapLineButtonDown(CPoint ptClient);
     void SnapLineMouseMove(CPoint ptClient);
-    void SnapLineButtonUp(CPoint ptClient);
+    void SnapLineButtonUp(UINT nFlags, CPoint ptClient);
+    void CancelSnapLineTrack();
+    // Notes whether the left button held since the press has been moved past FO_DRAG_THRESHOLD.
+    void NoteDragDistance(CPoint ptClient);
     // Whether a client point is on the top ruler (bHorz TRUE) or the left one.
     BOOL HitRuler(CPoint ptClient, BOOL& bHorz) const;
     void InvalidateSnapLine(BOOL bHorz, int nPos);
@@ -542,6 +556,9 @@ protected:
     int m_nMenuSnapLine = -1;
     // Whether the status bar shows a text of the canvas's own.
     BOOL m_bStatusTextShown = FALSE;
+    // Where the left button went down (client), and whether it has since moved far enough to drag.
+    CPoint m_ptPressClient;
+    BOOL m_bDragStarted = FALSE;
 
     double m_dZoomScale = 1.0;
     BOOL m_bShowRulers = FALSE;

@@ -759,6 +759,9 @@ void CFOPCanvasCore::DesignMouseMove(UINT, CPoint pt)
 {
     if (m_nAction == FO_TRACK_NONE)
         return;
+    // A shape is moved or sized only by a drag: a click snaps it nowhere.
+    if (!m_bDragStarted && (m_nAction == FO_TRACK_MOVE || m_nAction == FO_TRACK_RESIZE))
+        return;
     CPoint next = pt;
     switch (m_nAction)
     {

@@ -74,7 +74,7 @@ CSize CFOPCanvasCore::SnapMoveToLines(CSize offset) const
     return offset;
 }
 
-int CFOPCanvasCore::HitSnapLine(CPoint ptClient) const
+int CFOPCanvasCore::HitSnapLine(CPoint ptClient, BOOL bUnlocked) const
 {
     if (!m_pModel || !m_pModel->IsDesignMode())
         return -1;
@@ -88,6 +88,8 @@ int CFOPCanvasCore::HitSnapLine(CPoint ptClient) const
     for (int i = int(lines.size()) - 1; i >= 0; --i)
     {
         const FOSnapLine& line = lines[size_t(i)];
+        if (bUnlocked && line.bLocked)
+            continue;
         const CPoint at = CanvasToClient(CPoint(line.nPos, line.nPos));
         const int distance = std::abs(line.bHorz ? int(ptClient.y - at.y) : int(ptClient.x - at.x));
         if (distance < bestDistance)
@@ -97,6 +99,35 @@ int CFOPCanvasCore::HitSnapLine(CPoint ptClient) const
         }
     }
     return best;
+}
+
+int CFOPCanvasCore::GetDraggableSnapLine(CPoint ptClient) const
+{
+    if (!m_pModel || m_nDrawShapeType != 0 || m_nAction == FO_TRACK_POLYDRAW)
+        return -1;
+    const int index = HitSnapLine(ptClient, TRUE);
+    if (index < 0)
+        return -1;
+    // A shape snapped onto a line is still clicked, selected and dragged there: a press on a shape
+    // or on a handle of the selection is the shape's.
+    CFODrawShape* handleShape = nullptr;
+    if (HitSelectHandleItem(ptClient) >= 0 || HitHandle(ptClient, &handleShape) >= 0 ||
+        m_pModel->HitTest(ClientToCanvas(ptClient)))
+        return -1;
+    return index;
+}
+
+LPCWSTR CFOPCanvasCore::GetSnapLineCursor(CPoint ptClient) const
+{
+    BOOL horz = TRUE;
+    if (m_nAction == FO_TRACK_SNAPLINE)
+        horz = m_bSnapTrackHorz;
+    else if (const int index = m_nAction == FO_TRACK_NONE ? GetDraggableSnapLine(ptClient) : -1; index >= 0)
+        horz = m_pModel->GetSnapLines()[size_t(index)].bHorz;
+    else
+        return nullptr;
+    // A horizontal line moves up and down, a vertical one sideways.
+    return horz ? IDC_SIZENS : IDC_SIZEWE;
 }
 
 BOOL CFOPCanvasCore::HitRuler(CPoint ptClient, BOOL& bHorz) const
@@ -192,11 +223,8 @@ BOOL CFOPCanvasCore::SnapLineButtonDown(CPoint ptClient)
     int index = -1;
     if (!HitRuler(ptClient, horz))
     {
-        // A line on the canvas: not while a tool is armed, and the selection's handles come first.
-        CFODrawShape* handleShape = nullptr;
-        index = m_nDrawShapeType == 0 ? HitSnapLine(ptClient) : -1;
-        if (index < 0 || m_pModel->GetSnapLines()[size_t(index)].bLocked ||
-            HitSelectHandleItem(ptClient) >= 0 || HitHandle(ptClient, &handleShape) >= 0)
+        index = GetDraggableSnapLine(ptClient);
+        if (index < 0)
             return FALSE;
         horz = m_pModel->GetSnapLines()[size_t(index)].bHorz;
     }
@@ -211,6 +239,9 @@ BOOL CFOPCanvasCore::SnapLineButtonDown(CPoint ptClient)
 
 void CFOPCanvasCore::SnapLineMouseMove(CPoint ptClient)
 {
+    // Until the press becomes a drag the line stays where it is.
+    if (!m_bDragStarted)
+        return;
     const CPoint pt = SnapToGrid(ClientToCanvas(ptClient));
     const int pos = m_bSnapTrackHorz ? pt.y : pt.x;
     if (pos == m_nSnapTrackPos)
@@ -220,8 +251,28 @@ void CFOPCanvasCore::SnapLineMouseMove(CPoint ptClient)
     InvalidateSnapLine(m_bSnapTrackHorz, m_nSnapTrackPos);
 }
 
-void CFOPCanvasCore::SnapLineButtonUp(CPoint ptClient)
+void CFOPCanvasCore::CancelSnapLineTrack()
 {
+    if (m_nAction != FO_TRACK_SNAPLINE)
+        return;
+    m_nAction = FO_TRACK_NONE;
+    InvalidateSnapLine(m_bSnapTrackHorz, m_nSnapTrackPos);
+    if (m_pModel && m_nSnapTrack >= 0 && m_nSnapTrack < int(m_pModel->GetSnapLines().size()))
+        InvalidateSnapLine(m_bSnapTrackHorz, m_pModel->GetSnapLines()[size_t(m_nSnapTrack)].nPos);
+    m_nSnapTrack = -1;
+}
+
+void CFOPCanvasCore::SnapLineButtonUp(UINT nFlags, CPoint ptClient)
+{
+    if (!m_bDragStarted)
+    {
+        // A click makes or moves no line; beside a line it is a click on the empty canvas.
+        const BOOL onLine = m_nSnapTrack >= 0;
+        CancelSnapLineTrack();
+        if (onLine && !(nFlags & MK_SHIFT))
+            ClearSelection();
+        return;
+    }
     SnapLineMouseMove(ptClient);
     m_nAction = FO_TRACK_NONE;
     InvalidateSnapLine(m_bSnapTrackHorz, m_nSnapTrackPos);
@@ -247,6 +298,13 @@ void CFOPCanvasCore::SnapLineButtonUp(CPoint ptClient)
         DeleteSnapLine(index);
     else
         MoveSnapLine(index, m_nSnapTrackPos);
+}
+
+void CFOPCanvasCore::NoteDragDistance(CPoint ptClient)
+{
+    if (std::abs(ptClient.x - m_ptPressClient.x) > FO_DRAG_THRESHOLD ||
+        std::abs(ptClient.y - m_ptPressClient.y) > FO_DRAG_THRESHOLD)
+        m_bDragStarted = TRUE;
 }
 
 // --- Drawing -------------------------------------------------------------------------------------------
