@@ -1339,7 +1339,9 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
     {
         SCOPED_TRACE(item.where.toStdString() + " > " + item.caption.toStdString());
         if (dirty)
+        {
             ASSERT_TRUE(c.Reset(state));
+        }
         Row row{item, false, {}, {}, {}};
         const Trial t = attempt(row.item);
         dirty = t.changed;
@@ -1358,6 +1360,10 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
         SCOPED_TRACE(std::to_string(id) + " after " + setUp.what);
         const auto make = [&c, &setUp, id] { return c.Reset(setUp.state) && (c.*setUp.make)(id); };
         ASSERT_TRUE(make()) << "the set-up could not be made";
+        // The set-up as it shows, beside the tables, to look at.
+        QDir().mkpath(QYR_CENSUS_SHOTS);
+        c.Main()->grab().save(
+            QString("%1/%2-%3.png").arg(QYR_CENSUS_SHOTS, QString(Name(state)).replace(' ', '-')).arg(id));
         std::vector<Item> shown;
         for (const Item& item : c.ReadItems())
             if (item.id == id)
@@ -1366,7 +1372,9 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
         for (size_t i = 0; i < shown.size(); ++i)
         {
             if (i > 0)
+            {
                 ASSERT_TRUE(make()) << "the set-up could not be made again";
+            }
             Row row{shown[i], false, {}, {}, setUp.what};
             const Trial t = attempt(row.item);
             row.enabled = t.enabled;
