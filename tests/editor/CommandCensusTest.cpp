@@ -1271,6 +1271,15 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
         // A tool armed is tried on empty canvas: a drag, then a double click to end a shape of points.
         if (stillOpen && c.view->GetCurDrawShape() != before.tool && c.view->GetCurDrawShape() != 0)
             effect << c.TryTool();
+        // A toolbar button's picture turns with its own check mark, which alone is no effect; one left
+        // pressed may wait for a click that places what it inserts, which is tried the same way.
+        else if (stillOpen && item.place == Place::Toolbar && effect.size() == 2 &&
+                 effect[0] == "toolbar buttons drawn anew" && effect[1].endsWith("checked"))
+        {
+            effect.removeFirst();
+            if (item.checked)
+                effect << c.TryTool();
+        }
         t.changed = !effect.isEmpty() || !stillOpen;
         // Its own check mark turning and nothing else is no effect.
         if (effect == QStringList{"checked"} || effect == QStringList{"unchecked"})
