@@ -193,6 +193,8 @@ const std::map<std::pair<UINT, int>, const char*> kPendingFixes = {
     {{32796, -1}, "the Line Style face pressed with its own value adds a step that changes nothing"},
     {{32807, -1}, "the Line Colour face pressed with its own value adds a step that changes nothing"},
     {{32809, -1}, "the Fill Colour face pressed with its own value adds a step that changes nothing"},
+    {{30088, -1}, "the Scale Reference tool clicked without a drag makes a shape of no size"},
+    {{32772, -1}, "the Rectangle with Port tool clicked without a drag makes a shape of no size"},
 };
 
 // Dead commands this census found that no one is fixing yet; each is a fault to fix, listed so that
@@ -592,6 +594,19 @@ struct Census : ToolBoxEditor
         if (model->GetShapeCount() == n)
             return "its tool draws nothing on a drag or clicks";
         return QString("its tool draws a shape of type %1").arg(model->GetShapes()->GetTail()->GetType());
+    }
+
+    // The armed tool clicked once on empty canvas, without a drag: it may make no shape, or one of its
+    // own size, never one too small to see or to click.
+    QString TryClick()
+    {
+        const int n = model->GetShapeCount();
+        Click(view, view->CanvasToClient(CPoint(300, 600)));
+        if (model->GetShapeCount() == n)
+            return {};
+        const CRect rc = model->GetShapes()->GetTail()->GetSnapRect();
+        return rc.Width() < 2 && rc.Height() < 2 ? "a click draws a shape too small to see"
+                                                 : "a click draws a shape";
     }
 
     // A rubber band dragged from empty canvas round a rectangle of the canvas.
@@ -1270,7 +1285,13 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
             effect << (item.checked ? "checked" : "unchecked");
         // A tool armed is tried on empty canvas: a drag, then a double click to end a shape of points.
         if (stillOpen && c.view->GetCurDrawShape() != before.tool && c.view->GetCurDrawShape() != 0)
+        {
             effect << c.TryTool();
+            // Armed again, then a click without a drag.
+            if (c.view->GetCurDrawShape() != 0 || c.Choose(item))
+                if (const QString click = c.TryClick(); !click.isEmpty())
+                    effect << click;
+        }
         // A toolbar button's picture turns with its own check mark, which alone is no effect; one left
         // pressed may wait for a click that places what it inserts, which is tried the same way.
         else if (stillOpen && item.place == Place::Toolbar && effect.size() == 2 &&
@@ -1299,11 +1320,12 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
         // something changed where nothing did. No state excuses it.
         if (emptyStep)
             row.effect += "; no shape changed";
-        const bool dead = !kNotTried.count(item.id) &&
-                          ((greyed && should) ||
-                           (!greyed && (row.effect.isEmpty() || row.effect.startsWith("nothing but") ||
-                                        row.effect.contains("draws nothing") ||
-                                        row.effect == "could not be chosen" || emptyStep)));
+        const bool dead =
+            !kNotTried.count(item.id) &&
+            ((greyed && should) ||
+             (!greyed && (row.effect.isEmpty() || row.effect.startsWith("nothing but") ||
+                          row.effect.contains("draws nothing") || row.effect.contains("too small to see") ||
+                          row.effect == "could not be chosen" || emptyStep)));
         if (!HasHome(item.id) && !kNotTried.count(item.id))
         {
             if (const char* why = kCannotAct.count(item.id) ? kCannotAct.at(item.id) : nullptr)
@@ -1327,6 +1349,8 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
         QString verdict = greyed ? "GREYED where it should act" : "NO EFFECT";
         if (!greyed && row.effect.contains("draws nothing"))
             verdict = "ITS TOOL DRAWS NOTHING";
+        if (!greyed && row.effect.contains("too small to see"))
+            verdict = "ITS TOOL CLICKED MAKES A SHAPE TOO SMALL TO SEE";
         if (emptyStep)
             verdict = "A STEP THAT CHANGES NOTHING";
         if (allowed)
