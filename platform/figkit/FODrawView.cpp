@@ -411,8 +411,11 @@ void CFODrawView::OnUpdateCanvasCommand(CCmdUI* pCmdUI)
     {
     case ID_FOP_ZOOM_IN:
     case ID_FOP_ZOOM_OUT:
-    case ID_FOP_ZOOM_100:
         pCmdUI->Enable(TRUE);
+        break;
+    case ID_FOP_ZOOM_100:
+        // At 100% already there is nothing to restore.
+        pCmdUI->Enable(GetZoomScale() != 1.0);
         break;
     case ID_FOP_SHOW_GRID:
         pCmdUI->Enable(TRUE);

@@ -6,9 +6,13 @@
 // dialog and box cancelled through the modal hook, and what changed is written down: the undo
 // step, the modified flag, the selection, the shapes, the views and windows, the check, the
 // dialogs. The screen is reopened fresh whenever a command changed anything, so each is judged
-// alone. The table goes to stdout and to command-census-<state>.md beside the build; a command that
-// is greyed where it should act, or acts on nothing, fails the case unless one of the lists below
-// names it: allowed (with the reason), pending (being fixed now) or found and not yet fixed.
+// alone. What none of the six states has (a step to redo, a snap line, a second window, a locked
+// shape, a zoom other than 100%, a closed screen or project) an item gets from its own set-up, made
+// the same way in one state's case, and there it must act. The table goes to stdout and to
+// command-census-<state>.md beside the build; a command that is greyed where it should act, acts on
+// nothing, or acts in no state and after no set-up, fails the case unless one of the lists below
+// names it: allowed in a state (with the reason it cannot act there), cannot act anywhere (with the
+// reason), pending (being fixed now) or found and not yet fixed.
 //
 // Runs under the offscreen platform (CI) and on a real X server:
 //   QT_QPA_PLATFORM=xcb DISPLAY=:18 build-asan/tests/editor/test_census
@@ -42,6 +46,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace edapp_test;
@@ -75,7 +80,7 @@ enum class Need
     SnapOn,    // a snap feature switched on in the screen
     Shadow,    // a selected shape that draws a shadow (lines and groups draw none)
     Link,      // a link (connector) shown on the screen
-    NotHere,   // none of the six states has what it needs (a redo step, a snap line, a second window)
+    SetUp,     // what none of the six states has: the item's own set-up below gives it
 };
 
 const std::map<UINT, Need>& Needs()
@@ -103,24 +108,33 @@ const std::map<UINT, Need>& Needs()
         m[32878] = Need::Shadow; // Shadow...
         for (UINT id : {32832u, 32833u})
             m[id] = Need::Link; // Select all Links, Lock All Links
-        for (UINT id : {57644u, 32870u, 32871u, 32872u, 32845u, 32846u, 33040u, 31063u, 35344u})
-            m[id] = Need::NotHere; // Redo, the Snap Lines, Next/Previous window, "none" recent, Delete
-                                   // Point, Unlock (no shape is locked)
+        for (UINT id :
+             {57644u, 32870u, 32871u, 32872u, 32845u, 32846u, 33040u, 57616u, 31063u, 35344u, 35347u})
+            m[id] = Need::SetUp; // Redo, the Snap Lines, Next/Previous window, the recent project and file,
+                                 // Delete Point, Unlock, Zoom 100%
         return m;
     }();
     return needs;
 }
 
-// What the screen holds in the state, beside the selection.
+// What the screen holds in the state, beside the selection; the same in every run, so that each
+// state's case can tell where else an item has what it needs.
 struct Facts
 {
     bool undoable = false;
     bool snapOn = false;
     bool link = false;
+    bool operator==(const Facts&) const = default;
 };
 
-bool ShouldAct(UINT id, State s, const Facts& facts)
+Facts Expected(State s)
 {
+    return {s == State::Group, true, false};
+}
+
+bool ShouldAct(UINT id, State s)
+{
+    const Facts facts = Expected(s);
     const auto it = Needs().find(id);
     switch (it == Needs().end() ? Need::Always : it->second)
     {
@@ -142,33 +156,46 @@ bool ShouldAct(UINT id, State s, const Facts& facts)
         return s == State::Rectangle || s == State::Label || s == State::TwoShapes;
     case Need::Link:
         return facts.link;
-    case Need::NotHere:
+    case Need::SetUp:
         return false;
     }
     return true;
 }
 
-// Not chosen: what they would do leaves this process or the project the census works on.
-const std::map<UINT, const char*> kSkipped = {
+// Not chosen: what it does ends the census with the program.
+const std::map<UINT, const char*> kNotTried = {
     {57665, "Exit ends the program"},
-    {30050, "Run starts the player as another process"},
-    {30051, "Build writes the project's run files and starts the builder"},
-    {32855, "Test Sample Project closes this project for the installed demo"},
 };
 
-// Dead on purpose: a command that has an effect only where these states cannot show it.
-// (id, state or -1 for every state) -> reason.
+// Enabled where it cannot act: (id, state or -1 for every state) -> why not there. Each of these acts
+// in another state or after its set-up.
 const std::map<std::pair<UINT, int>, const char*> kAllowed = {
     {{33040, -1}, "the first recent project is the one open: choosing it keeps it"},
     {{57616, -1}, "the first recent file is the screen open: choosing it keeps it in front"},
-    {{35347, -1}, "Zoom 100% acts away from 100%; every state starts there"},
     {{32841, int(State::Label)}, "the one label is already the selection"},
-    {{35339, int(State::Group)}, "Group puts the group at the top of the order: nothing is above it"},
+    // A well's face holds the value of the first selected shape (with nothing selected, the canvas's
+    // colour): pressed, it gives every selected shape the value it has. It acts where two shapes differ.
+    {{32788, -1}, "the Font Colour face holds the selection's own colour"},
+    {{32794, -1}, "the Line Width face holds the selection's own width"},
+    {{32796, -1}, "the Line Style face holds the selection's own style"},
+    {{32807, -1}, "the Line Colour face holds the selection's own colour"},
+    {{32809, -1}, "the Fill Colour face holds the selection's (or the canvas's) own colour"},
 };
+
+// Items that cannot act in any state, with the reason; none today.
+const std::map<UINT, const char*> kCannotAct = {};
 
 // Known dead commands being fixed elsewhere now; this list empties as their work lands.
 // (id, state or -1 for every state) -> what is wrong.
-const std::map<std::pair<UINT, int>, const char*> kPendingFixes = {};
+const std::map<std::pair<UINT, int>, const char*> kPendingFixes = {
+    {{32788, -1}, "the Font Colour face pressed with its own value adds a step that changes nothing"},
+    {{32794, -1}, "the Line Width face pressed with its own value adds a step that changes nothing"},
+    {{32796, -1}, "the Line Style face pressed with its own value adds a step that changes nothing"},
+    {{32807, -1}, "the Line Colour face pressed with its own value adds a step that changes nothing"},
+    {{32809, -1}, "the Fill Colour face pressed with its own value adds a step that changes nothing"},
+    {{30088, -1}, "the Scale Reference tool clicked without a drag makes a shape of no size"},
+    {{32772, -1}, "the Rectangle with Port tool clicked without a drag makes a shape of no size"},
+};
 
 // Dead commands this census found that no one is fixing yet; each is a fault to fix, listed so that
 // the census guards everything else meanwhile. (id, state or -1) -> what is wrong and where.
@@ -206,7 +233,9 @@ struct Snapshot
 {
     bool projectOpen = false;
     int documents = 0;
-    QStringList windows;    // visible top-level windows, by class and title
+    QStringList windows; // visible top-level windows, by class and title
+    quintptr active = 0; // the window in front in the frame, and its title
+    QString activeTitle;
     QStringList bars;       // the frame's bars, shown or hidden; full screen
     QByteArray barsPicture; // the toolbars and menu bar as drawn
     QByteArray clipboard;
@@ -453,8 +482,11 @@ struct Census : ToolBoxEditor
     // Back to the saved screen alone, opened afresh in the project, and the state made on it. The
     // maker's mark lands at a random place of each screen loaded: where it covers the shapes, the
     // screen is loaded again.
+    State made = State::Nothing; // the state last made
     bool Reset(State s)
     {
+        made = s;
+        popupAt.reset();
         for (int attempt = 0; attempt < 10; ++attempt)
         {
             CloseAll();
@@ -464,7 +496,7 @@ struct Census : ToolBoxEditor
             for (size_t i = 0; i < bars.size(); ++i)
                 if (bool(bars[i]->IsWindowVisible()) != barsShown[i])
                     Frame()->ShowControlBar(bars[i], barsShown[i], FALSE);
-            if (!App().IsProjectOpen())
+            if (!App().IsProjectOpen() || App().IsDifferentProject(ToCString(root.ProjectFile("Plant"))))
                 App().OpenProject(ToCString(root.ProjectFile("Plant")), FALSE);
             WriteBytes(Screen(), baseScreen);
             OpenScreen();
@@ -564,6 +596,19 @@ struct Census : ToolBoxEditor
         return QString("its tool draws a shape of type %1").arg(model->GetShapes()->GetTail()->GetType());
     }
 
+    // The armed tool clicked once on empty canvas, without a drag: it may make no shape, or one of its
+    // own size, never one too small to see or to click.
+    QString TryClick()
+    {
+        const int n = model->GetShapeCount();
+        Click(view, view->CanvasToClient(CPoint(300, 600)));
+        if (model->GetShapeCount() == n)
+            return {};
+        const CRect rc = model->GetShapes()->GetTail()->GetSnapRect();
+        return rc.Width() < 2 && rc.Height() < 2 ? "a click draws a shape too small to see"
+                                                 : "a click draws a shape";
+    }
+
     // A rubber band dragged from empty canvas round a rectangle of the canvas.
     void Band(CRect rc)
     {
@@ -578,9 +623,13 @@ struct Census : ToolBoxEditor
         AfxPumpMessages();
     }
 
-    // Where a right-click opens the pop-up: on the selection, or on empty canvas.
+    // Where a right-click opens the pop-up: where a set-up asked for it, on the selection, or on empty
+    // canvas.
+    std::optional<CPoint> popupAt;
     CPoint PopupPoint()
     {
+        if (popupAt)
+            return *popupAt;
         if (view->GetSelectCount() == 0)
             return EmptyPoint();
         CFODrawShape* first = view->GetSelectShapes().GetHead();
@@ -710,6 +759,86 @@ struct Census : ToolBoxEditor
 
     void RightClick() { Click(view, PopupPoint(), Qt::NoModifier, Qt::RightButton); }
 
+    // --- Set-ups: what an item needs that none of the states has, made as a person makes it ----------
+
+    // A command chosen from the menu bar, or else from a toolbar; FALSE when it is not there enabled.
+    bool Command(UINT id)
+    {
+        QString where;
+        QAction* a = FindOnMenuBar(Frame(), id, where);
+        if (!a || !a->isEnabled())
+            a = ToolBarAction(id);
+        if (!a || !a->isEnabled())
+            return false;
+        a->trigger();
+        AfxPumpMessages();
+        return true;
+    }
+
+    // Whether the screen is still open; its pointers forgotten when it is not.
+    bool StillOpen()
+    {
+        for (CDocument* d : DrawApp::Docs(App().m_pScreenTemplate))
+            if (doc && d == doc)
+                return true;
+        doc = nullptr, view = nullptr, model = nullptr;
+        return false;
+    }
+
+    bool ZoomedIn(UINT) { return Command(35345) && view->GetZoomScale() > 1.0; }
+    bool GroupUndone(UINT) { return Command(57643) && model->GetUndoHistory()->CanRedo(); }
+    bool ProjectClosed(UINT) { return Command(32852) && !App().IsProjectOpen() && !StillOpen(); }
+    bool ScreenClosed(UINT) { return Command(57602) && !StillOpen(); }
+    bool SecondScreen(UINT)
+    {
+        return Command(57600) && DrawApp::Docs(App().m_pScreenTemplate).size() == 2 && StillOpen() &&
+               Frame()->MDIGetActive() != view->GetParentFrame();
+    }
+    bool SelectionLocked(UINT) { return Command(35343) && view->GetSelectShapes().GetHead()->IsLock(); }
+    // A point added where the pop-up is asked for on the pipe.
+    bool PointAdded(UINT)
+    {
+        CFODrawShape* pipe = Find(3);
+        const int points = pipe->GetPointCount();
+        return Choose({Place::Popup, ID_FO_ADD_POINT, "Add Point", "Canvas pop-up"}) &&
+               pipe->GetPointCount() == points + 1;
+    }
+    // An animated link dragged from the toolbox's Controls page, the state's selection made again.
+    bool LinkShown(UINT) { return DragTile(L"Controls", 622, CPoint(250, 440)) && Make(made); }
+    // The ellipse alone given another value from the well's list; then the rectangle and the ellipse
+    // selected, so that the well's face holds the rectangle's value and the ellipse can take it.
+    bool EllipseOtherValue(UINT well)
+    {
+        Click(view, EmptyPoint());
+        Click(view, ClickPoint(Find(1)));
+        Item list{Place::Toolbar, well, "", ""};
+        list.well = well;
+        list.chooser = true;
+        const QByteArray before = ModelBytes(model);
+        return view->GetSelectCount() == 1 && Choose(list) && ModelBytes(model) != before &&
+               Make(State::TwoShapes);
+    }
+    // A snap line dragged from the left ruler to the canvas below the shapes; the pop-up asked for on it.
+    bool GuideMade(UINT)
+    {
+        if (!view->IsRulersShow())
+            return false;
+        const CPoint on = view->CanvasToClient(CPoint(520, 430)), ruler(FO_RULER_SIZE / 2, on.y);
+        Mouse(view, QEvent::MouseButtonPress, ruler, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 4; ++i)
+            Mouse(view, QEvent::MouseMove, ruler + CPoint((on.x - ruler.x) * i / 4, 0), Qt::NoButton,
+                  Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, on, Qt::LeftButton, Qt::NoButton);
+        AfxPumpMessages();
+        popupAt = on;
+        return model->GetSnapLines().size() == 1 && !model->GetSnapLines()[0].bHorz;
+    }
+    bool GuideLocked(UINT)
+    {
+        return GuideMade(0) && Choose({Place::Popup, 32871, "Lock Snap Line", "Canvas pop-up"}) &&
+               model->GetSnapLines()[0].bLocked;
+    }
+
     std::vector<Item> ReadItems()
     {
         std::vector<Item> items;
@@ -718,7 +847,8 @@ struct Census : ToolBoxEditor
                 ReadMenu(top->menu(), Plain(top->text()), items);
         popupItems.clear();
         popupMode = PopupMode::Read;
-        RightClick();
+        if (view)
+            RightClick();
         popupMode = PopupMode::None;
         items.insert(items.end(), popupItems.begin(), popupItems.end());
         ReadToolBars(items);
@@ -755,6 +885,8 @@ struct Census : ToolBoxEditor
     {
         if (item.place == Place::Popup)
         {
+            if (!view)
+                return false;
             popupItems.clear();
             popupMode = PopupMode::Choose;
             popupChoice = item.id;
@@ -810,6 +942,13 @@ struct Census : ToolBoxEditor
                 s.windows << QString(w->metaObject()->className()) + " \"" + w->windowTitle().remove(" *") +
                                  "\"";
         s.windows.sort();
+        if (CMDIChildWnd* child = Frame()->MDIGetActive())
+        {
+            CString title;
+            child->GetWindowText(title);
+            s.active = quintptr(child);
+            s.activeTitle = Q(title);
+        }
         for (QToolBar* bar : Main()->findChildren<QToolBar*>())
             s.bars << bar->windowTitle() + (bar->isVisible() ? " shown" : " hidden");
         for (QDockWidget* dock : Main()->findChildren<QDockWidget*>())
@@ -880,6 +1019,8 @@ struct Census : ToolBoxEditor
         for (const QString& w : a.windows)
             if (!b.windows.contains(w))
                 out << "window " + w + " hidden";
+        if (a.active != b.active)
+            out << "window " + b.activeTitle + " in front";
         for (const QString& bar : b.bars)
             if (!a.bars.contains(bar))
                 out << bar;
@@ -1004,6 +1145,7 @@ struct Row
     bool enabled = false;
     QString effect;
     QString verdict; // empty: fine
+    QString setUp;   // what was made for it first, when tried after its set-up
 };
 
 QString PlaceName(const Item& item)
@@ -1014,13 +1156,72 @@ QString PlaceName(const Item& item)
                : item.where;
 }
 
+// What an item needs that none of the six states has, made in one of them as a person makes it; there
+// the item must be enabled and act.
+struct ItemSetUp
+{
+    State state;
+    const char* what;
+    bool (Census::*make)(UINT id);
+};
+
+const std::map<UINT, ItemSetUp>& SetUps()
+{
+    static const ItemSetUp guide{
+        State::Nothing, "a snap line dragged from the ruler, the pop-up asked for on it", &Census::GuideMade};
+    static const ItemSetUp link{State::Rectangle, "an animated link dragged from the toolbox",
+                                &Census::LinkShown};
+    static const ItemSetUp other{
+        State::TwoShapes, "the ellipse alone given another value from the well's list, then both selected",
+        &Census::EllipseOtherValue};
+    static const ItemSetUp second{State::TwoShapes, "a second screen opened with File > New",
+                                  &Census::SecondScreen};
+    static const std::map<UINT, ItemSetUp> setUps = {
+        {57644, {State::Group, "the Group undone with Edit > Undo", &Census::GroupUndone}},
+        {35347, {State::Nothing, "the view zoomed in with Zoom In", &Census::ZoomedIn}},
+        {33040, {State::Label, "the project closed with File > Close Project", &Census::ProjectClosed}},
+        {57616, {State::Label, "the screen closed with File > Close", &Census::ScreenClosed}},
+        {32845, second},
+        {32846, second},
+        {32870, guide},
+        {32871, guide},
+        {32872,
+         {State::Nothing, "a snap line dragged from the ruler and locked from the pop-up",
+          &Census::GuideLocked}},
+        {31063, {State::Pipe, "a point added to the pipe with the pop-up's Add Point", &Census::PointAdded}},
+        {35344, {State::Rectangle, "the rectangle locked with Lock", &Census::SelectionLocked}},
+        {32832, link},
+        {32833, link},
+        {32788, other},
+        {32794, other},
+        {32796, other},
+        {32807, other},
+        {32809, other},
+    };
+    return setUps;
+}
+
+// Whether some state, or the item's set-up, gives the item what it needs to act.
+bool HasHome(UINT id)
+{
+    if (SetUps().count(id))
+        return true;
+    for (State s :
+         {State::Nothing, State::Rectangle, State::Pipe, State::Label, State::TwoShapes, State::Group})
+        if (ShouldAct(id, s) && !Listed(kAllowed, id, s))
+            return true;
+    return false;
+}
+
 class CommandCensus : public ::testing::TestWithParam<State>
 {
 };
 } // namespace
 
-// Every item shown in the state is chosen (or noted greyed), judged alone, and the table written;
-// nothing greyed where it should act and nothing that does nothing, but for the two lists.
+// Every item shown in the state is chosen (or noted greyed), judged alone, and the table written:
+// nothing greyed where it should act and nothing enabled that does nothing, but for the lists above.
+// Every item acts somewhere: in a state that has what it needs, or after its set-up, which is tried
+// in its state's case.
 TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
 {
     const State state = GetParam();
@@ -1043,91 +1244,176 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
         facts.link = facts.link || (shape->IsVisible() && dynamic_cast<CFOLinkShape*>(shape));
     std::printf("census: state %s: undo step %d, a snap on %d, a link %d\n", Name(state), facts.undoable,
                 facts.snapOn, facts.link);
+    // Where else an item may act is judged from what every state is known to hold.
+    ASSERT_TRUE(facts == Expected(state)) << "the screen holds other than the census expects";
+    // Run is chosen too: with no player beside the program it can only say why.
+    ASSERT_FALSE(QFileInfo::exists(c.root.Bin() + "/QYRView"));
     const std::vector<Item> items = c.ReadItems();
     ASSERT_GT(items.size(), 100u);
 
+    // The item chosen as it stands now, when enabled: what it did, in words.
+    struct Trial
+    {
+        bool enabled = false;
+        QString effect;
+        bool changed = false;   // anything at all, so that the screen is made anew
+        bool emptyStep = false; // an undo step made with the screen's shapes as they were
+    };
+    const auto attempt = [&c](Item& item) -> Trial
+    {
+        Trial t;
+        c.Refresh(item);
+        t.enabled = item.enabled;
+        if (auto skip = kNotTried.find(item.id); skip != kNotTried.end())
+            return {t.enabled, QString("not tried: ") + skip->second};
+        if (!item.enabled)
+            return {false, "greyed"};
+        c.PrimeClipboard();
+        const Snapshot before = c.Take();
+        const bool checkedBefore = item.checked;
+        c.seen.clear();
+        if (!c.Choose(item))
+            return {true, "could not be chosen", true};
+        // The screen may have been closed or replaced by the command (or closed by the set-up before).
+        const bool hadScreen = c.doc != nullptr;
+        const bool stillOpen = c.StillOpen();
+        QStringList effect = c.seen;
+        const Snapshot after = c.Take();
+        effect << Census::Diff(before, after, stillOpen || !hadScreen);
+        t.emptyStep = stillOpen && hadScreen && after.undo > before.undo && after.model == before.model;
+        if (stillOpen && c.Refresh(item) && item.checked != checkedBefore)
+            effect << (item.checked ? "checked" : "unchecked");
+        // A tool armed is tried on empty canvas: a drag, then a double click to end a shape of points.
+        if (stillOpen && c.view->GetCurDrawShape() != before.tool && c.view->GetCurDrawShape() != 0)
+        {
+            effect << c.TryTool();
+            // Armed again, then a click without a drag.
+            if (c.view->GetCurDrawShape() != 0 || c.Choose(item))
+                if (const QString click = c.TryClick(); !click.isEmpty())
+                    effect << click;
+        }
+        // A toolbar button's picture turns with its own check mark, which alone is no effect; one left
+        // pressed may wait for a click that places what it inserts, which is tried the same way.
+        else if (stillOpen && item.place == Place::Toolbar && effect.size() == 2 &&
+                 effect[0] == "toolbar buttons drawn anew" && effect[1].endsWith("checked"))
+        {
+            effect.removeFirst();
+            if (item.checked)
+                effect << c.TryTool();
+        }
+        t.changed = !effect.isEmpty() || !stillOpen;
+        // Its own check mark turning and nothing else is no effect.
+        if (effect == QStringList{"checked"} || effect == QStringList{"unchecked"})
+            effect.prepend("nothing but its own check mark:");
+        t.effect = effect.join("; ");
+        return t;
+    };
+
     std::vector<Row> rows;
+    // Dead: greyed where it should act, or enabled and doing nothing. Outside its set-up, an item may be
+    // allowed so in this state for a reason.
+    const auto judge = [&](Row& row, bool should, bool emptyStep, const ItemSetUp* setUp)
+    {
+        const Item& item = row.item;
+        const bool greyed = !row.enabled;
+        // A step to undo that leaves every shape as it was: the undo list and the modified mark say that
+        // something changed where nothing did. No state excuses it.
+        if (emptyStep)
+            row.effect += "; no shape changed";
+        const bool dead =
+            !kNotTried.count(item.id) &&
+            ((greyed && should) ||
+             (!greyed && (row.effect.isEmpty() || row.effect.startsWith("nothing but") ||
+                          row.effect.contains("draws nothing") || row.effect.contains("too small to see") ||
+                          row.effect == "could not be chosen" || emptyStep)));
+        if (!HasHome(item.id) && !kNotTried.count(item.id))
+        {
+            if (const char* why = kCannotAct.count(item.id) ? kCannotAct.at(item.id) : nullptr)
+                row.verdict = QString("cannot act in any state: %1").arg(why);
+            else
+            {
+                row.verdict = "ACTS IN NO STATE";
+                ADD_FAILURE() << "acts in no state: no state has what it needs and it has no set-up: "
+                              << item.id << " " << PlaceName(item).toStdString() << " > "
+                              << item.caption.toStdString();
+            }
+        }
+        if (!dead)
+        {
+            rows.push_back(row);
+            return;
+        }
+        const char* allowed = setUp || emptyStep ? nullptr : Listed(kAllowed, item.id, state);
+        const char* pending = Listed(kPendingFixes, item.id, state);
+        const char* found = Listed(kFoundNotYetFixed, item.id, state);
+        QString verdict = greyed ? "GREYED where it should act" : "NO EFFECT";
+        if (!greyed && row.effect.contains("draws nothing"))
+            verdict = "ITS TOOL DRAWS NOTHING";
+        if (!greyed && row.effect.contains("too small to see"))
+            verdict = "ITS TOOL CLICKED MAKES A SHAPE TOO SMALL TO SEE";
+        if (emptyStep)
+            verdict = "A STEP THAT CHANGES NOTHING";
+        if (allowed)
+            verdict += QString(" (allowed: %1)").arg(allowed);
+        else if (pending)
+            verdict += QString(" (pending fix: %1)").arg(pending);
+        else if (found)
+            verdict += QString(" (found, not yet fixed: %1)").arg(found);
+        else
+            ADD_FAILURE() << verdict.toStdString() << ": " << item.id << " " << PlaceName(item).toStdString()
+                          << " > " << item.caption.toStdString() << " in state " << Name(state)
+                          << (setUp ? std::string(", after its set-up: ") + setUp->what : std::string());
+        row.verdict = row.verdict.isEmpty() ? verdict : row.verdict + "; " + verdict;
+        rows.push_back(row);
+    };
+
     bool dirty = false;
     for (Item item : items)
     {
         SCOPED_TRACE(item.where.toStdString() + " > " + item.caption.toStdString());
-        Row row{item, false, {}, {}};
         if (dirty)
         {
             ASSERT_TRUE(c.Reset(state));
-            dirty = false;
         }
-        c.Refresh(row.item);
-        const bool greyed = !row.item.enabled;
-        const bool enabled = row.item.enabled;
-        if (auto skip = kSkipped.find(item.id); skip != kSkipped.end())
-            row.effect = QString("skipped: ") + skip->second;
-        else if (greyed)
-            row.effect = "greyed";
-        else
+        Row row{item, false, {}, {}, {}};
+        const Trial t = attempt(row.item);
+        dirty = t.changed;
+        row.enabled = t.enabled;
+        row.effect = t.effect;
+        judge(row, ShouldAct(item.id, state), t.emptyStep, nullptr);
+    }
+
+    // The items whose set-up is made in this state: each place that shows one chosen after it.
+    for (const auto& entry : SetUps())
+    {
+        const UINT id = entry.first;
+        const ItemSetUp& setUp = entry.second;
+        if (setUp.state != state)
+            continue;
+        SCOPED_TRACE(std::to_string(id) + " after " + setUp.what);
+        const auto make = [&c, &setUp, id] { return c.Reset(setUp.state) && (c.*setUp.make)(id); };
+        ASSERT_TRUE(make()) << "the set-up could not be made";
+        // The set-up as it shows, beside the tables, to look at.
+        QDir().mkpath(QYR_CENSUS_SHOTS);
+        c.Main()->grab().save(
+            QString("%1/%2-%3.png").arg(QYR_CENSUS_SHOTS, QString(Name(state)).replace(' ', '-')).arg(id));
+        std::vector<Item> shown;
+        for (const Item& item : c.ReadItems())
+            if (item.id == id)
+                shown.push_back(item);
+        EXPECT_FALSE(shown.empty()) << "not shown after its set-up";
+        for (size_t i = 0; i < shown.size(); ++i)
         {
-            c.PrimeClipboard();
-            const Snapshot before = c.Take();
-            const bool checkedBefore = row.item.checked;
-            c.seen.clear();
-            if (!c.Choose(row.item))
-                row.effect = "could not be chosen";
-            else
+            if (i > 0)
             {
-                // The screen may have been closed or replaced by the command.
-                CQYRDrawDoc* was = c.doc;
-                bool stillOpen = false;
-                for (CDocument* d : DrawApp::Docs(c.App().m_pScreenTemplate))
-                    stillOpen = stillOpen || d == was;
-                if (!stillOpen)
-                    c.doc = nullptr, c.view = nullptr, c.model = nullptr;
-                QStringList effect = c.seen;
-                effect << Census::Diff(before, c.Take(), stillOpen);
-                if (stillOpen && c.Refresh(row.item) && row.item.checked != checkedBefore)
-                    effect << (row.item.checked ? "checked" : "unchecked");
-                // A tool armed is tried on empty canvas: a drag, then a double click to end a shape of
-                // points.
-                if (stillOpen && c.view->GetCurDrawShape() != before.tool && c.view->GetCurDrawShape() != 0)
-                    effect << c.TryTool();
-                dirty = !effect.isEmpty() || !stillOpen;
-                // Its own check mark turning and nothing else is no effect.
-                if (effect == QStringList{"checked"} || effect == QStringList{"unchecked"})
-                    effect.prepend("nothing but its own check mark:");
-                row.effect = effect.join("; ");
+                ASSERT_TRUE(make()) << "the set-up could not be made again";
             }
+            Row row{shown[i], false, {}, {}, setUp.what};
+            const Trial t = attempt(row.item);
+            row.enabled = t.enabled;
+            row.effect = t.effect;
+            judge(row, true, t.emptyStep, &setUp);
         }
-        const bool should = ShouldAct(item.id, state, facts);
-        // A value chosen in a well's list that leaves every shape as it was, though it makes a step.
-        const bool emptyChoice =
-            item.chooser && !greyed && row.effect.contains("undo") && !row.effect.contains("shapes changed");
-        if (emptyChoice)
-            row.effect += "; no shape changed";
-        const bool dead = (greyed && should && !kSkipped.count(item.id)) ||
-                          (!greyed && (row.effect.isEmpty() || row.effect.startsWith("nothing but") ||
-                                       row.effect.contains("draws nothing") || emptyChoice));
-        if (dead)
-        {
-            const char* allowed = Listed(kAllowed, item.id, state);
-            const char* pending = Listed(kPendingFixes, item.id, state);
-            const char* found = Listed(kFoundNotYetFixed, item.id, state);
-            row.verdict = greyed ? "GREYED where it should act" : "NO EFFECT";
-            if (!greyed && row.effect.contains("draws nothing"))
-                row.verdict = "ITS TOOL DRAWS NOTHING";
-            if (emptyChoice)
-                row.verdict = "ITS LIST CHANGES NO SHAPE";
-            if (allowed)
-                row.verdict += QString(" (allowed: %1)").arg(allowed);
-            else if (pending)
-                row.verdict += QString(" (pending fix: %1)").arg(pending);
-            else if (found)
-                row.verdict += QString(" (found, not yet fixed: %1)").arg(found);
-            else
-                ADD_FAILURE() << row.verdict.toStdString() << ": " << item.id << " "
-                              << PlaceName(item).toStdString() << " > " << item.caption.toStdString()
-                              << " in state " << Name(state);
-        }
-        row.enabled = enabled;
-        rows.push_back(row);
     }
 
     QString table = QString("## State: %1\n\n| id | caption | where | enabled | effect | verdict |\n"
@@ -1139,7 +1425,8 @@ TEST_P(CommandCensus, EveryCommandShownActsOrIsGreyedByItsUpdateHandler)
         flagged += r.verdict.isEmpty() ? 0 : 1;
         table += QString("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
                      .arg(r.item.id)
-                     .arg(r.item.caption, PlaceName(r.item), r.enabled ? "yes" : "no", r.effect, r.verdict);
+                     .arg(r.setUp.isEmpty() ? r.item.caption : r.item.caption + " (after " + r.setUp + ")",
+                          PlaceName(r.item), r.enabled ? "yes" : "no", r.effect, r.verdict);
     }
     table += QString("\n%1 items, %2 flagged\n").arg(rows.size()).arg(flagged);
     std::printf("%s\n", table.toUtf8().constData());
