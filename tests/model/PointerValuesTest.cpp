@@ -7,6 +7,7 @@
 #include "figkit/FoValue.h"
 #include "mfc/Dc.h"
 #include "mfc/FitText.h"
+#include "mfc/Wnd.h"
 #include "model/ExtMeterShape.h"
 #include "model/XVKDataModel.h"
 #include "support/PixelDiff.h"
