@@ -441,15 +441,13 @@ void CFOiControlShape::SetControlState(const std::vector<BYTE>& state)
 
 // Value, text and visibility
 
-LONG CFOiControlShape::SaturateToLong(double d)
+BOOL CFOiControlShape::TruncateToLong(double d, LONG& n)
 {
-    if (std::isnan(d))
-        return 0;
-    if (d >= double(INT32_MAX))
-        return INT32_MAX;
-    if (d <= double(INT32_MIN))
-        return INT32_MIN;
-    return LONG(std::trunc(d));
+    // Whole parts from -2^31 to 2^31 - 1; NaN fails both comparisons.
+    if (!(d > -2147483649.0 && d < 2147483648.0))
+        return FALSE;
+    n = LONG(std::trunc(d));
+    return TRUE;
 }
 
 double CFOiControlShape::GetCurrentValue() const
@@ -503,8 +501,13 @@ void CFOiControlShape::SetCurrentValue(double dValue)
     const INSTRUMENT_SHAPE_ROW* row = GetRow();
     if (row && row->value == EShapeValue::Hex)
     {
+        // A value no 32-bit integer holds shows a mark, never another number's digits.
+        LONG n = 0;
         CString hex;
-        hex.Format(L"%X", unsigned(SaturateToLong(dValue)));
+        if (TruncateToLong(dValue, n))
+            hex.Format(L"%X", unsigned(n));
+        else
+            hex = std::isfinite(dValue) ? CString(L"###") : AfxFormatNumber(dValue);
         SetCurrentTextValue(hex);
     }
     else if (row && row->value == EShapeValue::Edit)
@@ -524,10 +527,19 @@ void CFOiControlShape::SetCurrentValue(double dValue)
                 GetCtrl()->SetProperty(row->dispValue, VT_R8, sent);
                 break;
             case EShapeValue::I4:
-                GetCtrl()->SetProperty(row->dispValue, VT_I4, long(SaturateToLong(sent)));
+            {
+                // What fits goes truncated; what does not goes as it is, and the control shows
+                // that it cannot show it rather than a saturated number.
+                LONG n = 0;
+                if (TruncateToLong(sent, n))
+                    GetCtrl()->SetProperty(row->dispValue, VT_I4, long(n));
+                else
+                    GetCtrl()->SetProperty(row->dispValue, VT_R8, sent);
                 break;
+            }
             case EShapeValue::Bool:
-                GetCtrl()->SetProperty(row->dispValue, VT_BOOL, int(SaturateToLong(sent) != 0));
+                GetCtrl()->SetProperty(row->dispValue, VT_BOOL,
+                                       int(!std::isnan(sent) && std::trunc(sent) != 0));
                 break;
             case EShapeValue::BarMethod:
                 GetCtrl()->InvokeHelper(54, DISPATCH_METHOD, VT_EMPTY, nullptr, VTS_I4 VTS_R8, long(0), sent);

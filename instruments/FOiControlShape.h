@@ -129,8 +129,9 @@ public:
     // At run time the control window covers the fill: the blink mark's frame shows around it.
     BOOL ShowsBkColor() const override;
 
-    // A double as a 32-bit integer: truncated toward zero, saturated, NaN as 0.
-    static LONG SaturateToLong(double d);
+    // A double as a 32-bit integer, truncated toward zero: FALSE, and n untouched, for a value whose
+    // whole part no 32-bit integer holds (NaN, the infinities, beyond 2^31).
+    static BOOL TruncateToLong(double d, LONG& n);
 
 protected:
     // The player's "BlinkingEnabled" property: set while the shape's value source is of bad quality.

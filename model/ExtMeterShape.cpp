@@ -115,7 +115,8 @@ void CExtMeterShape::SyncRange()
 void CExtMeterShape::SetCurrentValue(double dValue)
 {
     CFODrawPortsShape::SetCurrentValue(dValue);
-    if (dValue == FO_NO_VALUE || !std::isfinite(dValue))
+    // Not a number and the infinities are values too: the read-out says so, never the last one.
+    if (dValue == FO_NO_VALUE)
         return;
     m_bShowValue = TRUE;
     m_dValue = dValue;
@@ -141,7 +142,10 @@ double CExtMeterShape::GetNeedleAngle() const
         angle = m_dValue > m_dMaxValue ? end : start;
     else
         angle = (m_dValue - m_dMinValue) * (end - start) / (m_dMaxValue - m_dMinValue) + start;
-    if (!std::isfinite(angle))
+    // Past either end, however far (an infinity too), the needle stands at that end.
+    if (std::isinf(angle))
+        angle = angle < 0 ? end : start;
+    else if (std::isnan(angle))
         angle = start;
     return std::clamp(angle, end, start) / kDegree;
 }
@@ -338,6 +342,9 @@ void CExtMeterShape::GetTextRects(CDC* pDC, CRect& rcMin, CRect& rcMax, CRect& r
 
 void CExtMeterShape::DrawMeterNeedle(CDC* pDC)
 {
+    // A value that is not a number has no place on the scale: no needle.
+    if (std::isnan(m_dValue))
+        return;
     const double angle = GetNeedleAngle() * kDegree;
     const POINT pts[3] = {{m_nCenterX + m_nRadiusInner / 20, m_nCenterY},
                           DialPoint(angle, m_nRadiusOuter),

@@ -134,7 +134,7 @@ void CFOPGaugeTankShape::SetCurrentValue(double dValue)
     const double max = GetMeterScale()->GetMaximum();
     CFORectShape::SetCurrentValue(max < dValue ? max : dValue);
     GetIndicator()->SetValue(dValue);
-    if (!m_bDemoStep && dValue != FO_NO_VALUE && std::isfinite(dValue))
+    if (!m_bDemoStep && dValue != FO_NO_VALUE)
         m_bValueCame = TRUE;
 }
 

@@ -219,8 +219,16 @@ CRect CMyHorzSliderShape::SliderRect() const
     return r;
 }
 
+BOOL CMyHorzSliderShape::HasReading() const
+{
+    // A value that is not a number has no place on the groove; a drag in hand has one.
+    return m_bDragging || !std::isnan(CFODrawShape::GetCurrentValue());
+}
+
 CRect CMyHorzSliderShape::GetThumbRect() const
 {
+    if (!HasReading())
+        return CRect();
     const BOOL vert = IsVertical();
     const CRect r = SliderRect();
     CRect inner = r;
@@ -247,9 +255,12 @@ void CMyHorzSliderShape::DrawSlider(CDC* pDC, BOOL b3d)
     { return vert ? CRect(c0, a0, c1, a1) : CRect(a0, c0, a1, c1); };
     const int groove = side + 12;
     const int thumb = ThumbCentre(r);
+    // Without a reading the groove stands empty: no thumb at a place that is not the value's.
     if (b3d)
     {
         pDC->FillSolidRect(box(from + 8, groove - 3, to - 8, groove + 3), 0);
+        if (!HasReading())
+            return;
         const CRect rcThumb = box(thumb - 7, side + 3, thumb + 7, side + 24);
         pDC->FillSolidRect(&rcThumb, gfxData.m_crBtnFace);
         CRect bevel = rcThumb;
@@ -263,6 +274,8 @@ void CMyHorzSliderShape::DrawSlider(CDC* pDC, BOOL b3d)
         return;
     }
     pDC->Draw3dRect(box(from + 7, groove - 2, to - 7, groove + 2), 0x474747, 0xFFFFFF);
+    if (!HasReading())
+        return;
     const CRect rcThumb = box(thumb - 5, side + 3, thumb + 5, side + 24);
     pDC->FillSolidRect(&rcThumb, gfxData.m_crBtnFace);
     pDC->Draw3dRect(&rcThumb, 0xFFFFFF, 0x000000);

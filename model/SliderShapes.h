@@ -42,8 +42,10 @@ public:
     int ThumbCentre(const CRect& rc) const;
     virtual BOOL IsVertical() const { return FALSE; }
     BOOL IsDragging() const { return m_bDragging; }
-    // Where the thumb stands for the current value, in own coordinates (the canvas's, unturned).
+    // Where the thumb stands for the current value, in own coordinates (the canvas's, unturned);
+    // empty while the value is not a number, which shows no thumb.
     CRect GetThumbRect() const;
+    BOOL HasReading() const;
 
     BOOL OnLButtonDown(UINT nFlags, CPoint point) override;
     BOOL OnMouseMove(UINT nFlags, CPoint point) override;

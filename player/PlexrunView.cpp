@@ -92,6 +92,9 @@ CString SecondsText(LONG lMilliseconds)
 }
 
 // The point at a distance along a polyline of at least two points.
+// How far past its ends a driver puts what it drives, at most, in logical units.
+const double kFarPastEnd = 1e6;
+
 CPoint PointOnPath(const CPoint* points, int count, double distance)
 {
     double sum = 0.0;
@@ -107,7 +110,9 @@ CPoint PointOnPath(const CPoint* points, int count, double distance)
             sum += len;
             continue;
         }
-        const double r = distance - sum;
+        // Far past either end (a huge value, an infinity) stands a bounded way past it: the
+        // coordinates stay integers.
+        const double r = std::clamp(distance - sum, -kFarPastEnd, kFarPastEnd);
         if (b.x != a.x)
         {
             const int x = CFODrawHelper::RoundValue(r * dx / len + a.x);
@@ -1182,7 +1187,8 @@ void CPlexrunView::AnimateDriver(CFODrawShape* pDriver, double dValue)
     if (!target)
         return;
     const double range = pDriver->GetMaxValue() - pDriver->GetMinValue();
-    if (range == 0.0)
+    // A value that is not a number has no place on the path or the scale: nothing moves.
+    if (range == 0.0 || std::isnan(dValue))
         return;
 
     const CRect old = target->GetSnapRect();
@@ -1216,7 +1222,7 @@ void CPlexrunView::AnimateDriver(CFODrawShape* pDriver, double dValue)
         const CRect r = scale->GetSnapRect();
         auto size = [dValue, range](int extent)
         {
-            const int n = CFODrawHelper::RoundValue(extent * dValue / range);
+            const int n = CFODrawHelper::RoundValue(std::min(extent * dValue / range, kFarPastEnd));
             return n <= 4 ? 4 : n;
         };
         const int h = size(r.Height());

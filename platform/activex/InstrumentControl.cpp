@@ -70,6 +70,12 @@ VARTYPE TypeOf(EInstrumentValue kind)
 }
 } // namespace
 
+BOOL InstrumentHoldsInteger(double dValue)
+{
+    // Whole parts from -2^31 to 2^31 - 1: NaN fails both comparisons.
+    return dValue > -2147483649.0 && dValue < 2147483648.0;
+}
+
 CInstrumentControl::CInstrumentControl(const INSTRUMENT_CONTROL_INFO& info)
     : m_info(info), m_settings(InstrumentDefaultSettings(info.renderer, info.nCount))
 {
@@ -103,6 +109,14 @@ HRESULT CInstrumentControl::PutValue(const VARIANT& v)
         LONG n = 0;
         hr = ReadLong(v, n);
         d = n;
+        // A number without a whole part that an integer holds (not a number, infinite, too large)
+        // is kept as it is, and the control shows that it cannot show it.
+        double x = 0.0;
+        if (FAILED(hr) && SUCCEEDED(ReadDouble(v, x)) && !InstrumentHoldsInteger(x))
+        {
+            d = x;
+            hr = S_OK;
+        }
     }
     else if (m_info.valueKind == EInstrumentValue::Bool)
     {
@@ -161,6 +175,9 @@ HRESULT CInstrumentControl::Invoke(DISPID id, REFIID, LCID, WORD wFlags, DISPPAR
     {
         if (get)
         {
+            // An integer property holding what no integer holds cannot answer as one.
+            if (m_info.valueKind == EInstrumentValue::I4 && !InstrumentHoldsInteger(m_dValue))
+                return DISP_E_OVERFLOW;
             SetResult(result, TypeOf(m_info.valueKind), m_dValue);
             return S_OK;
         }

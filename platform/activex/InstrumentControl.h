@@ -42,6 +42,10 @@ struct INSTRUMENT_CONTROL_INFO
 #define INSTRUMENT_DISPID_GETBAR 51
 #define INSTRUMENT_BAR_COUNT 8
 
+// Whether the value's whole part fits the 32-bit integer of an integer property: then the
+// property holds it truncated toward zero.
+BOOL InstrumentHoldsInteger(double dValue);
+
 const std::vector<INSTRUMENT_CONTROL_INFO>& AfxInstrumentControls();
 const INSTRUMENT_CONTROL_INFO* AfxFindInstrumentControl(REFCLSID clsid);
 // Registers the class objects (again after a test took them away); idempotent.

@@ -24,16 +24,24 @@ QString ToQ(const CString& s)
     return QString::fromWCharArray(s.GetString(), s.GetLength());
 }
 
+// Where the value stands on the scale, 0 to 1; an infinity stands past its end as a huge value
+// does. NaN for a value that is not a number: no reading.
 double Fraction(const CInstrumentControl& c)
 {
     const CInstrumentSettings& s = c.Settings();
-    const double f = (c.GetValue() - s.dMin) / (s.dMax - s.dMin);
-    return std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0;
+    const double v = c.GetValue();
+    if (std::isnan(v))
+        return v;
+    const double f = (v - s.dMin) / (s.dMax - s.dMin);
+    if (std::isnan(f))
+        return v > s.dMax ? 1.0 : 0.0;
+    return std::clamp(f, 0.0, 1.0);
 }
 
 // A text written into a box by the read-outs' rule (the whole text at most nPixels high, smaller
 // where it must be, else a sign that it does not fit), in the colour given.
-void FitTextIn(QPainter& p, const CString& text, const QRectF& box, int nPixels, COLORREF cr, UINT nFormat)
+void FitTextIn(QPainter& p, const CString& text, const QRectF& box, int nPixels, COLORREF cr, UINT nFormat,
+               bool bNumber = false)
 {
     p.save();
     QFont f = p.font();
@@ -44,7 +52,11 @@ void FitTextIn(QPainter& p, const CString& text, const QRectF& box, int nPixels,
     dc.SetBkMode(TRANSPARENT);
     const CRect inside(int(std::ceil(box.left())), int(std::ceil(box.top())), int(std::floor(box.right())),
                        int(std::floor(box.bottom())));
-    AfxDrawFitText(&dc, text, inside, nFormat);
+    // A number the fit does not know as one (hexadecimal digits) gives way to the mark as one.
+    if (bNumber && !AfxIsNumberText(text) && !AfxFitText(&dc, text, inside, nFormat).bWhole)
+        AfxDrawFitText(&dc, L"###", inside, nFormat);
+    else
+        AfxDrawFitText(&dc, text, inside, nFormat);
     dc.Detach();
     p.restore();
 }
@@ -107,9 +119,14 @@ void DrawDial(QPainter& p, const RECT& rc, const CInstrumentControl& c)
     p.setPen(ToQ(s.crFore));
     for (const INSTRUMENT_DIAL_NUMBER& number : layout.numbers)
         p.drawText(ToQ(number.rcText), Qt::AlignCenter, ToQ(number.strText));
-    const double a = (225.0 - 270.0 * Fraction(c)) * M_PI / 180.0;
-    p.setPen(QPen(ToQ(s.crActive), std::max<qreal>(2, d / 40), Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(centre, centre + QPointF(std::cos(a), -std::sin(a)) * (radius * 0.78));
+    // No needle for a value that is not a number.
+    const double f = Fraction(c);
+    if (!std::isnan(f))
+    {
+        const double a = (225.0 - 270.0 * f) * M_PI / 180.0;
+        p.setPen(QPen(ToQ(s.crActive), std::max<qreal>(2, d / 40), Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(centre, centre + QPointF(std::cos(a), -std::sin(a)) * (radius * 0.78));
+    }
     p.setBrush(ToQ(s.crFore));
     p.drawEllipse(centre, d / 20, d / 20);
 }
@@ -125,13 +142,17 @@ void DrawLinear(QPainter& p, QRectF r, const CInstrumentControl& c)
                             : r.adjusted(2, r.height() * 0.3, -2, -r.height() * 0.3);
     p.setPen(QPen(ToQ(s.crFore), 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(track);
+    // No reading for a value that is not a number: the scale without its bar or the bar's track,
+    // which would read as the bottom of the scale.
+    if (!std::isnan(f))
+        p.drawRect(track);
     QRectF bar = track;
     if (vertical)
         bar.setTop(track.bottom() - track.height() * f);
     else
         bar.setWidth(track.width() * f);
-    p.fillRect(bar, ToQ(s.crActive));
+    if (!std::isnan(f))
+        p.fillRect(bar, ToQ(s.crActive));
     for (int i = 0; i < s.nCount; ++i)
     {
         const qreal t = qreal(i) / (s.nCount - 1);
@@ -250,10 +271,16 @@ void DrawDigits(QPainter& p, QRectF r, const CInstrumentControl& c)
     const QString text = ToQ(reading);
     const int cells = std::max<int>(s.nCount, int(text.size()));
     const qreal cw = r.width() / cells;
-    // Cells too narrow to read: the reading as a text box writes it, whole or "###".
-    if (cw < AFX_FIT_TEXT_FLOOR / 2.0)
+    // A word or a mark ("NaN", "-Inf", "###", an exponent) has letters that no segments make, and
+    // cells narrower than the legible floor make digits no one reads (strokes of a pixel): the
+    // reading as a text box writes it, whole or "###".
+    const bool segments = std::all_of(
+        text.begin(), text.end(),
+        [](QChar ch) { return ch == QLatin1Char('.') || SegmentsOf(wchar_t(ch.unicode())) >= 0; });
+    if (!segments || cw < AFX_FIT_TEXT_FLOOR)
     {
-        FitTextIn(p, reading, r, std::max(8, int(r.height() * 0.7)), s.crActive, DT_RIGHT | DT_VCENTER);
+        FitTextIn(p, reading, r, std::max(8, int(r.height() * 0.7)), s.crActive, DT_RIGHT | DT_VCENTER,
+                  segments);
         return;
     }
     const QColor on = ToQ(s.crActive);
@@ -401,6 +428,9 @@ CString InstrumentReading(const CInstrumentControl& control)
         return s;
     }
     const double v = control.GetValue();
+    // An integer display shows a whole part too large for it as the mark, never another number.
+    if (info.valueKind == EInstrumentValue::I4 && std::isfinite(v) && !InstrumentHoldsInteger(v))
+        return L"###";
     // A number box shows the decimals it was given; whole values (I4, BOOL) have none.
     const BOOL fraction =
         info.valueKind == EInstrumentValue::R8 || info.valueKind == EInstrumentValue::BarMethod;

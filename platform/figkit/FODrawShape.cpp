@@ -524,10 +524,11 @@ void CFODrawShape::SetCurrentValue(double dValue)
 double CFODrawShape::GetValueFraction() const
 {
     const double v = GetCurrentValue();
-    if (v == FO_NO_VALUE || !std::isfinite(v) || m_dMaxValue == m_dMinValue)
+    // An infinity stands past its end as a huge value does; NaN leaves the fill undrawn.
+    if (v == FO_NO_VALUE || std::isnan(v) || m_dMaxValue == m_dMinValue)
         return 0.0;
     const double f = (v - m_dMinValue) / (m_dMaxValue - m_dMinValue);
-    return std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0;
+    return std::isnan(f) ? (v > m_dMaxValue ? 1.0 : 0.0) : std::clamp(f, 0.0, 1.0);
 }
 
 // States

@@ -163,10 +163,14 @@ void CFOPIndicatorKnob::Draw(CDC* pDC, const CFOPMeterScale* pScale)
     pDC->SelectObject(oldBrush);
     CPen mark(PS_SOLID, std::max(2, r / 12), RGB(200, 0, 0));
     pDC->SelectObject(&mark);
-    // The mark on the knob, from near its middle to near its rim.
+    // The mark on the knob, from near its middle to near its rim; none for a value that is not a
+    // number.
     const double f = double(r) / scale->GetRadius();
-    pDC->MoveTo(scale->ValueToRadiusPoint(m_dValue, f * 0.27));
-    pDC->LineTo(scale->ValueToRadiusPoint(m_dValue, f * 0.91));
+    if (HasReading())
+    {
+        pDC->MoveTo(scale->ValueToRadiusPoint(m_dValue, f * 0.27));
+        pDC->LineTo(scale->ValueToRadiusPoint(m_dValue, f * 0.91));
+    }
     pDC->SelectObject(old);
 }
 
@@ -294,8 +298,11 @@ void CFOPIndicatorElliptical::Draw(CDC* pDC, const CFOPMeterScale* pScale)
     const CPoint c = scale->GetCentre();
     CPen needle(PS_SOLID, std::max(2, scale->GetRadius() / 30), RGB(32, 32, 32));
     pDC->SelectObject(&needle);
-    pDC->MoveTo(c);
-    pDC->LineTo(scale->ValueToRadiusPoint(m_dValue, 0.85));
+    if (HasReading())
+    {
+        pDC->MoveTo(c);
+        pDC->LineTo(scale->ValueToRadiusPoint(m_dValue, 0.85));
+    }
     CBrush hubBrush(RGB(32, 32, 32));
     CBrush* oldBrush = pDC->SelectObject(&hubBrush);
     pDC->Ellipse(c.x - hub, c.y - hub, c.x + hub, c.y + hub);
@@ -325,6 +332,9 @@ void CFOPIndicatorBar::Draw(CDC* pDC, const CFOPMeterScale* pScale)
         band(p.dStart, p.dEnd, gap + 2 * half + 2, std::max(2, half / 2), p.crColor);
     const double lo = pScale->GetMinimum();
     const double v = pScale->FractionToValue(pScale->ValueToFraction(m_dValue));
+    // No reading: neither the bar nor its track, which would read as the bottom of the scale.
+    if (!HasReading())
+        return;
     band(lo, pScale->GetMaximum(), gap, 2 * half, gfxData.m_crBtnShadow);
     if (v > lo)
         band(lo, v, gap, 2 * half, PhaseColorAt(v, RGB(0, 128, 0)));

@@ -7,6 +7,7 @@
 #include "mfc/Geometry.h"
 #include "mfc/Object.h"
 
+#include <cmath>
 #include <vector>
 
 class CArchive;
@@ -37,6 +38,8 @@ public:
 
     double GetValue() const { return m_dValue; }
     void SetValue(double d) { m_dValue = d; }
+    // A value that is not a number shows no reading: no needle, no fill.
+    BOOL HasReading() const { return !std::isnan(m_dValue); }
     double GetQuantizeUnit() const { return m_dQuantizeUnit; }
     void SetQuantizeUnit(double d) { m_dQuantizeUnit = d; }
     // The value rounded to the nearest multiple of the quantize unit (unchanged for a unit that is

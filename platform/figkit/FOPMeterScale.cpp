@@ -121,7 +121,9 @@ void CFOPMeterScale::SetStyle(int nIndex, int nValue)
 
 double CFOPMeterScale::ValueToFraction(double dValue) const
 {
-    if (!std::isfinite(dValue))
+    // An infinity stands past its end of the scale as a huge value does; NaN has no place on it
+    // (an indicator draws no reading for it) and is taken as the start.
+    if (std::isnan(dValue))
         return 0.0;
     if (m_nMaximum == m_nMinimum)
         return dValue > m_nMaximum ? 1.0 : 0.0;

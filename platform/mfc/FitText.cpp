@@ -52,6 +52,9 @@ BOOL AfxIsNumberText(const CString& text)
     const std::wstring s = trimmed.Trim().str();
     if (s == L"NaN" || s == L"Inf" || s == L"-Inf")
         return TRUE;
+    // The mark of a number that does not fit stands for one and gives way as one.
+    if (!s.empty() && s.find_first_not_of(L'#') == std::wstring::npos)
+        return TRUE;
     size_t i = 0;
     if (i < s.size() && (s[i] == L'-' || s[i] == L'+'))
         ++i;
@@ -86,30 +89,33 @@ AFX_FIT_TEXT AfxFitText(CDC* pDC, const CString& text, const CRect& box, UINT nF
     const int own = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
     const int width = std::max(0, box.Width());
     const QString whole = ToQ(text);
-    // The largest em from the DC's own down to the floor (or the own one, when that is smaller)
-    // at which a line fits; 0 when none does.
-    const auto largestFit = [&](const QString& line)
+    // The largest em from `from` (the DC's own, or the floor for the mark) down to the floor (or
+    // to `from`, when that is smaller) at which a line fits; 0 when none does.
+    const auto largestFit = [&](const QString& line, int from)
     {
-        const int floor = std::min(own, AFX_FIT_TEXT_FLOOR);
-        const int w = Advance(base, line);
+        const int floor = std::min(from, AFX_FIT_TEXT_FLOOR);
+        const int w = Advance(AtPixels(base, from), line);
         if (w <= width)
-            return own;
+            return from;
         // Width grows with the em about in step: start near the answer and walk down.
-        int px = std::min(own - 1, own * width / std::max(1, w) + 1);
+        int px = std::min(from - 1, from * width / std::max(1, w) + 1);
         for (; px >= floor; --px)
             if (Advance(AtPixels(base, px), line) <= width)
                 return px;
         return 0;
     };
     QString shown = whole;
-    int px = largestFit(whole);
+    // A number in a font below the floor cannot be read as its digits: it gives way to the mark.
+    const bool number = AfxIsNumberText(text);
+    int px = number && own < AFX_FIT_TEXT_FLOOR ? 0 : largestFit(whole, own);
     if (px == 0)
     {
         fit.bWhole = FALSE;
-        if (AfxIsNumberText(text))
+        if (number)
         {
+            // The mark no smaller than the floor, as many '#' as the box takes.
             shown = QStringLiteral("###");
-            while (!shown.isEmpty() && (px = largestFit(shown)) == 0)
+            while (!shown.isEmpty() && (px = largestFit(shown, std::max(own, AFX_FIT_TEXT_FLOOR))) == 0)
                 shown.chop(1);
         }
         else

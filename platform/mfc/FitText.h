@@ -2,7 +2,9 @@
 // else the whole text in a smaller font, no smaller than a legible floor; else a sign that it does
 // not fit, which cannot be read as other digits: "###" for a number (as few '#' as the box takes,
 // none in a box too narrow for one), and for other text its start with an ellipsis, cut before any
-// number it would split ("Level …" for "Level 12345.6 m"). Never a text cut at either end.
+// number it would split ("Level …" for "Level 12345.6 m"). Never a text cut at either end. A number
+// whose font is below the floor, where its digits could not be read, gives way to the mark, which
+// is drawn no smaller than the floor.
 //
 // Invariant: what AfxDrawFitText reports is exactly what it painted, and the painted line lies
 // inside the box from left to right.
@@ -27,7 +29,7 @@ struct AFX_FIT_TEXT
 };
 
 // Whether a text is a number as AfxFormatNumber writes it (digits, sign, point, exponent, "NaN",
-// "Inf"): such a text gets "###" when it does not fit.
+// "Inf") or that mark itself: such a text gets "###" (or its box's share of it) when it does not fit.
 BOOL AfxIsNumberText(const CString& text);
 
 // Fits the text into the box with the DC's current font (DT_LEFT, DT_CENTER or DT_RIGHT; DT_TOP,

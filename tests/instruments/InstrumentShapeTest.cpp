@@ -219,7 +219,7 @@ TEST_F(InstrumentShapes, ValueTextAndVisibilityReachTheDispatchIdsOfEveryRow)
     }
 }
 
-TEST_F(InstrumentShapes, IntegerAndBooleanPropertiesTruncateAndSaturate)
+TEST_F(InstrumentShapes, IntegerAndBooleanPropertiesTruncate)
 {
     OwnedShape<CFOiControlShape> integer(CreateInstrumentShape(639)); // I4 on 1
     OwnedShape<CFOiControlShape> led(CreateInstrumentShape(659));     // BOOL on 2
@@ -238,10 +238,8 @@ TEST_F(InstrumentShapes, IntegerAndBooleanPropertiesTruncateAndSaturate)
         {0.9, 0, false},
         {-1.5, -1, true},
         {2.99, 2, true},
-        {nan, 0, false},
-        {1e12, INT32_MAX, true},
-        {-1e12, INT32_MIN, true},
-        {INFINITY, INT32_MAX, true},
+        {2147483647.9, INT32_MAX, true},
+        {-2147483648.9, INT32_MIN, true},
     };
     for (const auto& c : cases)
     {
@@ -249,8 +247,20 @@ TEST_F(InstrumentShapes, IntegerAndBooleanPropertiesTruncateAndSaturate)
         led->SetCurrentValue(c.v);
         EXPECT_EQ(Read(*integer, 1).lVal, c.asLong) << c.v;
         EXPECT_EQ(Read(*led, 2).boolVal != VARIANT_FALSE, c.asBool) << c.v;
-        EXPECT_EQ(CFOiControlShape::SaturateToLong(c.v), c.asLong) << c.v;
+        LONG n = 0;
+        EXPECT_TRUE(CFOiControlShape::TruncateToLong(c.v, n));
+        EXPECT_EQ(n, c.asLong) << c.v;
     }
+    // Whole parts no 32-bit integer holds are not turned into one; NaN is not true.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double v : {nan, 2147483648.0, -2147483649.0, 1e13, inf, -inf})
+    {
+        LONG n = 7;
+        EXPECT_FALSE(CFOiControlShape::TruncateToLong(v, n)) << v;
+        EXPECT_EQ(n, 7);
+    }
+    led->SetCurrentValue(nan);
+    EXPECT_EQ(Read(*led, 2).boolVal, VARIANT_FALSE);
 }
 
 TEST_F(InstrumentShapes, HexadecimalAndEditShapesWorkThroughText)
@@ -263,7 +273,8 @@ TEST_F(InstrumentShapes, HexadecimalAndEditShapesWorkThroughText)
     {
         double v;
         LPCWSTR text;
-    } hexCases[] = {{255.7, L"FF"}, {-1, L"FFFFFFFF"}, {0.5, L"0"}, {1e12, L"7FFFFFFF"}};
+    } hexCases[] = {{255.7, L"FF"},  {-1, L"FFFFFFFF"},  {0.5, L"0"},         {1e12, L"###"},
+                    {-1e12, L"###"}, {INFINITY, L"Inf"}, {-INFINITY, L"-Inf"}};
     for (const auto& c : hexCases)
     {
         hex->SetCurrentValue(c.v);

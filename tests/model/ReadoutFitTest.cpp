@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -102,7 +104,8 @@ const Readout kReadouts[] = {
          model.InsertShape(meter);
          meter->Release();
          meter->SetPrecision(1, nDecimals);
-         meter->SetMeterValue(dValue);
+         // As the running screen gives it.
+         meter->SetCurrentValue(dValue);
          QPainter painter(&rec);
          CDC dc(&painter);
          meter->OnDraw(&dc);
@@ -123,7 +126,6 @@ const Readout kReadouts[] = {
          auto* number = dynamic_cast<CFOPIndicatorNumber*>(knob->GetNumber());
          if (!number)
              return Shown{};
-         number->SetValue(dValue);
          QPainter painter(&rec);
          CDC dc(&painter);
          knob->OnDraw(&dc);
@@ -185,9 +187,14 @@ TEST(ReadoutFit, AReadoutShowsTheWholeValueOrASignNeverCutDigits)
 {
     AfxEnsureApplication();
     const double inf = std::numeric_limits<double>::infinity();
-    const double values[] = {1e14, -1e14, 999999999999999.9, 1e15, std::nan(""), inf, -inf};
+    const double values[] = {1e14,  -1e14,  999999999999999.9, 1e15, 1e13, -0.0, 4.9e-324,
+                             1e300, -1e300, std::nan(""),      inf,  -inf};
+    // Below this width a box takes not even one '#' at the floor, and may stay empty.
+    QFont floorFont;
+    floorFont.setPixelSize(AFX_FIT_TEXT_FLOOR);
+    const int oneMark = QFontMetrics(floorFont).horizontalAdvance(QLatin1Char('#'));
     for (const Readout& readout : kReadouts)
-        for (const int width : {40, 300})
+        for (const int width : {20, 40, 300})
             for (const int decimals : {0, 3, 20})
                 for (const double value : values)
                 {
@@ -198,39 +205,47 @@ TEST(ReadoutFit, AReadoutShowsTheWholeValueOrASignNeverCutDigits)
                     ASSERT_FALSE(shown.whole.IsEmpty());
                     if (shown.box.IsRectEmpty())
                         continue; // a knob too small for its number box draws none
-                    // The lines whose middle lies in the read-out's box are the read-out's; one
-                    // character a line is a seven-segment display's point or sign in its cell.
+                    // The lines whose middle lies in the read-out's box are the read-out's, one
+                    // character long or more.
                     std::vector<RecordedText> inBox;
                     CRect near = shown.box;
                     near.InflateRect(2, 2);
                     for (const RecordedText& t : rec.Texts())
                         if (near.PtInRect(CPoint(int(t.line.center().x()), int(t.line.center().y()))) &&
-                            t.text.size() > 1 &&
+                            !t.text.isEmpty() &&
                             std::find(shown.others.begin(), shown.others.end(),
                                       CString(t.text.toStdWString())) == shown.others.end())
                             inBox.push_back(t);
+                    // Seven segments in cells wide enough to read draw digits and signs as segments,
+                    // and only a point as a character of its own.
+                    const bool cells = readout.name == std::string("instrument seven segments");
+                    const QString whole = QString::fromStdWString(shown.whole.str());
+                    const bool segments =
+                        cells && !whole.contains(QRegularExpression(QStringLiteral("[^0-9a-fA-F.\\-]"))) &&
+                        std::all_of(inBox.begin(), inBox.end(),
+                                    [](const RecordedText& t) { return t.text == QStringLiteral("."); });
+                    if (segments)
+                        continue;
                     ASSERT_LE(inBox.size(), 1u) << Describe(inBox);
                     if (inBox.empty())
                     {
-                        // Nothing fitted (not even one '#'), or seven segments in cells wide enough to
-                        // read, one a character.
-                        const bool cells = readout.name == std::string("instrument seven segments");
-                        EXPECT_TRUE(!cells ||
-                                    shown.box.Width() / shown.whole.GetLength() >= AFX_FIT_TEXT_FLOOR / 2 - 1)
-                            << Describe(rec.Texts());
+                        // Nothing at all only where not even one '#' fits.
+                        EXPECT_LT(shown.box.Width(), oneMark + 2) << Describe(rec.Texts());
                         continue;
                     }
                     const RecordedText& t = inBox.front();
-                    const bool whole = t.text == QString::fromStdWString(shown.whole.str());
-                    EXPECT_TRUE(whole || IsSign(shown.whole, t.text)) << Describe(inBox);
+                    const bool isWhole = t.text == whole;
+                    EXPECT_TRUE(isWhole || IsSign(shown.whole, t.text)) << Describe(inBox);
                     // All of it painted, inside the box (a pixel of bevel either side).
                     EXPECT_FALSE(t.clipped) << Describe(inBox);
                     EXPECT_GE(t.line.left(), shown.box.left - 1.0) << Describe(inBox);
                     EXPECT_LE(t.line.right(), shown.box.right + 1.0) << Describe(inBox);
+                    // Never a font below the floor: what cannot be read there gives way to the sign.
+                    EXPECT_GE(t.line.height(), AFX_FIT_TEXT_FLOOR - 1.0) << Describe(inBox);
                     // Where there is room, the whole value, in a smaller font where it must be.
                     if (readout.roomy && width == 300 && decimals <= 3)
                     {
-                        EXPECT_TRUE(whole) << Describe(inBox);
+                        EXPECT_TRUE(isWhole) << Describe(inBox);
                     }
                 }
 }

@@ -109,8 +109,55 @@ TEST(FitText, AWholeTextASmallerOneOrASignAndTheReportIsWhatWasPainted)
 
 TEST(FitText, NumberTexts)
 {
-    for (const wchar_t* yes : {L"0", L"-12.50", L"1e+15", L"-1.5e-07", L"NaN", L"-Inf", L" 42 ", L".5"})
+    // The mark, or its box's share of it, stands for a number and gives way as one.
+    for (const wchar_t* yes :
+         {L"0", L"-12.50", L"1e+15", L"-1.5e-07", L"NaN", L"-Inf", L" 42 ", L".5", L"###", L"#"})
         EXPECT_TRUE(AfxIsNumberText(yes)) << QString::fromWCharArray(yes).toStdString();
-    for (const wchar_t* no : {L"", L"-", L"1e", L"12 kg", L"Level 3", L"1.2.3", L"#"})
+    for (const wchar_t* no : {L"", L"-", L"1e", L"12 kg", L"Level 3", L"1.2.3", L"#1", L"# #"})
         EXPECT_FALSE(AfxIsNumberText(no)) << QString::fromWCharArray(no).toStdString();
+}
+
+// A number whose font is below the legible floor gives way to the mark, drawn at the floor; a text
+// that is not a number keeps the small font it was given.
+TEST(FitText, BelowTheFloorANumberGivesWayToTheMark)
+{
+    AfxEnsureApplication();
+    const struct
+    {
+        LPCWSTR text;
+        int width;
+        LPCWSTR shown;
+    } cases[] = {
+        {L"-Inf", 200, L"###"},
+        {L"5", 200, L"###"},
+        {L"123.456", 200, L"###"},
+        {L"Level", 200, L"Level"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(QString::fromWCharArray(c.text).toStdString() + " in " + std::to_string(c.width));
+        test_support::TextRecorder rec(400, 100);
+        QPainter painter(&rec);
+        CDC dc(&painter);
+        CFont font;
+        font.CreateFont(-3, 0, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS | DEFAULT_PITCH, L"Arial");
+        CFont* old = dc.SelectObject(&font);
+        const AFX_FIT_TEXT fit =
+            AfxDrawFitText(&dc, c.text, CRect(10, 10, 10 + c.width, 13), DT_CENTER | DT_VCENTER);
+        dc.SelectObject(old);
+        dc.Detach();
+        EXPECT_EQ(fit.strShown, CString(c.shown));
+        if (CString(c.shown) == CString(c.text))
+        {
+            EXPECT_LT(fit.nFontPixels, AFX_FIT_TEXT_FLOOR);
+        }
+        else
+        {
+            EXPECT_EQ(fit.nFontPixels, AFX_FIT_TEXT_FLOOR);
+        }
+        ASSERT_EQ(rec.Texts().size(), 1u);
+        EXPECT_EQ(rec.Texts().front().text, QString::fromWCharArray(c.shown));
+        EXPECT_LE(rec.Texts().front().line.width(), c.width);
+    }
 }
