@@ -12,6 +12,14 @@
 #include <ctime>
 #include <string>
 
+#if defined(__SANITIZE_THREAD__)
+#define QYR_HOLD_BY_FORK 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QYR_HOLD_BY_FORK 1
+#endif
+#endif
+
 namespace stop_hold
 {
 // Holds the calling thread inside the kernel, where no signal handler of its runs, as a write to a
@@ -27,23 +35,31 @@ inline void HoldInKernel(const std::string& said)
     };
     static CHold hold;
     hold = {said + "\n", ::getpid()};
+    const auto sayAndSleep = [](void*) -> int
+    {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != hold.parent)
+            ::_exit(0);
+        [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, hold.line.data(), hold.line.size());
+        timespec left = {300, 0};
+        while (::nanosleep(&left, &left) != 0 && errno == EINTR)
+        {
+        }
+        ::_exit(0);
+    };
+#if QYR_HOLD_BY_FORK
+    // ThreadSanitizer's clone keeps its own locks until the call returns, which would hold every other
+    // thread too: here the thread waits for a forked child instead, with the signals blocked in it as
+    // the program blocks them.
+    const pid_t child = ::fork();
+    if (child == 0)
+        sayAndSleep(nullptr);
+#else
     // The child runs on a stack of its own in a copy of the memory, so the held thread's stack is
     // left as it is.
     alignas(16) static char stack[256 * 1024];
-    const pid_t child = ::clone(
-        [](void*) -> int
-        {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != hold.parent)
-                ::_exit(0);
-            [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, hold.line.data(), hold.line.size());
-            timespec left = {300, 0};
-            while (::nanosleep(&left, &left) != 0 && errno == EINTR)
-            {
-            }
-            ::_exit(0);
-        },
-        stack + sizeof stack, CLONE_VFORK | SIGCHLD, nullptr);
+    const pid_t child = ::clone(sayAndSleep, stack + sizeof stack, CLONE_VFORK | SIGCHLD, nullptr);
+#endif
     if (child > 0)
         while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR)
         {
