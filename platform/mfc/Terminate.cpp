@@ -273,9 +273,9 @@ void StartSignalThread()
             const sigset_t set = StopSignalSet();
             while (true)
             {
-                const int signal = ::sigwaitinfo(&set, nullptr);
-                if (signal > 0)
-                    OnSignal(signal);
+                const int taken = ::sigwaitinfo(&set, nullptr);
+                if (taken > 0)
+                    OnSignal(taken);
                 else if (errno != EINTR)
                     return;
             }
