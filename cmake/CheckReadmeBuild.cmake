@@ -1,10 +1,14 @@
-# Checks that a build tree configured as the README's build (scripts/run.sh) compiles nothing that the
-# CI tree does not compile the same way: every source and unity batch of the README's tree is one of
-# the CI tree's, each batch holds the same sources in the same order, and each unit sees the same
-# include folders, definitions of the code's own and precompiled header. So what passes in CI cannot
-# fail in the README's build for a header a batch neighbour happened to include.
-#   cmake -DREADME_TREE=<dir> -DCI_TREE=<dir> -P cmake/CheckReadmeBuild.cmake
+# Checks that a build tree configured as the README's build (scripts/run.sh), or as a plain
+# `cmake -S . -B <dir>`, compiles nothing that the CI tree does not compile the same way: every source
+# and unity batch of that tree is one of the CI tree's, each batch holds the same sources in the same
+# order, and each unit sees the same include folders, definitions of the code's own and precompiled
+# header. So what passes in CI cannot fail in such a build for a header a batch neighbour happened to
+# include.
+#   cmake -DREADME_TREE=<dir> -DCI_TREE=<dir> [-DNAME=<what the first tree is>] -P cmake/CheckReadmeBuild.cmake
 cmake_minimum_required(VERSION 3.25)
+if(NOT NAME)
+    set(NAME "the README's build")
+endif()
 foreach(v README_TREE CI_TREE)
     if(NOT IS_DIRECTORY "${${v}}")
         message(FATAL_ERROR "${v} is not a folder: '${${v}}'")
@@ -75,12 +79,12 @@ set(faults 0)
 foreach(key IN LISTS readme_files)
     string(MD5 id "${key}")
     if(NOT key IN_LIST ci_files)
-        message(SEND_ERROR "the README's build compiles ${key}, which CI does not compile")
+        message(SEND_ERROR "${NAME} compiles ${key}, which CI does not compile")
         math(EXPR faults "${faults} + 1")
         continue()
     endif()
     if(NOT "${readme_batch_${id}}" STREQUAL "${ci_batch_${id}}")
-        message(SEND_ERROR "${key} holds other sources in the README's build than in CI")
+        message(SEND_ERROR "${key} holds other sources in ${NAME} than in CI")
         math(EXPR faults "${faults} + 1")
     endif()
     if(NOT "${readme_${id}}" STREQUAL "${ci_${id}}")
@@ -88,13 +92,13 @@ foreach(key IN LISTS readme_files)
         set(only_ci ${ci_${id}})
         list(REMOVE_ITEM only_readme ${ci_${id}})
         list(REMOVE_ITEM only_ci ${readme_${id}})
-        message(SEND_ERROR "${key} is compiled otherwise in the README's build:"
+        message(SEND_ERROR "${key} is compiled otherwise in ${NAME}:"
             " only there: ${only_readme}; only in CI: ${only_ci}")
         math(EXPR faults "${faults} + 1")
     endif()
 endforeach()
 list(LENGTH readme_files count)
 if(faults GREATER 0)
-    message(FATAL_ERROR "${faults} of the README build's ${count} units are not compiled so in CI")
+    message(FATAL_ERROR "${faults} of the ${count} units of ${NAME} are not compiled so in CI")
 endif()
-message(STATUS "the README build's ${count} units are all compiled the same way in CI")
+message(STATUS "the ${count} units of ${NAME} are all compiled the same way in CI")

@@ -28,7 +28,7 @@ endfunction()
 # share are parsed, and their inline functions generated, once a batch rather than once a source.
 # -DQYR_UNITY=OFF compiles each source on its own (to check that every file builds alone). A target
 # whose sources share file-local names opts out with qyr_no_unity(<target>).
-option(QYR_UNITY "Compile in unity batches" OFF)
+option(QYR_UNITY "Compile in unity batches" ON)
 set(QYR_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
 if(QYR_UNITY)
     set(CMAKE_UNITY_BUILD ON)

@@ -62,13 +62,20 @@ else
     asan+=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 fi
 "$root/scripts/build.sh" build-asan "${asan[@]}"
-# The README's build (scripts/run.sh) compiles each of its units as this tree does: the same sources
-# in the same unity batches, with the same include folders, definitions and precompiled headers, so a
-# header that only a batch neighbour included fails here and not first in that build. Configured only.
+# The README's build (scripts/run.sh) and a plain `cmake -S . -B <dir>` (no options, cmake's own
+# generator and compiler, as a build of one's own starts) compile each of their units as this tree
+# does: the same sources in the same unity batches, with the same include folders, definitions and
+# precompiled headers, so a header that only a batch neighbour included fails here and not first in
+# such a build. Configured only; the plain one afresh, so that no cached option of an earlier run
+# counts.
 next_stage "readme build check"
 . "$root/scripts/readme-options.sh"
 QYR_CONFIGURE_ONLY=1 "$root/scripts/build.sh" build-readme-check "${readme_options[@]}"
 cmake -DREADME_TREE="$root/build-readme-check" -DCI_TREE="$root/build-asan" -P "$root/cmake/CheckReadmeBuild.cmake"
+rm -rf "$root/build-plain-check"
+cmake -S "$root" -B "$root/build-plain-check" >/dev/null
+cmake -DREADME_TREE="$root/build-plain-check" -DCI_TREE="$root/build-asan" "-DNAME=a plain configure" \
+    -P "$root/cmake/CheckReadmeBuild.cmake"
 main_log="$root/build-asan/ctest-main.log"
 next_stage tests
 # Most cases spend their time waiting on their own clocks (timers, script limits, a program's start),

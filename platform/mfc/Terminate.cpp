@@ -20,6 +20,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -67,9 +68,10 @@ long long MonotonicNow()
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
+// Takes a stop signal, on the signals' own thread (or, as a handler, on a thread that does not block
+// them). Only async-signal-safe work here; the event loop and the interrupting thread do the rest.
 void OnSignal(int)
 {
-    // Only async-signal-safe work here; the event loop and the interrupting thread do the rest.
     const int savedErrno = errno;
     // The time first: whoever sees the signal sees its time.
     long long none = 0;
@@ -241,6 +243,46 @@ void EndSessionWhenUnwound(int attempt)
     main->SendMessage(WM_ENDSESSION, WPARAM(TRUE), 0);
 }
 
+// The stop signals, blocked in every thread but taken by one of their own (sigwaitinfo): the kernel
+// gives a signal to a thread that does not block it, and one held inside a call (a write to a disk
+// that hangs) would never hear it, nor would the process hear a second signal of that kind.
+sigset_t StopSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+// A child process starts with the signal mask of the thread that forked it: it gets the stop signals
+// back, as a program expects them.
+void UnblockStopSignalsInChild()
+{
+    const sigset_t set = StopSignalSet();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void StartSignalThread()
+{
+    // Takes each stop signal for the life of the process; it holds nothing that needs freeing.
+    std::thread(
+        []
+        {
+            const sigset_t set = StopSignalSet();
+            while (true)
+            {
+                const int taken = ::sigwaitinfo(&set, nullptr);
+                if (taken > 0)
+                    OnSignal(taken);
+                else if (errno != EINTR)
+                    return;
+            }
+        })
+        .detach();
+}
+
 void CreateNotifier()
 {
     auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
@@ -329,7 +371,13 @@ void AfxEndSessionOnTerminate()
         g_pipe[0] = g_pipe[1] = -1;
         return;
     }
+    // Blocked first, on the program's own thread before it starts any other: every thread made from
+    // now on inherits the mask, so the signals' own thread is the only one that takes them.
+    const sigset_t stopSignals = StopSignalSet();
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    pthread_atfork(nullptr, nullptr, &UnblockStopSignalsInChild);
     StartInterruptThread();
+    StartSignalThread();
     if (QCoreApplication::instance())
         CreateNotifier();
     else
@@ -339,6 +387,8 @@ void AfxEndSessionOnTerminate()
                 QMetaObject::invokeMethod(QCoreApplication::instance(), &CreateNotifier,
                                           Qt::QueuedConnection);
             });
+    // Still caught on a thread that does not block them (one made before this call, or a forked child
+    // that has not yet replaced itself): it takes them as the signals' own thread does.
     struct sigaction sa = {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);

@@ -9,6 +9,11 @@
 
 // Catches the stop signals from now on; callable before the Qt application object exists (a signal
 // that comes before it is taken up once it does). Later signals end the session (AfxEndSession).
+// Call it first thing in main, before any other thread starts: it blocks the signals in the calling
+// thread, so in every thread made after it, and takes them on a thread of their own, which hears each
+// signal whatever the program's own thread is doing (even held inside a call to the system). A child
+// that the program forks gets them back unblocked; one started without fork (posix_spawn, a
+// QProcess's start) keeps the mask of the thread that started it.
 void AfxEndSessionOnTerminate();
 
 // Gives the work to stop on another thread when a stop signal comes, before the main window hears of

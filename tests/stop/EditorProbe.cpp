@@ -3,8 +3,9 @@
 // (closing, it asks whether to save the changed project), "modified" (every screen of the project
 // and its script are open and modified: kStopEditShapes shapes named "stop edit <n>" added to each
 // screen, kStopEditLines lines "// stop edit <n>" to the end of the script), "hung-save" (modified as
-// for "modified", and the third screen's save never returns, as a save to a disk that hangs: it says
-// "save hangs" when it begins).
+// for "modified", and the third screen's save never returns, held inside the kernel as a save to a
+// disk that hangs: it says "save hangs" once held), "held-start" (its start-up, its windows made, is
+// held inside the kernel so, as by a write to a disk that hangs).
 #include "StopProbe.h"
 
 #include "StopEdits.h"
@@ -33,8 +34,6 @@
 
 #include <string>
 
-#include <unistd.h>
-
 using namespace stop_probe;
 
 // A shape whose storing never returns (its class is a stored one, so outside the local names).
@@ -45,11 +44,8 @@ public:
     void Serialize(CArchive& ar) override
     {
         if (ar.IsStoring())
-        {
-            Say("save hangs");
             while (true)
-                ::pause();
-        }
+                HoldInKernel("save hangs");
         CFORectShape::Serialize(ar);
     }
 };
@@ -146,7 +142,22 @@ bool Step(const QByteArray& moment)
 }
 } // namespace
 
+namespace
+{
+class CProbeDrawApp : public CQYRDrawApp
+{
+public:
+    BOOL InitInstance() override
+    {
+        const BOOL started = CQYRDrawApp::InitInstance();
+        if (Moment() == "held-start" && AfxIsStartingUp())
+            HoldInKernel("moment held-start");
+        return started;
+    }
+};
+} // namespace
+
 int main(int argc, char** argv)
 {
-    return RunProbe<CQYRDrawApp>(argc, argv, "QYRDraw", &Step);
+    return RunProbe<CProbeDrawApp>(argc, argv, "QYRDraw", &Step);
 }

@@ -67,6 +67,8 @@ struct CStopOutcome
 {
     // The program still ran when the signal was sent, and ended within a minute of it.
     bool signalled = false;
+    // Each signal after the first was taken by the program, or came once it had ended.
+    bool taken = true;
     bool ended = false;
     // As waitpid gives it.
     int status = 0;
@@ -217,9 +219,10 @@ public:
     }
 
     // Sends the run SIGTERM after `delay`, with `perCore` busy loops on every processor from then to
-    // its end, and times the end. With `secondAfter`, once the run has said that after the signal, a
-    // second signal (SIGINT) follows, and the end is timed from that one.
-    CStopOutcome Stop(milliseconds delay, int perCore, const std::string& secondAfter = {})
+    // its end, and times the end. With `further`, once the run has taken the signal (and said
+    // `secondAfter` when given), that many more SIGTERMs follow, each once the run has taken the one
+    // before (two of a kind pending at once are one), and the end is timed from the first of them.
+    CStopOutcome Stop(milliseconds delay, int perCore, const std::string& secondAfter = {}, int further = 0)
     {
         {
             const CBusyLoops load(perCore);
@@ -232,18 +235,26 @@ public:
                     std::chrono::duration_cast<std::chrono::nanoseconds>(sent.time_since_epoch()).count();
                 m_outcome.signalled = ::kill(m_run, SIGTERM) == 0;
                 Clock::time_point timedFrom = sent;
-                if (!secondAfter.empty())
+                if (further > 0)
                 {
                     const size_t from = m_outcome.out.size();
-                    m_outcome.signalled =
-                        m_outcome.signalled &&
-                        PumpUntil([&] { return m_outcome.out.find(secondAfter, from) != std::string::npos; },
-                                  milliseconds(60000));
+                    m_outcome.taken = PumpUntil([&] { return !TermPending(); }, milliseconds(10000));
+                    if (!secondAfter.empty())
+                        m_outcome.signalled =
+                            m_outcome.signalled &&
+                            PumpUntil([&]
+                                      { return m_outcome.out.find(secondAfter, from) != std::string::npos; },
+                                      milliseconds(60000));
                     timedFrom = Clock::now();
                     m_outcome.signalledAt =
                         std::chrono::duration_cast<std::chrono::nanoseconds>(timedFrom.time_since_epoch())
                             .count();
-                    m_outcome.signalled = m_outcome.signalled && ::kill(m_run, SIGINT) == 0;
+                    for (int i = 0; i < further && m_outcome.signalled && !m_runEnded; ++i)
+                    {
+                        m_outcome.signalled = ::kill(m_run, SIGTERM) == 0;
+                        m_outcome.taken =
+                            m_outcome.taken && PumpUntil([&] { return !TermPending(); }, milliseconds(10000));
+                    }
                 }
                 PumpUntil([] { return false; }, milliseconds(60000));
                 if (m_runEnded)
@@ -259,6 +270,7 @@ public:
         outcome.out.erase(0, m_outFrom);
         outcome.err.erase(0, m_errFrom);
         m_outcome.signalled = m_outcome.ended = false;
+        m_outcome.taken = true;
         return outcome;
     }
 
@@ -274,6 +286,26 @@ private:
         m_runEnded = false;
         m_pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
         return m_pidfd >= 0;
+    }
+
+    // SIGTERM waits for the run to take it (as /proc shows the process's pending signals); false once
+    // it has ended.
+    bool TermPending() const
+    {
+        if (m_runEnded)
+            return false;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/status", int(m_run));
+        FILE* f = std::fopen(path, "r");
+        if (!f)
+            return false;
+        char line[256];
+        unsigned long long pending = 0;
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "ShdPnd:", 7) == 0)
+                pending = std::strtoull(line + 7, nullptr, 16);
+        std::fclose(f);
+        return pending & (1ULL << (SIGTERM - 1));
     }
 
     bool CatchesTerm() const

@@ -4,6 +4,8 @@
 // once the program is stopping.
 #pragma once
 
+#include "KernelHold.h"
+
 #include "mfc/ModalHook.h"
 #include "mfc/Terminate.h"
 #include "mfc/WinApp.h"
@@ -31,6 +33,8 @@
 
 namespace stop_probe
 {
+using stop_hold::HoldInKernel;
+
 inline void Say(const std::string& text)
 {
     const std::string line = text + "\n";

@@ -3,8 +3,9 @@
 // running its timer procedure, closing (its close procedure in a loop that never ends), behind an open
 // box, keypad or question. Each signal goes to a fresh start of the program, while four busy loops per
 // processor load the machine. The editor's stop waits only for its saves: with modified screens and a
-// script it saves each, whole; a save that never returns holds it ten seconds, or until a second
-// signal, and leaves its file as it was.
+// script it saves each, whole; a save that never returns (held inside the kernel, where no signal
+// handler of its thread runs) holds it ten seconds, or until a second signal, and leaves its file as
+// it was.
 #include "ProgramStop.h"
 #include "StopEdits.h"
 
@@ -250,13 +251,14 @@ TEST(StopSignal, QYRMViewEndsAtOnceAtEveryMoment)
                               });
 }
 
-// QYRDraw with a project open: start-up, idle, the About box open, and the question whether to save
-// the changed project.
+// QYRDraw with a project open: start-up (also held inside the kernel, as by a write to a disk that
+// hangs), idle, the About box open, and the question whether to save the changed project.
 TEST(StopSignal, QYRDrawEndsAtOnceAtEveryMoment)
 {
     StopAtMoments("QYRDraw", {
                                  {"start", Project::Demo, 2, 1500, true},
                                  {"start", Project::Demo, 2, 1500},
+                                 {"held-start", Project::Demo, 2, 100},
                                  {"idle", Project::Demo, 2, 100},
                                  {"real-dialog", Project::Demo, 3, 100},
                                  {"real-question", Project::Demo, 3, 100},
@@ -374,16 +376,20 @@ int ExpectSavedWholeOrKept(const CStopOutcome& o, const std::map<QString, QByteA
 } // namespace
 
 // QYRDraw with five modified screens and a modified script, whose third screen's save never returns
-// (a disk that hangs). One signal: the process ends ten seconds after it; a second signal while the
-// save hangs: at once. Either way with code 0, the hanging screen's file as it was, every other
-// document either saved whole or, like the hanging one, logged as not saved.
+// (held inside the kernel, as on a disk that hangs). One SIGTERM: the process ends ten seconds after
+// it; a second SIGTERM while the save hangs (and a third and fourth after it): at once. Either way
+// with code 0, the hanging screen's file as it was, every other document either saved whole or, like
+// the hanging one, logged as not saved.
 TEST(StopSignal, QYRDrawWhoseSaveHangsEndsWithinItsBoundOrAtASecondSignal)
 {
     // Ten seconds, with what a loaded two-processor machine and the sanitizers' own end add.
     const double boundMs = 10000 + std::max(kGoneBoundMs, 3000.0);
-    for (const bool second : {false, true})
+    // The second signal ends it at once: within a second, and what the sanitizers' end adds.
+    const double secondBoundMs = std::max(kGoneBoundMs, 1000.0);
+    for (const int further : {0, 1, 3})
     {
-        SCOPED_TRACE(second ? "two signals" : "one signal");
+        const bool second = further > 0;
+        SCOPED_TRACE(std::to_string(further + 1) + " signals");
         CEditorRoot root;
         ASSERT_TRUE(root.ready);
         const QString script = ScriptPath(root.root);
@@ -399,18 +405,25 @@ TEST(StopSignal, QYRDrawWhoseSaveHangsEndsWithinItsBoundOrAtASecondSignal)
         CEditorRun editor(root, "hung-save");
         CProgramRuns& run = *editor.run;
         ASSERT_TRUE(run.WaitForMoment("hung-save", kReachLimit)) << run.Output();
-        const CStopOutcome o = run.Stop(std::chrono::milliseconds(0), 0, second ? "save hangs" : "");
+        const CStopOutcome o = run.Stop(std::chrono::milliseconds(0), 0, "save hangs", further);
         ASSERT_TRUE(o.signalled) << o.out << o.err;
+        EXPECT_TRUE(o.taken) << "a signal was left pending while the save hung\n" << o.err;
         ASSERT_TRUE(o.ended) << o.out << o.err;
         EXPECT_NE(o.out.find("save hangs"), std::string::npos) << o.out;
         EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0) << "wait status " << o.status << "\n"
                                                                        << o.err;
-        EXPECT_LE(o.ms, second ? kGoneBoundMs : boundMs) << o.err;
+        EXPECT_LE(o.ms, second ? secondBoundMs : boundMs) << o.err;
         std::printf("QYRDraw with a save that never returns: gone %.1f ms after the %s signal\n", o.ms,
                     second ? "second" : "first");
         if (!second)
         {
             EXPECT_NE(o.err.find("stopped 10000 ms after the stop signal"), std::string::npos) << o.err;
+        }
+        else
+        {
+            const double own = OwnPartMs(o);
+            EXPECT_GE(own, 0) << o.err;
+            EXPECT_LT(own, 10000) << "the second signal was not heard: it ended at the bound\n" << o.err;
         }
         for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error"})
             EXPECT_EQ(o.err.find(report), std::string::npos) << o.err;
