@@ -92,6 +92,7 @@ ON_COMMAND(ID_REDO_HISTORY_ARROW, &CPlexdraftView::OnHistoryArrow)
 ON_CBN_SELCHANGE(ID_FONT_NAME_BOX, &CPlexdraftView::OnFontNameChange)
 ON_CBN_SELCHANGE(ID_FONT_SIZE_BOX, &CPlexdraftView::OnFontSizeChange)
 ON_CBN_SELCHANGE(ID_ZOOM_BOX, &CPlexdraftView::OnZoomChange)
+ON_CBN_KILLFOCUS(ID_ZOOM_BOX, &CPlexdraftView::OnZoomBoxLeft)
 ON_COMMAND(ID_BOLD, &CPlexdraftView::OnBold)
 ON_UPDATE_COMMAND_UI(ID_BOLD, &CPlexdraftView::OnUpdateBold)
 ON_COMMAND(ID_ITALIC, &CPlexdraftView::OnItalic)
@@ -110,7 +111,7 @@ ON_COMMAND(ID_BULLETS, &CPlexdraftView::OnBullets)
 ON_UPDATE_COMMAND_UI(ID_BULLETS, &CPlexdraftView::OnUpdateBullets)
 ON_UPDATE_COMMAND_UI(ID_WELL_FONT_COLOR, &CPlexdraftView::OnUpdateSelectionFormat)
 ON_UPDATE_COMMAND_UI(ID_WELL_LINE_COLOR, &CPlexdraftView::OnUpdateSelectionFormat)
-ON_UPDATE_COMMAND_UI(ID_WELL_FILL_COLOR, &CPlexdraftView::OnUpdateDesignMode)
+ON_UPDATE_COMMAND_UI(ID_WELL_FILL_COLOR, &CPlexdraftView::OnUpdateFillColor)
 ON_UPDATE_COMMAND_UI(ID_WELL_LINE_WIDTH, &CPlexdraftView::OnUpdateSelectionFormat)
 ON_UPDATE_COMMAND_UI(ID_WELL_PEN_STYLE, &CPlexdraftView::OnUpdateSelectionFormat)
 ON_COMMAND(ID_SELECT_LABELS, &CPlexdraftView::OnSelectAllLabels)
@@ -266,6 +267,13 @@ void CPlexdraftView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
         OnHistoryArrow();
 }
 
+void CPlexdraftView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    CFOScriptView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+    if (bActivate && pActivateView == this)
+        ShowZoomInBox();
+}
+
 void CPlexdraftView::OnHistoryArrow()
 {
     IDesignFrame* frame = GetDesignFrame();
@@ -323,13 +331,7 @@ void CPlexdraftView::DoChangeModel(CFODataModel* pModel)
 
 void CPlexdraftView::DoZoomScaleChanging()
 {
-    if (IDesignFrame* frame = GetDesignFrame())
-        if (CComboBox* box = frame->GetZoomBox(); box && box->GetSafeHwnd())
-        {
-            CString text;
-            text.Format(L"%d", int(GetZoomScale() * 100));
-            box->SetWindowText(text);
-        }
+    ShowZoomInBox();
     if (m_bNotifyViewUpdate)
         FOPMessageSend(this, FOP_WM_VIEW_UPDATE, FOP_VIEW_UPDATE_ZOOM);
 }
@@ -780,10 +782,14 @@ void CPlexdraftView::OnOptions()
         return;
     if (IEditorApp* app = GetEditorApp())
         app->SetNoDefaultPorts(dlg.m_bNoDefaultPort);
-    m_pModel->SetPointLimitWithPage(dlg.m_bLimitPoint);
     gfxData.m_bSimpleTrackComposite = dlg.m_bSimpleTrack;
     SetSelectWithinRect(dlg.m_bSelectWithin);
-    m_pModel->SetModifiedFlag(TRUE);
+    // Of the four only the page limit is saved with the screen: the screen changes when it does.
+    if (!dlg.m_bLimitPoint != !m_pModel->IsPointLimitWithPage())
+    {
+        m_pModel->SetPointLimitWithPage(dlg.m_bLimitPoint);
+        m_pModel->SetModifiedFlag(TRUE);
+    }
 }
 
 void CPlexdraftView::OnTestRun()

@@ -43,6 +43,8 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    // The zoom box shows the zoom of the view that comes to the front.
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnDraw(CDC* pDC) override;
     BOOL OnDrop(UINT nType, CPoint ptClient) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
@@ -100,6 +102,10 @@ public:
     afx_msg void OnFontNameChange();
     afx_msg void OnFontSizeChange();
     afx_msg void OnZoomChange();
+    // The zoom box left without Enter: it shows the zoom in force again.
+    afx_msg void OnZoomBoxLeft();
+    // Puts the zoom in force into the zoom box.
+    void ShowZoomInBox();
     afx_msg void OnBold();
     afx_msg void OnUpdateBold(CCmdUI* pCmdUI);
     afx_msg void OnItalic();
@@ -121,6 +127,9 @@ public:
     afx_msg void OnFontColor(UINT nNotify);
     afx_msg void OnLineColor(UINT nNotify);
     afx_msg void OnFillColor(UINT nNotify);
+    afx_msg void OnUpdateFillColor(CCmdUI* pCmdUI);
+    // The selected shapes that show a fill.
+    void GetFilledSelection(CFOTypedShapeObList& list) const;
     // The canvas colour (the fill command with nothing selected), as one undo step.
     void SetCanvasColor(COLORREF cr);
     afx_msg void OnLineWidth(UINT nNotify);

@@ -13,6 +13,8 @@
 #include "mfc/ComboBoxCtl.h"
 #include "mfc/WinApp.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cwchar>
 #include <iterator>
 #include <memory>
@@ -79,21 +81,55 @@ void CPlexdraftView::OnFontNameChange()
     CString text;
     box->GetLBText(box->GetCurSel(), text);
     ChangeSelectionProp(FO_VALUE::MakeString(text), FO_PROP_FACE_NAME, TRUE);
+    // A name typed that is no font's leaves the box showing the selection's font again.
+    SyncFormatBar();
     // The choice is made: the canvas takes the keys again.
     SetFocus();
 }
+
+namespace
+{
+// A whole number typed into a box of the bar (a trailing "%" allowed), within [nMin, nMax].
+BOOL ParseBarNumber(CString text, int nMin, int nMax, int& n)
+{
+    text.Trim();
+    if (!text.IsEmpty() && text[text.GetLength() - 1] == L'%')
+        text = text.Left(text.GetLength() - 1).TrimRight();
+    if (text.IsEmpty())
+        return FALSE;
+    wchar_t* end = nullptr;
+    errno = 0;
+    const long v = std::wcstol(text.GetString(), &end, 10);
+    if (!end || *end != L'\0' || errno == ERANGE || v < nMin || v > nMax)
+        return FALSE;
+    n = int(v);
+    return TRUE;
+}
+
+void SayOnStatusBar(LPCWSTR lpszText)
+{
+    if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+        main->SetMessageText(lpszText);
+}
+} // namespace
 
 void CPlexdraftView::OnFontSizeChange()
 {
     IDesignFrame* frame = GetDesignFrame();
     CWnd* main = AfxGetMainWnd();
     CComboBox* box = frame ? frame->GetFontSizeBox() : nullptr;
-    if (!box || !main || !main->IsWindowVisible() || box->GetCurSel() < 0)
+    if (!box || !main || !main->IsWindowVisible())
         return;
+    // A size picked from the list or typed and taken with Enter; a text that is no size changes
+    // nothing, and the box shows the selection's size again.
     CString text;
-    box->GetLBText(box->GetCurSel(), text);
-    ChangeSelectionProp(FO_VALUE::MakeInt(int(std::wcstol(LPCWSTR(text), nullptr, 10))), FO_PROP_POINT_SIZE,
-                        TRUE);
+    box->GetWindowText(text);
+    int size = 0;
+    if (ParseBarNumber(text, 1, 1000, size))
+        ChangeSelectionProp(FO_VALUE::MakeInt(size), FO_PROP_POINT_SIZE, TRUE);
+    else
+        SayOnStatusBar(L"Font size: please enter a whole number between 1 and 1000.");
+    SyncFormatBar();
     SetFocus();
 }
 
@@ -101,8 +137,53 @@ void CPlexdraftView::OnZoomChange()
 {
     IDesignFrame* frame = GetDesignFrame();
     CComboBox* box = frame ? frame->GetZoomBox() : nullptr;
-    const int index = box ? box->GetCurSel() : -1;
-    SetZoomScale(ZoomPercentOfEntry(index) / 100.0);
+    if (!box)
+        return;
+    // An entry picked from the list, or a percentage typed and taken with Enter. One the canvas
+    // cannot show is refused, and the box shows the zoom in force again either way.
+    CString text;
+    box->GetWindowText(text);
+    const int index = box->GetCurSel();
+    CString entry;
+    if (index >= 0)
+        box->GetLBText(index, entry);
+    const int lowest = kZoomPercents[0];
+    const int highest = kZoomPercents[std::size(kZoomPercents) - 1];
+    int percent = 0;
+    if (index >= 0 && entry == text)
+        percent = ZoomPercentOfEntry(index);
+    if (percent > 0 || ParseBarNumber(text, lowest, highest, percent))
+        SetZoomScale(percent / 100.0);
+    else
+    {
+        CString say;
+        say.Format(L"Zoom: please enter a whole number between %d and %d.", lowest, highest);
+        SayOnStatusBar(say);
+    }
+    ShowZoomInBox();
+}
+
+void CPlexdraftView::OnZoomBoxLeft()
+{
+    ShowZoomInBox();
+}
+
+void CPlexdraftView::ShowZoomInBox()
+{
+    IDesignFrame* frame = GetDesignFrame();
+    CComboBox* box = frame ? frame->GetZoomBox() : nullptr;
+    if (!box || !box->GetSafeHwnd())
+        return;
+    CString text;
+    text.Format(L"%ld", std::lround(GetZoomScale() * 100));
+    CString shown;
+    box->GetWindowText(shown);
+    if (shown == text)
+        return;
+    // The entry of that zoom chosen when the list has one; the text shown either way.
+    if (const int at = box->FindStringExact(-1, text); at >= 0)
+        box->SetCurSel(at);
+    box->SetWindowText(text);
 }
 
 void CPlexdraftView::OnBold()
@@ -281,15 +362,30 @@ void CPlexdraftView::OnLineColor(UINT nNotify)
         action.release();
 }
 
+void CPlexdraftView::GetFilledSelection(CFOTypedShapeObList& list) const
+{
+    for (CFODrawShape* shape : GetSelectShapes())
+        if (shape->DrawsFill())
+            list.AddTail(shape);
+}
+
 void CPlexdraftView::OnFillColor(UINT nNotify)
 {
     if (!m_pModel)
         return;
     const BOOL selection = GetSelectCount() > 0;
+    // A fill goes only where it shows: a line keeps none, and a selection of lines takes no step.
+    CFOTypedShapeObList filled;
+    GetFilledSelection(filled);
+    if (selection && filled.IsEmpty())
+        return;
     if (nNotify == 3)
     {
         if (selection)
-            ChangeSelectionProp(FO_VALUE::MakeInt(0), FO_PROP_BRUSH_TYPE);
+        {
+            m_pModel->ChangeShapesIntProp(filled, 0, FO_PROP_BRUSH_TYPE);
+            UpdateShapes(&filled);
+        }
         else
             SetCanvasColor(0xFFFFFF);
         return;
@@ -301,11 +397,18 @@ void CPlexdraftView::OnFillColor(UINT nNotify)
         return;
     }
     std::unique_ptr<CFOPropAction> action(m_pModel->GetShapesPropAction());
-    action->AddEntry(FO_PROP_BRUSH_TYPE, FO_VALUE::MakeInt(1), GetSelectShapes());
-    action->AddEntry(FO_PROP_FILL_COLOR, FO_VALUE::MakeColor(cr), GetSelectShapes());
+    action->AddEntry(FO_PROP_BRUSH_TYPE, FO_VALUE::MakeInt(1), filled);
+    action->AddEntry(FO_PROP_FILL_COLOR, FO_VALUE::MakeColor(cr), filled);
     if (m_pModel->Do(action.get(), TRUE))
         action.release();
-    m_pModel->SetModifiedFlag(TRUE);
+}
+
+void CPlexdraftView::OnUpdateFillColor(CCmdUI* pCmdUI)
+{
+    // With nothing selected the well colours the canvas; with a selection, the shapes that show a fill.
+    CFOTypedShapeObList filled;
+    GetFilledSelection(filled);
+    pCmdUI->Enable(IsDesignMode() && m_pModel && (GetSelectCount() == 0 || !filled.IsEmpty()));
 }
 
 void CPlexdraftView::SetCanvasColor(COLORREF cr)

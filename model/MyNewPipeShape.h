@@ -61,6 +61,8 @@ public:
     CRect GetMaxRect() const override;
     // Both looks draw alike (the line's 3-D look calls this).
     void OnDrawFlat(CDC* pDC) override;
+    // The pipe's body is drawn in its fill colour.
+    BOOL DrawsFill() const override { return TRUE; }
     virtual void DoDrawPipeLine(CDC* pDC, const CPoint* points, int nCount, int nLineWidth, int nPipeWidth,
                                 COLORREF crLine, COLORREF crBack, COLORREF crPattern);
 

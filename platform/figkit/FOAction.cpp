@@ -39,10 +39,55 @@ void CFOPropAction::AddModelEntry(int nPropId, const FO_VALUE& value)
     m_entries.push_back(std::move(e));
 }
 
+namespace
+{
+// Two values the same for what they set: numbers (and colours) by their number, text by its text.
+bool SamePropValue(const FO_VALUE& a, const FO_VALUE& b)
+{
+    if (a == b)
+        return true;
+    const auto number = [](const FO_VALUE& v, double& d)
+    {
+        if (v.m_nValueType == FO_VALUE_COLOR)
+            d = double(v.m_crValue);
+        else if (v.IsNumeric())
+            d = v.GetAsDouble();
+        else
+            return false;
+        return true;
+    };
+    double x = 0.0, y = 0.0;
+    return number(a, x) && number(b, y) && x == y;
+}
+} // namespace
+
+BOOL CFOPropAction::ChangesAnything() const
+{
+    for (const Entry& e : m_entries)
+    {
+        FO_VALUE now;
+        if (e.bModel)
+        {
+            if (!m_pModel || !m_pModel->GetPropValue(now, e.nPropId) || !SamePropValue(now, e.value))
+                return TRUE;
+            continue;
+        }
+        for (const Target& t : e.shapes)
+            if (!t.pShape->GetDrawnPropValue(now, e.nPropId) || !SamePropValue(now, e.value))
+                return TRUE;
+    }
+    return FALSE;
+}
+
 BOOL CFOPropAction::Execute()
 {
     if (m_entries.empty())
         return FALSE;
+    // A change that leaves everything as it was is no step: nothing is put and nothing is marked
+    // modified. (Redo puts again what the first time changed.)
+    if (!m_bExecuted && !ChangesAnything())
+        return FALSE;
+    m_bExecuted = TRUE;
     for (Entry& e : m_entries)
     {
         if (e.bModel)

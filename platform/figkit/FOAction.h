@@ -78,6 +78,9 @@ public:
     void GetShapes(CFOTypedShapeObList& list) const override;
 
 private:
+    // Whether putting the values changes what any target holds or draws with.
+    BOOL ChangesAnything() const;
+
     struct Target
     {
         CFOShapePtr<CFODrawShape> pShape;
@@ -94,6 +97,7 @@ private:
         std::vector<Target> shapes;
     };
     std::vector<Entry> m_entries;
+    BOOL m_bExecuted = FALSE;
 };
 
 // A shape with copies of it taken before and after a change.

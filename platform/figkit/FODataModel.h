@@ -64,6 +64,9 @@ struct FOSnapLine
 
 // The margin round a shape that its selection handles take.
 #define FO_HANDLE_MARGIN 4
+// The canvas runs from 0 to this both ways: the largest page, and the room beside a smaller one
+// where a shape may be placed.
+#define FO_CANVAS_EXTENT 100000
 
 class CFODataModel : public CObject, public IFOShapeOwner
 {

@@ -977,6 +977,16 @@ int CFODrawShape::GetDefaultTextAlignment(int) const
     return 1;
 }
 
+BOOL CFODrawShape::GetDrawnPropValue(FO_VALUE& value, int nPropId) const
+{
+    if (GetPropValue(value, nPropId))
+        return TRUE;
+    if (nPropId != FO_PROP_TEXT_HALIGN && nPropId != FO_PROP_TEXT_VALIGN)
+        return FALSE;
+    value = FO_VALUE::MakeDWord(DWORD(GetTextAlignment(nPropId)));
+    return TRUE;
+}
+
 UINT CFODrawShape::GetTextAlignFlags() const
 {
     static const UINT horz[] = {DT_LEFT, DT_CENTER, DT_RIGHT};

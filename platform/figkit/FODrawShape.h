@@ -468,6 +468,8 @@ public:
 
     // Drawing.
     virtual void OnDraw(CDC* pDC);
+    // Whether the fill (colour and brush type) shows; a fill set on a shape that draws none is lost.
+    virtual BOOL DrawsFill() const { return TRUE; }
     virtual void PrepareDC(CDC* pDC);
     virtual void ClearDC(CDC* pDC);
     virtual void OnDrawShadow(CDC* pDC);
@@ -494,6 +496,9 @@ public:
     int GetTextAlignment(int nPropId) const;
     // The alignment of a shape whose property is unset: centred, both ways.
     virtual int GetDefaultTextAlignment(int nPropId) const;
+    // The value the shape draws with: its own, or for an unset text alignment the default it falls
+    // back to; FALSE when neither is known.
+    BOOL GetDrawnPropValue(FO_VALUE& value, int nPropId) const;
     // The DrawText flags of the text's alignments (horizontal, and vertical for one line).
     UINT GetTextAlignFlags() const;
     // Keeps where a text drawn for the shape at rcShape reached (GetMaxRect covers it) and tells the

@@ -124,7 +124,6 @@ void CFODrawView::OnFOPPositionProp()
     CFOPositionDlg dlg(this);
     dlg.m_rcShape = shape->GetSnapRect();
     dlg.m_rcShape.NormalizeRect();
-    dlg.m_sizePage = m_pModel->GetCanvasSize();
     const CRect before = dlg.m_rcShape;
     if (dlg.DoModal() != IDOK || dlg.m_rcShape == before)
         return;

@@ -58,6 +58,8 @@ public:
     void GetPathSimplePolygon(FOPSimpleCompositePolygon& polygon) const override;
     void OnDrawFlat(CDC* pDC) override;
     void OnDraw3d(CDC* pDC) override { OnDrawFlat(pDC); }
+    // A line is its stroke and arrow heads, both in the line colour.
+    BOOL DrawsFill() const override { return FALSE; }
     void OnDrawShadow(CDC*) override {}
     void OnDrawTrackCustom(CDC* pDC) override;
 

@@ -901,6 +901,10 @@ void CFOPCanvasCore::DesignLButtonUp(UINT, CPoint pt)
     {
     case FO_TRACK_CREATE:
     {
+        // A click without a drag draws nothing (a shape of no size could be neither seen nor
+        // grabbed); the tool stays armed for the drag.
+        if (m_ptLast == m_ptDown)
+            break;
         CRect rc(m_ptDown, m_ptLast);
         rc.NormalizeRect();
         CFODrawShape* shape = CreateToolShape(rc);

@@ -17,7 +17,11 @@
 #include "mfc/WndPrivate.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QIcon>
 #include <QListWidget>
 #include <QMainWindow>
@@ -636,6 +640,53 @@ BOOL CFOPToolBar::SetDropMenu(UINT nID, UINT nArrowID)
     return TRUE;
 }
 
+namespace
+{
+// The edit field of a toolbar combo: Enter takes what was typed as the box's choice (the entry of
+// that text, else the text itself) and tells the frame CBN_SELCHANGE; the text never joins the
+// list. Leaving the box tells the frame CBN_KILLFOCUS, so that it shows what is in force again.
+class CToolBarComboEditFilter : public QObject
+{
+public:
+    CToolBarComboEditFilter(QComboBox* pCombo, HWND hCombo)
+        : QObject(pCombo), m_pCombo(pCombo), m_hCombo(hCombo)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress)
+        {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter)
+                return false;
+            const int at = m_pCombo->findText(m_pCombo->currentText(), Qt::MatchFixedString);
+            if (at >= 0)
+                m_pCombo->setCurrentIndex(at);
+            Notify(CBN_SELCHANGE);
+            return true;
+        }
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            Notify(CBN_KILLFOCUS);
+        return false;
+    }
+
+private:
+    // As the combo's own notifications go: to the bar, which passes them to its frame.
+    void Notify(WORD wCode)
+    {
+        AfxQtEntry entry;
+        if (CWnd* bar = CWnd::FromHandlePermanent(::GetParent(m_hCombo)))
+            bar->SendMessage(WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(m_hCombo), wCode),
+                             reinterpret_cast<LPARAM>(m_hCombo));
+    }
+
+    QComboBox* m_pCombo;
+    HWND m_hCombo;
+};
+} // namespace
+
 CComboBox* CFOPToolBar::AddComboBox(UINT nButtonID, UINT nCtrlID, DWORD dwStyle, int cx, int cy,
                                     int nListHeight)
 {
@@ -655,6 +706,14 @@ CComboBox* CFOPToolBar::AddComboBox(UINT nButtonID, UINT nCtrlID, DWORD dwStyle,
     widget->show();
     m_items[size_t(index)].pAction = placed;
     CComboBox* result = combo.get();
+    if (auto* box = qobject_cast<QComboBox*>(widget); box && box->lineEdit())
+    {
+        box->setInsertPolicy(QComboBox::NoInsert);
+        // The keys reach the box, which hands them to its edit field: both are watched.
+        auto* filter = new CToolBarComboEditFilter(box, result->m_hWnd);
+        box->installEventFilter(filter);
+        box->lineEdit()->installEventFilter(filter);
+    }
     m_combos[nCtrlID] = std::move(combo);
     if (CWnd* pFrame = CWnd::FromHandlePermanent(FrameHandle()))
         pFrame->SendMessage(FOPGetToolBarNotifyMessage(), MAKEWPARAM(nCtrlID, FOP_TOOLBAR_COMBO_CREATED),
@@ -900,11 +959,13 @@ void CFOPDropWell::BuildChooser(QToolButton* button)
         }
         cell->setIcon(QIcon(face));
         cell->setIconSize(face.size());
-        if (m_kind == LineStyle)
+        if (m_kind != Colour)
         {
-            // A row of the list: the style drawn and named, checked while it is the well's.
+            // A row of the list: the style or width drawn and named, checked while it is the well's.
+            if (m_kind == LineWidth)
+                cell->setText(QStringLiteral("%1 px").arg(value));
             for (const FOPropChoice& c : CFOPropEditDlg::ChoicesOf(FO_PROP_PEN_STYLE))
-                if (DWORD(c.nValue) == value)
+                if (m_kind == LineStyle && DWORD(c.nValue) == value)
                     cell->setText(QString::fromWCharArray(c.strName.GetString()));
             cell->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -84,7 +84,7 @@ private:
     DWORD m_dwValue = 0;
     DWORD m_dwShown = 0;
     QToolButton* m_pButton = nullptr;
-    // The line style list's rows, the one of the well's value checked.
+    // The line style and line width lists' rows, the one of the well's value checked.
     std::vector<QToolButton*> m_rows;
 };
 

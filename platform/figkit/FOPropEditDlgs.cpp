@@ -856,13 +856,21 @@ BOOL CFOPositionDlg::OnInitDialog()
 
 void CFOPositionDlg::OnOK()
 {
-    const int cx = std::max(1, int(m_sizePage.cx));
-    const int cy = std::max(1, int(m_sizePage.cy));
+    // The shape may stand anywhere the editor put it (beside the page, or where a drag left it);
+    // only what was typed anew is held to the canvas.
+    const auto read = [this](int nId, int nOwn, int nMin, LPCWSTR lpszName, int& n)
+    {
+        CString text;
+        GetDlgItemText(nId, text);
+        if (ParseInt(text, n) && n == nOwn)
+            return TRUE;
+        return ReadIntField(*this, nId, nMin, nMin == 0 ? FO_CANVAS_EXTENT - 1 : FO_CANVAS_EXTENT, lpszName,
+                            n);
+    };
     int left = 0, top = 0, width = 0, height = 0;
-    if (!ReadIntField(*this, IDC_LEFT, 0, cx - 1, L"Left", left) ||
-        !ReadIntField(*this, IDC_TOP, 0, cy - 1, L"Top", top) ||
-        !ReadIntField(*this, IDC_WIDTH, 1, cx, L"Width", width) ||
-        !ReadIntField(*this, IDC_HEIGHT, 1, cy, L"Height", height))
+    if (!read(IDC_LEFT, m_rcShape.left, 0, L"Left", left) || !read(IDC_TOP, m_rcShape.top, 0, L"Top", top) ||
+        !read(IDC_WIDTH, m_rcShape.Width(), 1, L"Width", width) ||
+        !read(IDC_HEIGHT, m_rcShape.Height(), 1, L"Height", height))
         return;
     m_rcShape = CRect(left, top, left + width, top + height);
     EndDialog(IDOK);
@@ -895,8 +903,8 @@ BOOL CFOPageSetupDlg::OnInitDialog()
 void CFOPageSetupDlg::OnOK()
 {
     int width = 0, height = 0;
-    if (!ReadIntField(*this, IDC_PAGE_WIDTH, 1, 100000, L"Width", width) ||
-        !ReadIntField(*this, IDC_PAGE_HEIGHT, 1, 100000, L"Height", height))
+    if (!ReadIntField(*this, IDC_PAGE_WIDTH, 1, FO_CANVAS_EXTENT, L"Width", width) ||
+        !ReadIntField(*this, IDC_PAGE_HEIGHT, 1, FO_CANVAS_EXTENT, L"Height", height))
         return;
     m_sizePage = CSize(width, height);
     if (auto it = m_colorButtons.find(IDC_BACK_COLOR); it != m_colorButtons.end())

@@ -196,9 +196,9 @@ public:
         IDC_WIDTH = 1103,
         IDC_HEIGHT = 1104,
     };
+    // In: the shape's place; out: the place chosen. A value left as it was is kept as it is; a
+    // typed one must lie on the canvas (0 to FO_CANVAS_EXTENT).
     CRect m_rcShape;
-    // The page the shape must stay on.
-    CSize m_sizePage;
 
 protected:
     BOOL OnInitDialog() override;

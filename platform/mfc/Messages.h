@@ -408,6 +408,7 @@
 #define EN_UPDATE 0x0400
 #define CBN_SELCHANGE 1
 #define CBN_DBLCLK 2
+#define CBN_KILLFOCUS 4
 #define CBN_EDITCHANGE 5
 
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))

@@ -306,7 +306,14 @@ TEST(EditorEdits, TheScreensStoredSettingsMarkItModified)
         std::function<void()> change;
     };
     const Case cases[] = {
-        {"canvas colour", [&] { view->OnFillColor(3); }},
+        // (from another colour: white again on white changes nothing)
+        {"canvas colour",
+         [&]
+         {
+             view->GetCurrentModel()->PutPropValue(FO_PROP_MODEL_BKCOLOR, FO_VALUE::MakeColor(0x123456));
+             doc->SetModifiedFlag(FALSE);
+             view->OnFillColor(3);
+         }},
         {"page border", [&] { ed.Frame()->SendMessage(WM_COMMAND, 32827, 0); }},
         {"snap to grid", [&] { ed.Frame()->SendMessage(WM_COMMAND, ID_FOP_SNAP_GRID, 0); }},
         {"rulers", [&] { ed.Frame()->SendMessage(WM_COMMAND, 32771, 0); }},

@@ -366,7 +366,11 @@ TEST_F(CPropertyDialogsTest, AValueThatDoesNotFitItsTypeIsRefusedAndTheShapeStay
         {32837, FO_PROP_NAME, L"", L"Name may not be empty"},
         {32873, FO_PROP_POINT_SIZE, L"0", L"Font size: please enter a whole number"},
         {32877, CFOPositionDlg::IDC_WIDTH, L"-20", L"Width: please enter a whole number"},
-        {32877, CFOPositionDlg::IDC_LEFT, L"5000", L"Left: please enter a whole number"},
+        {32877, CFOPositionDlg::IDC_LEFT, L"-10000",
+         L"Left: please enter a whole number between 0 and 99999."},
+        {32877, CFOPositionDlg::IDC_TOP, L"1e9", L"Top: please enter a whole number between 0 and 99999."},
+        {32877, CFOPositionDlg::IDC_HEIGHT, L"100001",
+         L"Height: please enter a whole number between 1 and 100000."},
         {32880, CFOPageSetupDlg::IDC_PAGE_WIDTH, L"0", L"Width: please enter a whole number"},
     };
     for (const auto& c : cases)
@@ -456,6 +460,94 @@ TEST_F(CPropertyDialogsTest, AValueThatDoesNotFitItsTypeIsRefusedAndTheShapeStay
     CString tip;
     EXPECT_FALSE(shape->GetPropStringValue(tip, FO_PROP_TOOLTIP) && !tip.IsEmpty());
     EXPECT_EQ(CSize(1000, 1000), model->GetCanvasSize());
+}
+
+// Position and Size takes every place the editor puts a shape: one the rectangle tool drew beside
+// the page (a screen that lets points leave the page) opens with its place, an unchanged OK closes
+// with no step and no modified mark, and a new place beside the page is one step, kept on saving.
+// A place off the canvas is refused with the range the canvas gives, and the dialog stays open.
+TEST_F(CPropertyDialogsTest, PositionAndSizeTakesAPlaceBesideThePageAndAnUnchangedOkCloses)
+{
+    CQYRDrawView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CDocument* doc = view->GetDocument();
+    CFODataModel* model = view->GetCurrentModel();
+    model->SetCanvasSize(CSize(640, 480));
+    model->SetPointLimitWithPage(FALSE);
+    view->UpdateScrollBarSize();
+    Command(view, 32823);
+    const CPoint from = view->CanvasToClient(CPoint(704, 40));
+    const CPoint to = view->CanvasToClient(CPoint(784, 100));
+    Drag(view, from, to);
+    ASSERT_EQ(1, model->GetShapeCount());
+    CFODrawShape* shape = model->GetShapes()->GetObject(0);
+    const CRect drawn = shape->GetSnapRect();
+    ASSERT_GT(drawn.left, 640) << "right of the page";
+    shape->SetObjectName(L"Beside");
+    const CString path = Path("beside.xdg");
+    ASSERT_TRUE(doc->DoSave(path));
+    ASSERT_FALSE(doc->IsModified());
+    const int undo = model->GetUndoHistory()->GetUndoCount();
+    ASSERT_TRUE(CommandEnabled(view, 32877));
+
+    {
+        CDialogScript steps;
+        steps.Then(
+            [&](CDialog& d)
+            {
+                CString left;
+                left.Format(L"%d", int(drawn.left));
+                EXPECT_EQ(left, Text(d, CFOPositionDlg::IDC_LEFT));
+                ClickButton(d, IDOK);
+                EXPECT_FALSE(d.IsWindowVisible()) << "an unchanged OK closes";
+                return IDCANCEL;
+            });
+        Command(view, 32877);
+        EXPECT_TRUE(steps.messages.empty());
+        EXPECT_EQ(drawn, shape->GetSnapRect());
+        EXPECT_EQ(undo, model->GetUndoHistory()->GetUndoCount());
+        EXPECT_FALSE(doc->IsModified());
+    }
+    {
+        CDialogScript steps;
+        steps.Then(
+            [&](CDialog& d)
+            {
+                // Off the canvas, either way: refused, the dialog stays on it.
+                for (const QString& bad : {QStringLiteral("-10000"), QStringLiteral("1e9")})
+                {
+                    TypeOver(d, CFOPositionDlg::IDC_LEFT, bad);
+                    ClickButton(d, IDOK);
+                    EXPECT_TRUE(d.IsWindowVisible()) << bad.toStdString();
+                }
+                TypeOver(d, CFOPositionDlg::IDC_LEFT, QStringLiteral("900"));
+                TypeOver(d, CFOPositionDlg::IDC_WIDTH, QStringLiteral("120"));
+                ClickButton(d, IDOK);
+                EXPECT_FALSE(d.IsWindowVisible());
+                return IDCANCEL;
+            });
+        Command(view, 32877);
+        EXPECT_EQ((std::vector<CString>{L"Left: please enter a whole number between 0 and 99999.",
+                                        L"Left: please enter a whole number between 0 and 99999."}),
+                  steps.messages);
+    }
+    const CRect placed(900, drawn.top, 1020, drawn.bottom);
+    EXPECT_EQ(placed, shape->GetSnapRect());
+    EXPECT_EQ(undo + 1, model->GetUndoHistory()->GetUndoCount());
+    EXPECT_TRUE(doc->IsModified());
+    Command(view, ID_EDIT_UNDO);
+    EXPECT_EQ(drawn, shape->GetSnapRect());
+    Command(view, ID_EDIT_REDO);
+    EXPECT_EQ(placed, shape->GetSnapRect());
+
+    ASSERT_TRUE(doc->DoSave(path));
+    doc->OnCloseDocument();
+    AfxPumpMessages();
+    CQYRDrawView* again = Open(&path);
+    ASSERT_NE(again, nullptr);
+    CFODrawShape* kept = again->GetCurrentModel()->FindCompWithName(L"Beside");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(placed, kept->GetSnapRect());
 }
 
 TEST_F(CPropertyDialogsTest, PositionLayerPageAndComponentsChangeTheScreen)
