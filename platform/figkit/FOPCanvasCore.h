@@ -172,7 +172,14 @@ public:
     virtual void DoEditTextChangeEvent(CFODrawShape* pShape, const CString& strText);
     virtual void DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, const CString& strEvent);
     virtual void DoEventDragSlider(CFODrawShape* pShape, double dValue);
+    // The release that ends a drag which reported values: once, with the value let go at.
+    virtual void DoEventDragSliderEnd(CFODrawShape* pShape, double dValue);
     virtual void DoCurrentValueChange(CFODrawShape* pShape, double dValue);
+    // Whether the operator is dragging pShape to values now (from the press to the release).
+    BOOL IsDraggingValue(const CFODrawShape* pShape) const
+    {
+        return m_bDragValue && pShape && pShape == m_pDragValueShape;
+    }
 
     // Model notifications.
     void OnModelInvalidateRect(CFODataModel* pModel, const CRect& rcCanvas) override;
@@ -481,9 +488,12 @@ protected:
     DWORD m_dwCanvasHandle = 0;
     // The shape that took the last button press; it gets the moves and the release.
     CFOShapePtr<CFODrawShape> m_pMouseShape;
-    // The pressed shape is dragged to a value, and the value last reported.
+    // The pressed shape is dragged to a value, and the value last reported; whether any was.
     BOOL m_bDragValue = FALSE;
     double m_dDragValue = 0.0;
+    BOOL m_bDragReported = FALSE;
+    // The shape dragged to values (not owned: the mouse shape, or the released shape, holds it).
+    const CFODrawShape* m_pDragValueShape = nullptr;
 
     CFOTypedShapeObList m_listSelect;
     std::vector<CFOPSelectHandleItem> m_addiItems;

@@ -184,18 +184,21 @@ void Logvane_Write(LogvaneLevel level, LPCWSTR text)
     while (state.captured.size() > LOGVANE_CAPTURE_LINES)
         state.captured.pop_front();
 
-    if (level == LOGVANE_LEVEL_OFF || level > state.level)
-        return;
-    if (!state.file && !state.console)
+    // An error that no log file takes goes to the error output, as a program without a log set-up
+    // is expected to tell its errors; the callers say each error once, not once per attempt.
+    const bool written = level != LOGVANE_LEVEL_OFF && level <= state.level;
+    const bool toFile = written && state.file;
+    const bool toConsole = (written && state.console) || (level == LOGVANE_LEVEL_ERROR && !state.file);
+    if (!toFile && !toConsole)
         return;
     const std::string line =
         TimeStamp() + (level == LOGVANE_LEVEL_ERROR ? " ERROR " : " INFO  ") + WideToUtf8(message) + "\n";
-    if (state.file)
+    if (toFile)
     {
         std::fputs(line.c_str(), state.file);
         std::fflush(state.file);
     }
-    if (state.console)
+    if (toConsole)
         std::fputs(line.c_str(), stderr);
 }
 

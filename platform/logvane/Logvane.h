@@ -7,9 +7,10 @@
 // file: the log file (a relative path is taken from the configuration file's folder; none: no file);
 // level: "info" writes information and errors, "error" only errors, "off" nothing;
 // console: "true" also writes every written line to standard error.
-// A missing or unreadable configuration writes nowhere. Whatever the configuration, the last
-// LOGVANE_CAPTURE_LINES messages are kept in memory, so that tests can read what was logged.
-// Every function may be called from any thread.
+// Errors go to standard error whenever no log file takes them (no or an unreadable configuration,
+// no file, a file that cannot be opened, level "off"); information lines then go nowhere. Whatever the
+// configuration, the last LOGVANE_CAPTURE_LINES messages are kept in memory, so that tests can read what was
+// logged. Every function may be called from any thread.
 #pragma once
 
 #include "win32/WinTypes.h"
