@@ -1079,7 +1079,9 @@ TEST(PlayerRuntime, ASliderLetGoAtAValueItsVariableRefusesReturnsAndSaysSoOnce)
         EXPECT_EQ(slider->GetThumbRect().CenterPoint().x, c.thumb);
         EXPECT_EQ(slider->GetCurNumber(), c.kept) << "the slider shows what the variable holds";
         if (c.said)
+        {
             EXPECT_EQ(label->GetDisplayText(), labelBefore) << "a shape bound to the variable keeps it too";
+        }
         ExpectSaidOnce(out, c.said);
     }
 }
