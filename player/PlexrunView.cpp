@@ -760,9 +760,9 @@ void CPlexrunView::RunTimerProcedure()
         ReportScriptError(error, ScriptBox::Posted);
         return;
     }
-    // Said once per showing of the screen: the rest goes to the log, counted.
-    XVKLOG_ERROR(L"%s (failure %d of the timer procedure \"%s\" since its screen was shown)",
-                 error.GetString(), m_nTimerProcFailures, proc.GetString());
+    // Said once per showing of the screen: the rest goes to the log (not the error output), counted.
+    XVKLOG_ERROR_AGAIN(L"%s (failure %d of the timer procedure \"%s\" since its screen was shown)",
+                       error.GetString(), m_nTimerProcFailures, proc.GetString());
 }
 
 void CPlexrunView::OnTimer(UINT_PTR nIDEvent)
@@ -815,8 +815,10 @@ void CPlexrunView::UpdateClockVariables()
         CParamObj* param = params.GetNext(pos);
         if (!param)
             continue;
+        // A shape the operator is dragging shows the drag until it is let go.
         if (param->GetKind() == PARAM_KIND_GLOBAL)
-            model->PushParamValue(param->GetName(), param->GetValue(), &changed, PARAM_KIND_GLOBAL);
+            model->PushParamValue(m_pCanvas ? m_pCanvas->GetValueDragShape() : nullptr, param->GetName(),
+                                  param->GetValue(), &changed, PARAM_KIND_GLOBAL);
         else if (param->GetKind() == PARAM_KIND_SYSTEM)
         {
             for (const Field& f : fields)

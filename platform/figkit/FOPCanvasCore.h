@@ -175,11 +175,9 @@ public:
     // The release that ends a drag which reported values: once, with the value let go at.
     virtual void DoEventDragSliderEnd(CFODrawShape* pShape, double dValue);
     virtual void DoCurrentValueChange(CFODrawShape* pShape, double dValue);
-    // Whether the operator is dragging pShape to values now (from the press to the release).
-    BOOL IsDraggingValue(const CFODrawShape* pShape) const
-    {
-        return m_bDragValue && pShape && pShape == m_pDragValueShape;
-    }
+    // The shape the operator is dragging to values now (from the press to the release), or null.
+    CFODrawShape* GetValueDragShape() const { return m_bDragValue ? m_pDragValueShape : nullptr; }
+    BOOL IsDraggingValue(const CFODrawShape* pShape) const { return pShape && pShape == GetValueDragShape(); }
 
     // Model notifications.
     void OnModelInvalidateRect(CFODataModel* pModel, const CRect& rcCanvas) override;
@@ -493,7 +491,7 @@ protected:
     double m_dDragValue = 0.0;
     BOOL m_bDragReported = FALSE;
     // The shape dragged to values (not owned: the mouse shape, or the released shape, holds it).
-    const CFODrawShape* m_pDragValueShape = nullptr;
+    CFODrawShape* m_pDragValueShape = nullptr;
 
     CFOTypedShapeObList m_listSelect;
     std::vector<CFOPSelectHandleItem> m_addiItems;

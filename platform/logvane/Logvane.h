@@ -36,6 +36,10 @@ void Logvane_Term();
 void Logvane_Info(LPCWSTR format, ...);
 void Logvane_Error(LPCWSTR format, ...);
 void Logvane_Write(LogvaneLevel level, LPCWSTR text);
+// An error said before, again (a failure that repeats on a timer): to the log file, and to the error
+// output only when the configuration copies every line there (console), so that it hears each error
+// once.
+void Logvane_ErrorAgain(LPCWSTR format, ...);
 
 // The level and file that the last Logvane_Init configured.
 LogvaneLevel Logvane_GetLevel();
@@ -48,4 +52,5 @@ void Logvane_ClearCaptured();
 #define XVKLOG_INIT(path) Logvane_Init(path)
 #define XVKLOG_INFO(fmt, ...) Logvane_Info(fmt __VA_OPT__(, ) __VA_ARGS__)
 #define XVKLOG_ERROR(fmt, ...) Logvane_Error(fmt __VA_OPT__(, ) __VA_ARGS__)
+#define XVKLOG_ERROR_AGAIN(fmt, ...) Logvane_ErrorAgain(fmt __VA_OPT__(, ) __VA_ARGS__)
 #define XVKLOG_TERM() Logvane_Term()

@@ -108,8 +108,9 @@ TEST_F(LogvaneTest, BadOrMissingConfigurationWritesNowhere)
     EXPECT_EQ(Logvane_GetCapturedLines().back(), L"still captured");
 }
 
-// A program without a log set-up tells its errors on the error output, each once as it is written;
-// with a log file the errors go there and the error output stays quiet unless asked for.
+// A program without a log set-up tells its errors on the error output, each once as it is written
+// (an error said again goes only to a log); with a log file the errors go there and the error output
+// stays quiet unless asked for.
 TEST_F(LogvaneTest, ErrorsReachTheErrorOutputWhenNoLogFileTakesThem)
 {
     struct Case
@@ -136,6 +137,7 @@ TEST_F(LogvaneTest, ErrorsReachTheErrorOutputWhenNoLogFileTakesThem)
         ::testing::internal::CaptureStderr();
         XVKLOG_ERROR(L"The value %s does not fit", L"-30");
         XVKLOG_INFO(L"an information line");
+        XVKLOG_ERROR_AGAIN(L"failure %d, said before", 2);
         const std::string out = ::testing::internal::GetCapturedStderr();
         XVKLOG_TERM();
         const auto count = [](const std::string& text, const std::string& what)
@@ -149,6 +151,10 @@ TEST_F(LogvaneTest, ErrorsReachTheErrorOutputWhenNoLogFileTakesThem)
         EXPECT_EQ(count(out, "an information line"), c.infoOut ? 1 : 0) << out;
         const std::string file = fs::exists(m_dir / "out.log") ? ReadAll(m_dir / "out.log") : std::string();
         EXPECT_EQ(count(file, "The value -30 does not fit"), c.errorInFile ? 1 : 0) << file;
+        // An error said before reaches the log, and the error output only when it copies every line.
+        const bool console = c.config && std::string(c.config).find("console=\"true\"") != std::string::npos;
+        EXPECT_EQ(count(out, "failure 2, said before"), console ? 1 : 0) << out;
+        EXPECT_EQ(count(file, " ERROR failure 2, said before\n"), c.errorInFile ? 1 : 0) << file;
     }
 }
 

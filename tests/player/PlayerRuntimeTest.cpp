@@ -910,8 +910,9 @@ struct DragOutcome
     int saidOnTheWay = 0;               // refusal lines before the release
 };
 
-// Presses at `from`, moves through `moves` and lets go at the last of them.
-DragOutcome DragOnCanvas(RunningDemo& demo, CParamObj* param, CPoint from, const std::vector<CPoint>& moves)
+// Presses at `from`, moves through `moves`, does `held` and lets go at the last of the moves.
+DragOutcome DragOnCanvas(RunningDemo& demo, CParamObj* param, CPoint from, const std::vector<CPoint>& moves,
+                         const std::function<void()>& held = {})
 {
     DragOutcome out;
     out.param = param;
@@ -920,6 +921,8 @@ DragOutcome DragOnCanvas(RunningDemo& demo, CParamObj* param, CPoint from, const
     CanvasMouse(demo.view->GetCanvas(), QEvent::MouseButtonPress, from);
     for (const CPoint& at : moves)
         CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, at);
+    if (held)
+        held();
     out.saidOnTheWay = RefusalLines(param->GetName().GetString());
     CanvasMouse(demo.view->GetCanvas(), QEvent::MouseButtonRelease, moves.back());
     out.errorOut = ::testing::internal::GetCapturedStderr();
@@ -1156,7 +1159,18 @@ TEST(PlayerRuntime, AMovePathOrScaleDriverPastItsIntegerVariableReturnsAndSaysSo
         CPoint at;
         ASSERT_TRUE(demo.PointInSight(rider, at));
 
-        const DragOutcome out = DragOnCanvas(demo, level, at, c.moves);
+        // Held past the variable's range while the clock pushes the variables to their shapes, the
+        // moved shape stays under the mouse.
+        const auto held = [&]
+        {
+            const CPoint under = rider->GetSnapRect().CenterPoint();
+            EXPECT_NE(under, c.rider);
+            const double second = demo.Global(L"$Second");
+            EXPECT_TRUE(PumpUntil([&] { return demo.Global(L"$Second") != second; }));
+            EXPECT_EQ(rider->GetSnapRect().CenterPoint(), under);
+        };
+        const DragOutcome out =
+            DragOnCanvas(demo, level, at, c.moves, c.said ? held : std::function<void()>());
         EXPECT_EQ(level->GetValue().GetAsDouble(), c.kept);
         EXPECT_EQ(rider->GetSnapRect().CenterPoint(), c.rider);
         EXPECT_EQ(path->GetCurrentValue(), c.kept) << "the path stands at what the variable holds";
