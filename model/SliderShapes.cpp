@@ -16,36 +16,66 @@ IMPLEMENT_SERIAL(CMyVertSliderShape, CMyHorzSliderShape, 0)
 
 namespace
 {
-int ToInt(double d)
+// A number as an int, saturated; 0 for not-a-number.
+int SliderToInt(double d)
 {
-    if (!std::isfinite(d))
+    if (std::isnan(d))
         return 0;
     return int(std::clamp(std::trunc(d), double(INT_MIN), double(INT_MAX)));
 }
 
-int TextToInt(const CString& s)
+// A bound of the range: whole, and 0 when it is no number.
+double SliderBound(double d)
 {
-    return s.IsEmpty() ? 0 : ToInt(std::wcstod(s.GetString(), nullptr));
+    return std::isfinite(d) ? std::trunc(d) : 0.0;
 }
 
-// The value of an offset along a groove of `span`.
-int ValueAlong(double lo, double hi, int nOffset, int nSpan)
+double SliderTextToNumber(const CString& s)
 {
-    const long long l = ToInt(lo), h = ToInt(hi);
-    const long long offset = std::max(0, nOffset);
-    long long v = nSpan > 0 ? l + (h - l) * offset / nSpan : l;
-    v = std::clamp(v, std::min(l, h), std::max(l, h));
-    return int(v);
+    if (s.IsEmpty())
+        return 0.0;
+    const double d = std::trunc(std::wcstod(s.GetString(), nullptr));
+    return std::isnan(d) ? 0.0 : d;
+}
+
+// Below this, products and quotients of whole numbers are exact or correctly rounded.
+const double kSliderExact = 9007199254740992.0;
+
+// The value of an offset along a groove of `span`: whole, inside the range. Past what a double
+// holds exactly, weighted rather than lo + (hi - lo) x t, which overflows for the widest ranges.
+double SliderValueAlong(double lo, double hi, int nOffset, int nSpan)
+{
+    const double l = SliderBound(lo), h = SliderBound(hi);
+    const double offset = std::max(0, nOffset);
+    double v = l;
+    if (nSpan > 0)
+    {
+        const double product = (h - l) * offset;
+        if (std::fabs(product) < kSliderExact)
+            v = l + std::trunc(product / nSpan);
+        else
+        {
+            const double t = std::min(offset / nSpan, 1.0);
+            v = std::trunc(l * (1.0 - t) + h * t);
+        }
+    }
+    return std::clamp(v, std::min(l, h), std::max(l, h));
 }
 
 // Where the thumb's centre stands along a groove from `start` over `span`.
-int ThumbAlong(double lo, double hi, int nValue, int nStart, int nSpan)
+int SliderThumbAlong(double lo, double hi, double dValue, int nStart, int nSpan)
 {
-    const long long l = ToInt(lo), h = ToInt(hi);
-    if (h == l)
+    const double l = SliderBound(lo), h = SliderBound(hi);
+    if (h == l || std::isnan(dValue))
         return nStart;
-    const long long v = std::clamp<long long>(nValue, std::min(l, h), std::max(l, h));
-    return nStart + int((v - l) * std::max(0, nSpan) / (h - l));
+    const double v = std::clamp(dValue, std::min(l, h), std::max(l, h));
+    const double span = std::max(0, nSpan);
+    const double product = (v - l) * span;
+    // Halved where the differences would overflow.
+    const double along = std::fabs(product) < kSliderExact && std::isfinite(h - l)
+                             ? product / (h - l)
+                             : (v * 0.5 - l * 0.5) / (h * 0.5 - l * 0.5) * span;
+    return nStart + int(std::clamp(std::trunc(along), 0.0, span));
 }
 } // namespace
 
@@ -117,7 +147,7 @@ void CMyHorzSliderShape::SetCurrentText(const CString& strText)
 
 int CMyHorzSliderShape::GetCurValue() const
 {
-    return TextToInt(m_strCurrentText);
+    return SliderToInt(GetCurNumber());
 }
 
 void CMyHorzSliderShape::SetCurValue(const int& nValue)
@@ -125,12 +155,29 @@ void CMyHorzSliderShape::SetCurValue(const int& nValue)
     m_strCurrentText.Format(L"%d", nValue);
 }
 
+double CMyHorzSliderShape::GetCurNumber() const
+{
+    return SliderTextToNumber(m_strCurrentText);
+}
+
+void CMyHorzSliderShape::SetCurNumber(double dValue)
+{
+    if (std::isnan(dValue))
+        return;
+    dValue = std::trunc(dValue);
+    // Every digit below 1e15; beyond, the shortest text that reads back as the same number.
+    if (std::fabs(dValue) < 1e15)
+        m_strCurrentText.Format(L"%.0f", dValue == 0.0 ? 0.0 : dValue);
+    else
+        m_strCurrentText.Format(L"%.17g", dValue);
+}
+
 void CMyHorzSliderShape::SetCurrentValue(double dValue)
 {
     CFODrawShape::SetCurrentValue(dValue);
     if (m_bDragging || dValue == FO_NO_VALUE || std::isnan(dValue))
         return;
-    SetCurValue(int(std::clamp(std::trunc(dValue), -2147483648.0, 2147483647.0)));
+    SetCurNumber(dValue);
 }
 
 void CMyHorzSliderShape::GetCurrentEditText(CString& strOut) const
@@ -140,24 +187,24 @@ void CMyHorzSliderShape::GetCurrentEditText(CString& strOut) const
 
 void CMyHorzSliderShape::SetCurrentEditText(const CString& strText)
 {
-    SetCurValue(TextToInt(strText));
+    SetCurValue(SliderToInt(SliderTextToNumber(strText)));
 }
 
-int CMyHorzSliderShape::ValueFromPoint(CPoint point) const
+double CMyHorzSliderShape::ValueFromPoint(CPoint point) const
 {
     // Along the groove as it is drawn: in own coordinates, which a turned slider turns.
     const CRect r = SliderRect();
     const CPoint own = CanvasToOwn(point);
     const BOOL vert = IsVertical();
-    return ValueAlong(GetMinValue(), GetMaxValue(), (vert ? own.y - r.top : own.x - r.left) - 8,
-                      (vert ? r.Height() : r.Width()) - 16);
+    return SliderValueAlong(GetMinValue(), GetMaxValue(), (vert ? own.y - r.top : own.x - r.left) - 8,
+                            (vert ? r.Height() : r.Width()) - 16);
 }
 
 int CMyHorzSliderShape::ThumbCentre(const CRect& rc) const
 {
     const BOOL vert = IsVertical();
-    return ThumbAlong(GetMinValue(), GetMaxValue(), GetCurValue(), (vert ? rc.top : rc.left) + 8,
-                      (vert ? rc.Height() : rc.Width()) - 16);
+    return SliderThumbAlong(GetMinValue(), GetMaxValue(), GetCurNumber(), (vert ? rc.top : rc.left) + 8,
+                            (vert ? rc.Height() : rc.Width()) - 16);
 }
 
 BOOL CMyHorzSliderShape::OnLButtonDown(UINT nFlags, CPoint point)
@@ -173,7 +220,7 @@ BOOL CMyHorzSliderShape::OnMouseMove(UINT nFlags, CPoint point)
     CFODrawShape::OnMouseMove(nFlags, point);
     if (!m_bDragging)
         return FALSE;
-    SetCurValue(ValueFromPoint(point));
+    SetCurNumber(ValueFromPoint(point));
     UpdateControl();
     return TRUE;
 }
@@ -182,7 +229,7 @@ BOOL CMyHorzSliderShape::OnLButtonUp(UINT nFlags, CPoint point)
 {
     CFODrawShape::OnLButtonUp(nFlags, point);
     m_bDragging = FALSE;
-    SetCurValue(ValueFromPoint(point));
+    SetCurNumber(ValueFromPoint(point));
     UpdateControl();
     if (auto* canvas = dynamic_cast<CFOPCanvasCore*>(GetParentWnd()))
         canvas->DoButtonClickEvent(this, -1);

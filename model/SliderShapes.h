@@ -1,10 +1,12 @@
 // CMyHorzSliderShape (624) and CMyVertSliderShape (625): drawn slider controls that the operator
-// drags at run time. The range is the shape's minimum and maximum (truncated to int); the value is
-// kept as text. Releasing the button sets the value from the release point (on or off the thumb)
-// and raises the canvas's click; SetCurrentText raises the canvas's text-change event.
+// drags at run time. The range is the shape's minimum and maximum (truncated to whole numbers, of
+// any size a double holds: a slider does not narrow its range to an int, so what its variable cannot
+// hold is refused there, not cut here); the value is kept as text, a whole number. Releasing the
+// button sets the value from the release point (on or off the thumb) and raises the canvas's click;
+// SetCurrentText raises the canvas's text-change event.
 //
-// Value math: value = min + (max - min) x offset / span, clamped to the range; the thumb stands at
-// (value - min) / (max - min) of the groove, at its start when the bounds are equal.
+// Value math: value = min + (max - min) x offset / span, truncated, clamped to the range; the thumb
+// stands at (value - min) / (max - min) of the groove, at its start when the bounds are equal.
 #pragma once
 
 #include "figkit/FODrawShape.h"
@@ -27,9 +29,12 @@ public:
     virtual void CaptureMouse(BOOL bCapture);
     virtual CString GetCurrentText() const { return m_strCurrentText; }
     virtual void SetCurrentText(const CString& strText);
-    // 0 for an empty text, else the text as a number truncated toward zero.
+    // 0 for an empty text, else the text as a number truncated toward zero (saturated to an int).
     virtual int GetCurValue() const;
     virtual void SetCurValue(const int& nValue);
+    // The value whole, as large as it is; setting truncates it and ignores not-a-number.
+    double GetCurNumber() const;
+    void SetCurNumber(double dValue);
     // A value that reaches the slider (a bound tag or variable) moves its thumb, unless the operator
     // is dragging it.
     void SetCurrentValue(double dValue) override;
@@ -37,7 +42,7 @@ public:
     void SetCurrentEditText(const CString& strText);
 
     // The value a pointer at `point` gives (the vertical slider's grows downward).
-    int ValueFromPoint(CPoint point) const;
+    double ValueFromPoint(CPoint point) const;
     // The thumb's centre along the groove of rc.
     int ThumbCentre(const CRect& rc) const;
     virtual BOOL IsVertical() const { return FALSE; }
@@ -52,7 +57,7 @@ public:
     BOOL OnLButtonUp(UINT nFlags, CPoint point) override;
     BOOL GetDragValue(double& dValue) const override
     {
-        dValue = GetCurValue();
+        dValue = GetCurNumber();
         return TRUE;
     }
     void OnCancelMode() override;

@@ -765,9 +765,9 @@ void CPlexrunView::RunTimerProcedure()
         ReportScriptError(error, ScriptBox::Posted);
         return;
     }
-    // Said once per showing of the screen: the rest goes to the log, counted.
-    XVKLOG_ERROR(L"%s (failure %d of the timer procedure \"%s\" since its screen was shown)",
-                 error.GetString(), m_nTimerProcFailures, proc.GetString());
+    // Said once per showing of the screen: the rest goes to the log (not the error output), counted.
+    XVKLOG_ERROR_AGAIN(L"%s (failure %d of the timer procedure \"%s\" since its screen was shown)",
+                       error.GetString(), m_nTimerProcFailures, proc.GetString());
 }
 
 void CPlexrunView::OnTimer(UINT_PTR nIDEvent)
@@ -820,8 +820,10 @@ void CPlexrunView::UpdateClockVariables()
         CParamObj* param = params.GetNext(pos);
         if (!param)
             continue;
+        // A shape the operator is dragging shows the drag until it is let go.
         if (param->GetKind() == PARAM_KIND_GLOBAL)
-            model->PushParamValue(param->GetName(), param->GetValue(), &changed, PARAM_KIND_GLOBAL);
+            model->PushParamValue(m_pCanvas ? m_pCanvas->GetValueDragShape() : nullptr, param->GetName(),
+                                  param->GetValue(), &changed, PARAM_KIND_GLOBAL);
         else if (param->GetKind() == PARAM_KIND_SYSTEM)
         {
             for (const Field& f : fields)
@@ -1114,26 +1116,44 @@ void CPlexrunView::DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, 
     }
 }
 
-BOOL CPlexrunView::SetGlobalFromValue(const CString& strName, double dValue, CFODrawShape* pSkip,
-                                      CFOTypedShapeObList* pChanged, LPCWSTR lpszSource)
+CParamObj* CPlexrunView::FindGlobalVariable(const CString& strName)
 {
     CWorkSpaceObj* ws = GetWorkSpace();
-    CExtDataModel* model = GetCurrentModel();
     if (!ws || strName.IsEmpty())
-        return FALSE;
+        return nullptr;
     CParamObjList& params = ws->GetParamObjects();
     for (POSITION pos = params.GetHeadPosition(); pos;)
     {
         CParamObj* param = params.GetNext(pos);
-        if (!param || param->GetKind() != PARAM_KIND_GLOBAL || param->GetName() != strName)
-            continue;
-        // A refused number leaves the variable, and so its other shapes, as they were.
-        if (RunWriteVariable(param, dValue, lpszSource) && model && pChanged)
-            model->PushParamValue(pSkip, param->GetName(), param->GetValue(), pChanged, PARAM_KIND_GLOBAL);
-        return TRUE;
+        if (param && param->GetKind() == PARAM_KIND_GLOBAL && param->GetName() == strName)
+            return param;
     }
-    return FALSE;
+    return nullptr;
 }
+
+BOOL CPlexrunView::SetGlobalFromValue(const CString& strName, double dValue, CFODrawShape* pSkip,
+                                      CFOTypedShapeObList* pChanged, LPCWSTR lpszSource)
+{
+    CParamObj* param = FindGlobalVariable(strName);
+    if (!param)
+        return FALSE;
+    CExtDataModel* model = GetCurrentModel();
+    // A refused number leaves the variable, and so its other shapes, as they were; while the
+    // operator drags, the release says it.
+    const BOOL quiet = m_pCanvas && m_pCanvas->IsDraggingValue(pSkip);
+    if (RunWriteVariable(param, dValue, lpszSource, quiet) && model && pChanged)
+        model->PushParamValue(pSkip, param->GetName(), param->GetValue(), pChanged, PARAM_KIND_GLOBAL);
+    return TRUE;
+}
+
+namespace
+{
+// Who writes the variable of a shape that the operator drags, as a refusal names it.
+LPCWSTR DragWriter(const CFODrawShape* pShape)
+{
+    return dynamic_cast<const CFOPMovePathShape*>(pShape) ? L"A move-path shape" : L"A slider";
+}
+} // namespace
 
 void CPlexrunView::DoEventDragSlider(CFODrawShape* pShape, double dValue)
 {
@@ -1150,7 +1170,7 @@ void CPlexrunView::DoEventDragSlider(CFODrawShape* pShape, double dValue)
         const CRect prev = moved->GetPrevRect();
         CRect region = prev.IsRectEmpty() ? moved->GetMaxRect() : Union(prev, moved->GetMaxRect());
         CFOTypedShapeObList changed;
-        SetGlobalFromValue(key, dValue, pShape, &changed, L"A move-path shape");
+        SetGlobalFromValue(key, dValue, pShape, &changed, DragWriter(pShape));
         for (CFODrawShape* s : changed)
             region = Union(region, s->GetMaxRect());
         m_pCanvas->InvalidateCanvasRect(region);
@@ -1158,7 +1178,28 @@ void CPlexrunView::DoEventDragSlider(CFODrawShape* pShape, double dValue)
     }
     CFOTypedShapeObList list;
     list.AddTail(pShape);
-    SetGlobalFromValue(key, dValue, pShape, &list, L"A slider");
+    SetGlobalFromValue(key, dValue, pShape, &list, DragWriter(pShape));
+    m_pCanvas->UpdateShapes(&list);
+}
+
+void CPlexrunView::DoEventDragSliderEnd(CFODrawShape* pShape, double dValue)
+{
+    if (!pShape)
+        return;
+    if (auto* path = dynamic_cast<CFOPMovePathShape*>(pShape); path && !path->GetMoveShape())
+        return;
+    CString key = pShape->GetKeyId3();
+    key.Trim();
+    CParamObj* param = FindGlobalVariable(key);
+    // Let go at a value the variable holds: the last move or the release wrote it.
+    if (!param || CXVKMethodHost::FitsVariable(param, dValue))
+        return;
+    RunTellRefusedWrite(param, dValue, DragWriter(pShape));
+    // The thumb, the needle or the moved shape returns to the value the variable kept (a move-path
+    // shape moves its shape there again).
+    pShape->SetCurrentValue(param->GetValue().GetAsDouble());
+    CFOTypedShapeObList list;
+    list.AddTail(pShape);
     m_pCanvas->UpdateShapes(&list);
 }
 
@@ -1261,7 +1302,8 @@ void CPlexrunView::AnimateDriver(CFODrawShape* pDriver, double dValue)
             {
                 CParamObj* param = params.GetNext(pos);
                 if (param && param->GetKind() == PARAM_KIND_GLOBAL && param->GetName() == key)
-                    RunWriteVariable(param, dValue, path ? L"A path driver" : L"A scale driver");
+                    RunWriteVariable(param, dValue, path ? L"A path driver" : L"A scale driver",
+                                     m_pCanvas->IsDraggingValue(pDriver));
             }
         }
     m_pCanvas->InvalidateCanvasRect(region);

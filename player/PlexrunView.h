@@ -72,6 +72,9 @@ public:
     virtual void DoInitFormCreate() {}
     virtual void DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, const CString& strEvent);
     virtual void DoEventDragSlider(CFODrawShape* pShape, double dValue);
+    // A drag let go at a value that its variable refused: says so once and puts the shape back at
+    // the value the variable kept.
+    virtual void DoEventDragSliderEnd(CFODrawShape* pShape, double dValue);
     virtual void DoCurrentValueChange(CFODrawShape* pShape, double dValue);
 
     // How a procedure call ended.
@@ -214,9 +217,12 @@ protected:
     // Reads the current screen's settings, runs its start procedure (with bRunStart) and arms the
     // timers.
     void StartScreen(BOOL bRunStart = TRUE);
+    // The first global variable of exactly that name, or null.
+    static CParamObj* FindGlobalVariable(const CString& strName);
     // Sets a variable from a double and pushes it to the shapes bound to it but pSkip, adding the
     // changed ones to pChanged; a number the variable cannot hold is refused and logged in the name
-    // of lpszSource (RunWriteVariable). FALSE when no global variable has exactly that name.
+    // of lpszSource (RunWriteVariable), at the release when pSkip is being dragged. FALSE when no
+    // global variable has exactly that name.
     BOOL SetGlobalFromValue(const CString& strName, double dValue, CFODrawShape* pSkip,
                             CFOTypedShapeObList* pChanged, LPCWSTR lpszSource);
     static CWorkSpaceObj* GetWorkSpace();

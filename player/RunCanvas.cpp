@@ -42,6 +42,11 @@ void CRunCanvas::DoEventDragSlider(CFODrawShape* pShape, double dValue)
     m_pView->DoEventDragSlider(pShape, dValue);
 }
 
+void CRunCanvas::DoEventDragSliderEnd(CFODrawShape* pShape, double dValue)
+{
+    m_pView->DoEventDragSliderEnd(pShape, dValue);
+}
+
 void CRunCanvas::DoCurrentValueChange(CFODrawShape* pShape, double dValue)
 {
     m_pView->DoCurrentValueChange(pShape, dValue);

@@ -26,6 +26,7 @@ public:
     void OnModelReset(CFODataModel* pModel) override;
     void DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, const CString& strEvent) override;
     void DoEventDragSlider(CFODrawShape* pShape, double dValue) override;
+    void DoEventDragSliderEnd(CFODrawShape* pShape, double dValue) override;
     void DoCurrentValueChange(CFODrawShape* pShape, double dValue) override;
     // At run time the wheel and the page, home, end and arrow keys scroll the view.
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;

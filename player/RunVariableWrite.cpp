@@ -10,27 +10,47 @@
 
 namespace
 {
+using RefusedKey = std::pair<int, std::wstring>;
+
 // The variables (kind, name) whose last run-time write was refused and logged.
-std::set<std::pair<int, std::wstring>>& RefusedVariables()
+std::set<RefusedKey>& RefusedVariables()
 {
-    static std::set<std::pair<int, std::wstring>> refused;
+    static std::set<RefusedKey> refused;
     return refused;
+}
+
+RefusedKey KeyOf(const CParamObj* pParam)
+{
+    return RefusedKey(pParam->GetKind(), pParam->GetName().GetString());
+}
+
+void LogRefusal(const CParamObj* pParam, const CString& strRefusal, LPCWSTR lpszSource)
+{
+    XVKLOG_ERROR(L"%s's value was not written: %s; the variable keeps %s.", lpszSource,
+                 strRefusal.GetString(), CXVKMethodHost::ReadText(pParam).GetString());
 }
 } // namespace
 
-BOOL RunWriteVariable(CParamObj* pParam, double dValue, LPCWSTR lpszSource)
+BOOL RunWriteVariable(CParamObj* pParam, double dValue, LPCWSTR lpszSource, BOOL bQuiet)
 {
     if (!pParam)
         return FALSE;
-    const std::pair<int, std::wstring> key(pParam->GetKind(), pParam->GetName().GetString());
     CString refusal;
     if (!CXVKMethodHost::FitsVariable(pParam, dValue, &refusal))
     {
-        if (RefusedVariables().insert(key).second)
-            XVKLOG_ERROR(L"%s's value was not written: %s; the variable keeps %s.", lpszSource,
-                         refusal.GetString(), CXVKMethodHost::ReadText(pParam).GetString());
+        if (!bQuiet && RefusedVariables().insert(KeyOf(pParam)).second)
+            LogRefusal(pParam, refusal, lpszSource);
         return FALSE;
     }
-    RefusedVariables().erase(key);
+    RefusedVariables().erase(KeyOf(pParam));
     return CXVKMethodHost::WriteNumber(pParam, dValue);
+}
+
+void RunTellRefusedWrite(const CParamObj* pParam, double dValue, LPCWSTR lpszSource)
+{
+    CString refusal;
+    if (!pParam || CXVKMethodHost::FitsVariable(pParam, dValue, &refusal))
+        return;
+    RefusedVariables().insert(KeyOf(pParam));
+    LogRefusal(pParam, refusal, lpszSource);
 }

@@ -346,6 +346,7 @@ void CFOPCanvasCore::DoEventAtAllGeometryUp(CFODrawShape*, int nEventKind, const
     }
 }
 void CFOPCanvasCore::DoEventDragSlider(CFODrawShape*, double) {}
+void CFOPCanvasCore::DoEventDragSliderEnd(CFODrawShape*, double) {}
 void CFOPCanvasCore::DoCurrentValueChange(CFODrawShape*, double) {}
 
 void CFOPCanvasCore::OnModelInvalidateRect(CFODataModel* pModel, const CRect& rcCanvas)
@@ -451,6 +452,9 @@ CFODrawShape* CFOPCanvasCore::ShapeAt(CPoint point) const
 
 void CFOPCanvasCore::SetMouseShape(CFODrawShape* pShape)
 {
+    // A drag that loses its shape (a new screen, a removed shape) ends without a release.
+    if (pShape != m_pMouseShape)
+        m_bDragValue = FALSE;
     m_pMouseShape = pShape;
 }
 
@@ -481,6 +485,8 @@ void CFOPCanvasCore::OnLButtonDown(UINT nFlags, CPoint point)
     if (!shape)
         return;
     m_bDragValue = shape->GetDragValue(m_dDragValue);
+    m_bDragReported = FALSE;
+    m_pDragValueShape = shape;
     shape->OnLButtonDown(nFlags, pt);
     ReportDragValue(shape);
 }
@@ -491,6 +497,7 @@ void CFOPCanvasCore::ReportDragValue(CFODrawShape* pShape)
     if (!m_bDragValue || !pShape || !pShape->GetDragValue(value) || value == m_dDragValue)
         return;
     m_dDragValue = value;
+    m_bDragReported = TRUE;
     DoEventDragSlider(pShape, value);
 }
 
@@ -512,7 +519,11 @@ void CFOPCanvasCore::OnLButtonUp(UINT nFlags, CPoint point)
         return;
     const BOOL handled = shape->OnLButtonUp(nFlags, pt);
     ReportDragValue(shape);
+    const BOOL dragged = m_bDragValue && m_bDragReported;
     m_bDragValue = FALSE;
+    m_pDragValueShape = nullptr;
+    if (dragged)
+        DoEventDragSliderEnd(shape, m_dDragValue);
     // A plain shape released where it was pressed counts as a click; one that carries an event
     // raises it instead.
     if (!handled && m_pModel && shape->GetModel() == m_pModel && shape->PtInShape(pt))

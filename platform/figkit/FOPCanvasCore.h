@@ -184,7 +184,12 @@ public:
     virtual void DoEditTextChangeEvent(CFODrawShape* pShape, const CString& strText);
     virtual void DoEventAtAllGeometryUp(CFODrawShape* pShape, int nEventKind, const CString& strEvent);
     virtual void DoEventDragSlider(CFODrawShape* pShape, double dValue);
+    // The release that ends a drag which reported values: once, with the value let go at.
+    virtual void DoEventDragSliderEnd(CFODrawShape* pShape, double dValue);
     virtual void DoCurrentValueChange(CFODrawShape* pShape, double dValue);
+    // The shape the operator is dragging to values now (from the press to the release), or null.
+    CFODrawShape* GetValueDragShape() const { return m_bDragValue ? m_pDragValueShape : nullptr; }
+    BOOL IsDraggingValue(const CFODrawShape* pShape) const { return pShape && pShape == GetValueDragShape(); }
 
     // Model notifications.
     void OnModelInvalidateRect(CFODataModel* pModel, const CRect& rcCanvas) override;
@@ -520,9 +525,12 @@ protected:
     DWORD m_dwCanvasHandle = 0;
     // The shape that took the last button press; it gets the moves and the release.
     CFOShapePtr<CFODrawShape> m_pMouseShape;
-    // The pressed shape is dragged to a value, and the value last reported.
+    // The pressed shape is dragged to a value, and the value last reported; whether any was.
     BOOL m_bDragValue = FALSE;
     double m_dDragValue = 0.0;
+    BOOL m_bDragReported = FALSE;
+    // The shape dragged to values (not owned: the mouse shape, or the released shape, holds it).
+    CFODrawShape* m_pDragValueShape = nullptr;
 
     CFOTypedShapeObList m_listSelect;
     std::vector<CFOPSelectHandleItem> m_addiItems;

@@ -129,9 +129,43 @@ void CloseFile(LogvaneState& state)
     }
 }
 
-void WriteFormatted(LogvaneLevel level, LPCWSTR format, va_list args)
+void WriteLine(LogvaneLevel level, LPCWSTR text, bool bErrorOutput);
+
+void WriteFormatted(LogvaneLevel level, LPCWSTR format, va_list args, bool bErrorOutput = true)
 {
-    Logvane_Write(level, AfxFormatV(format, args).c_str());
+    WriteLine(level, AfxFormatV(format, args).c_str(), bErrorOutput);
+}
+
+// bErrorOutput: an error that no log file takes may go to the error output.
+void WriteLine(LogvaneLevel level, LPCWSTR text, bool bErrorOutput)
+{
+    std::wstring message(text ? text : L"");
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r'))
+        message.pop_back();
+
+    LogvaneState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.captured.push_back(message);
+    while (state.captured.size() > LOGVANE_CAPTURE_LINES)
+        state.captured.pop_front();
+
+    // An error that no log file takes goes to the error output, as a program without a log set-up
+    // is expected to tell its errors; the callers say each error once, not once per attempt.
+    const bool written = level != LOGVANE_LEVEL_OFF && level <= state.level;
+    const bool toFile = written && state.file;
+    const bool toConsole =
+        (written && state.console) || (bErrorOutput && level == LOGVANE_LEVEL_ERROR && !state.file);
+    if (!toFile && !toConsole)
+        return;
+    const std::string line =
+        TimeStamp() + (level == LOGVANE_LEVEL_ERROR ? " ERROR " : " INFO  ") + WideToUtf8(message) + "\n";
+    if (toFile)
+    {
+        std::fputs(line.c_str(), state.file);
+        std::fflush(state.file);
+    }
+    if (toConsole)
+        std::fputs(line.c_str(), stderr);
 }
 
 } // namespace
@@ -174,29 +208,7 @@ void Logvane_Term()
 
 void Logvane_Write(LogvaneLevel level, LPCWSTR text)
 {
-    std::wstring message(text ? text : L"");
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r'))
-        message.pop_back();
-
-    LogvaneState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    state.captured.push_back(message);
-    while (state.captured.size() > LOGVANE_CAPTURE_LINES)
-        state.captured.pop_front();
-
-    if (level == LOGVANE_LEVEL_OFF || level > state.level)
-        return;
-    if (!state.file && !state.console)
-        return;
-    const std::string line =
-        TimeStamp() + (level == LOGVANE_LEVEL_ERROR ? " ERROR " : " INFO  ") + WideToUtf8(message) + "\n";
-    if (state.file)
-    {
-        std::fputs(line.c_str(), state.file);
-        std::fflush(state.file);
-    }
-    if (state.console)
-        std::fputs(line.c_str(), stderr);
+    WriteLine(level, text, true);
 }
 
 void Logvane_Info(LPCWSTR format, ...)
@@ -212,6 +224,14 @@ void Logvane_Error(LPCWSTR format, ...)
     va_list args;
     va_start(args, format);
     WriteFormatted(LOGVANE_LEVEL_ERROR, format, args);
+    va_end(args);
+}
+
+void Logvane_ErrorAgain(LPCWSTR format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    WriteFormatted(LOGVANE_LEVEL_ERROR, format, args, false);
     va_end(args);
 }
 

@@ -86,10 +86,26 @@ TEST_F(DrawnShapes, SliderValueCountsFromTheMinimum)
     {
         double lo, hi;
         int x;
-        int value;
+        double value;
     } cases[] = {
-        {50, 150, 8, 50},   {50, 150, 58, 100}, {50, 150, 108, 150}, {50, 150, 200, 150}, {50, 150, -30, 50},
-        {-100, 0, 58, -50}, {-100, 0, 8, -100}, {0, 100, 33, 25},    {7, 7, 58, 7},
+        {50, 150, 8, 50},
+        {50, 150, 58, 100},
+        {50, 150, 108, 150},
+        {50, 150, 200, 150},
+        {50, 150, -30, 50},
+        {-100, 0, 58, -50},
+        {-100, 0, 8, -100},
+        {0, 100, 33, 25},
+        {0, 100, 37, 29},
+        {7, 7, 58, 7},
+        // Ranges wider than an int keep their ends: what a variable cannot hold is its to refuse.
+        {0, 1e12, 108, 1e12},
+        {0, 1e12, 58, 5e11},
+        {-1e300, 1e300, 8, -1e300},
+        {-1e300, 1e300, 58, 0},
+        {-1e300, 1e300, 108, 1e300},
+        {-1.5e308, 1.5e308, 108, 1.5e308},
+        {-1.5e308, 1.5e308, 58, 0},
     };
     for (const Case& c : cases)
     {
@@ -127,6 +143,32 @@ TEST_F(DrawnShapes, SliderValueCountsFromTheMinimum)
     EXPECT_EQ(s.ThumbCentre(rc), 58);
     s.SetMaxValue(50);
     EXPECT_EQ(s.ThumbCentre(rc), 8);
+    // A wide range keeps its values whole, and its thumb where they stand.
+    struct Wide
+    {
+        double lo, hi, value;
+        int centre;
+    } wide[] = {{0, 1e12, 1e12, 108},
+                {0, 1e12, 2.5e11, 33},
+                {-1e300, 1e300, 0, 58},
+                {-1e300, 1e300, 1e300, 108},
+                {-1.5e308, 1.5e308, -1.5e308, 8},
+                {0, 100, 29, 37},
+                {0, 100, 250, 108},
+                {0, 100, -5, 8}};
+    for (const Wide& w : wide)
+    {
+        s.SetMinValue(w.lo);
+        s.SetMaxValue(w.hi);
+        s.SetCurrentValue(w.value);
+        double dragged = 0;
+        EXPECT_TRUE(s.GetDragValue(dragged));
+        EXPECT_EQ(dragged, w.value) << w.lo << ".." << w.hi;
+        EXPECT_EQ(s.ThumbCentre(rc), w.centre) << w.lo << ".." << w.hi << " at " << w.value;
+    }
+    s.SetCurrentValue(1e12);
+    EXPECT_EQ(s.GetCurrentText(), CString(L"1000000000000"));
+    EXPECT_EQ(s.GetCurValue(), 2147483647) << "as an int, saturated";
 }
 
 TEST_F(DrawnShapes, HighLightEllipseValueAndFillCountFromTheMinimum)

@@ -108,6 +108,56 @@ TEST_F(LogvaneTest, BadOrMissingConfigurationWritesNowhere)
     EXPECT_EQ(Logvane_GetCapturedLines().back(), L"still captured");
 }
 
+// A program without a log set-up tells its errors on the error output, each once as it is written
+// (an error said again goes only to a log); with a log file the errors go there and the error output
+// stays quiet unless asked for.
+TEST_F(LogvaneTest, ErrorsReachTheErrorOutputWhenNoLogFileTakesThem)
+{
+    struct Case
+    {
+        const char* config; // nullptr: no configuration at all
+        bool errorOut, infoOut, errorInFile;
+    };
+    const Case cases[] = {
+        {nullptr, true, false, false},
+        {"<logvane><output file=\"out.log\" level=\"info\"/></logvane>", false, false, true},
+        {"<logvane><output file=\"out.log\" level=\"error\" console=\"true\"/></logvane>", true, false, true},
+        {"<logvane><output level=\"info\"/></logvane>", true, false, false},
+        {"<logvane><output file=\"no/such/dir/out.log\" level=\"info\"/></logvane>", true, false, false},
+        {"<logvane><output file=\"out.log\"", true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.config ? c.config : "no configuration");
+        fs::remove(m_dir / "out.log");
+        if (c.config)
+            XVKLOG_INIT(WriteConfig(c.config).wstring().c_str());
+        else
+            XVKLOG_INIT(nullptr);
+        ::testing::internal::CaptureStderr();
+        XVKLOG_ERROR(L"The value %s does not fit", L"-30");
+        XVKLOG_INFO(L"an information line");
+        XVKLOG_ERROR_AGAIN(L"failure %d, said before", 2);
+        const std::string out = ::testing::internal::GetCapturedStderr();
+        XVKLOG_TERM();
+        const auto count = [](const std::string& text, const std::string& what)
+        {
+            int n = 0;
+            for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count(out, " ERROR The value -30 does not fit\n"), c.errorOut ? 1 : 0) << out;
+        EXPECT_EQ(count(out, "an information line"), c.infoOut ? 1 : 0) << out;
+        const std::string file = fs::exists(m_dir / "out.log") ? ReadAll(m_dir / "out.log") : std::string();
+        EXPECT_EQ(count(file, "The value -30 does not fit"), c.errorInFile ? 1 : 0) << file;
+        // An error said before reaches the log, and the error output only when it copies every line.
+        const bool console = c.config && std::string(c.config).find("console=\"true\"") != std::string::npos;
+        EXPECT_EQ(count(out, "failure 2, said before"), console ? 1 : 0) << out;
+        EXPECT_EQ(count(file, " ERROR failure 2, said before\n"), c.errorInFile ? 1 : 0) << file;
+    }
+}
+
 TEST_F(LogvaneTest, UnwritableFileFailsInitButKeepsCapturing)
 {
     const fs::path config =

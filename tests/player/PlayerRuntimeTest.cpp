@@ -898,99 +898,335 @@ CParamObj* AddGlobal(RunningDemo& demo, const wchar_t* name, const FO_VALUE& val
 }
 } // namespace
 
-// A slider whose range goes below what its 32-bit word variable holds, dragged by the mouse: a
-// negative value is refused, the variable and the label bound to it keep their value, and the log
-// says so once for the whole run of refusals, naming the variable and the value; a value that fits
-// is written, and the next refusal is said again.
-TEST(PlayerRuntime, ASliderDraggedPastItsVariablesRangeLeavesItAndSaysSoOnce)
+namespace
 {
-    RunningDemo demo;
-    ASSERT_NE(demo.view, nullptr);
-    CParamObj* word = AddGlobal(demo, L"#Word", FO_VALUE::MakeDWord(30));
-    CExtDataModel* model = demo.Model();
-    // The groove runs from x 108 to 308 over -50 to 50.
-    auto* slider =
-        static_cast<CMyHorzSliderShape*>(AddRunShape(model, 624, CRect(100, 300, 316, 340), L"#Word"));
-    slider->SetMinValue(-50);
-    slider->SetMaxValue(50);
-    auto* label = static_cast<CFOPSimpleLabelShape*>(
-        AddRunShape(model, FO_COMP_SIMPLELABEL, CRect(340, 300, 460, 330), L"#Word"));
-    ASSERT_TRUE(PumpUntil([&] { return slider->GetCurValue() == 30 && label->GetDisplayText() == L"30"; }));
+// What a drag on the running screen leaves: the variable, where the thumb stands, and what was said
+// in the log and on the error output (the test player configures no log file).
+struct DragOutcome
+{
+    CParamObj* param = nullptr;
+    std::vector<std::wstring> refusals; // the log's refusal lines of the variable
+    std::string errorOut;               // what reached the error output
+    int saidOnTheWay = 0;               // refusal lines before the release
+};
+
+// Presses at `from`, moves through `moves`, does `held` and lets go at the last of the moves.
+DragOutcome DragOnCanvas(RunningDemo& demo, CParamObj* param, CPoint from, const std::vector<CPoint>& moves,
+                         const std::function<void()>& held = {})
+{
+    DragOutcome out;
+    out.param = param;
     Logvane_ClearCaptured();
-
-    const CPoint thumb = slider->GetThumbRect().CenterPoint();
-    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseButtonPress, thumb);
-    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(188, thumb.y));
-    EXPECT_EQ(slider->GetCurValue(), -10) << "the slider follows the mouse";
-    EXPECT_EQ(word->GetValue().m_dwValue, 30u) << "-10 does not fit a 32-bit word";
-    EXPECT_EQ(label->GetDisplayText(), CString(L"30"));
-    EXPECT_EQ(RefusalLines(L"#Word"), 1);
-    bool named = false;
+    ::testing::internal::CaptureStderr();
+    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseButtonPress, from);
+    for (const CPoint& at : moves)
+        CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, at);
+    if (held)
+        held();
+    out.saidOnTheWay = RefusalLines(param->GetName().GetString());
+    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseButtonRelease, moves.back());
+    out.errorOut = ::testing::internal::GetCapturedStderr();
     for (const std::wstring& line : Logvane_GetCapturedLines())
-        named = named || line == L"A slider's value was not written: The value -10 does not fit the variable "
-                                 L"#Word (0 to 4294967295); the variable keeps 30.";
-    EXPECT_TRUE(named);
-    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(128, thumb.y));
-    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(148, thumb.y));
-    EXPECT_EQ(word->GetValue().m_dwValue, 30u);
-    EXPECT_EQ(RefusalLines(L"#Word"), 1) << "said once while the drag stays out of range";
-
-    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(258, thumb.y));
-    EXPECT_EQ(word->GetValue().m_dwValue, 25u);
-    EXPECT_EQ(label->GetDisplayText(), CString(L"25"));
-    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(118, thumb.y));
-    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseButtonRelease, CPoint(118, thumb.y));
-    EXPECT_EQ(word->GetValue().m_dwValue, 25u);
-    EXPECT_EQ(RefusalLines(L"#Word"), 2) << "a new run of refusals is said again";
+        if (line.find(L"does not fit the variable " + std::wstring(param->GetName().GetString()) + L" (") !=
+            std::wstring::npos)
+            out.refusals.push_back(line);
+    return out;
 }
 
-// A move-path shape whose range (0 to 10^10) exceeds its integer variable: dragged by the mouse along
-// its path, the moved shape follows, but the values above the integer range are refused by the drag
-// and by the driver alike, said once; a scale driver given such a value, as the refresh timer gives
-// values, is refused the same way.
-TEST(PlayerRuntime, DriversPastTheirIntegerVariablesRangeLeaveItAndSaySoOnce)
+// How often a text occurs in another.
+int Occurrences(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); !what.empty() && at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// The refusal's line, or nothing, said once in the log and once on the error output.
+void ExpectSaidOnce(const DragOutcome& out, const wchar_t* said)
+{
+    EXPECT_EQ(out.saidOnTheWay, 0) << "nothing is said while the drag goes on";
+    if (!said)
+    {
+        EXPECT_TRUE(out.refusals.empty())
+            << (out.refusals.empty() ? "" : CString(out.refusals[0].c_str()).ToUtf8());
+        EXPECT_EQ(Occurrences(out.errorOut, "does not fit"), 0) << out.errorOut;
+        return;
+    }
+    ASSERT_EQ(out.refusals.size(), 1u);
+    EXPECT_EQ(out.refusals[0], std::wstring(said));
+    EXPECT_EQ(Occurrences(out.errorOut, " ERROR " + CString(said).ToUtf8() + "\n"), 1) << out.errorOut;
+}
+} // namespace
+
+// Sliders dragged by the mouse on the running screen, past what their variables hold and back, and
+// past their own ends. A value the variable cannot hold is refused: the variable and the shapes bound
+// to it keep their value; while the drag goes on the thumb follows the mouse and nothing is said;
+// let go at a refused value, the thumb returns to the value the variable kept and the refusal is
+// said once, naming the value let go at, in the log and on the error output.
+TEST(PlayerRuntime, ASliderLetGoAtAValueItsVariableRefusesReturnsAndSaysSoOnce)
 {
     RunningDemo demo;
     ASSERT_NE(demo.view, nullptr);
-    CParamObj* level = AddGlobal(demo, L"#Level", FO_VALUE::MakeInt(12));
+    ASSERT_TRUE(Logvane_GetFilePath().empty()) << "the test player configures no log file";
+    // Each slider's groove runs from x 108 to 308: its thumb stands at 108 + 200 x (v - lo) / (hi - lo).
+    struct Case
+    {
+        const char* what;
+        FO_VALUE initial;
+        double lo, hi;
+        std::vector<int> xs; // the moves; the last is where the drag lets go
+        double kept;         // the variable afterwards
+        int thumb;           // the thumb's centre afterwards
+        const wchar_t* said; // the refusal, or nullptr
+    };
+    const Case cases[] = {
+        {"a 32-bit word dragged below 0",
+         FO_VALUE::MakeDWord(30),
+         -50,
+         50,
+         {188, 158, 148},
+         30,
+         268,
+         L"A slider's value was not written: The value -30 does not fit the variable #V0 (0 to 4294967295); "
+         L"the "
+         L"variable keeps 30."},
+        {"an int at the end of 0 to 1e12",
+         FO_VALUE::MakeInt(7),
+         0,
+         1e12,
+         {208, 308},
+         7,
+         108,
+         L"A slider's value was not written: The value 1000000000000 does not fit the variable #V1 "
+         L"(-2147483648 to "
+         L"2147483647); the variable keeps 7."},
+        {"an int over -1e300 to 1e300",
+         FO_VALUE::MakeInt(0),
+         -1e300,
+         1e300,
+         {258, 308},
+         0,
+         208,
+         L"A slider's value was not written: The value 1e+300 does not fit the variable #V2 (-2147483648 to "
+         L"2147483647); the variable keeps 0."},
+        {"a 32-bit word over -1e300 to 1e300 dragged below 0",
+         FO_VALUE::MakeDWord(0),
+         -1e300,
+         1e300,
+         {158, 108},
+         0,
+         208,
+         L"A slider's value was not written: The value -1e+300 does not fit the variable #V3 (0 to "
+         L"4294967295); "
+         L"the variable keeps 0."},
+        {"a double over -1e300 to 1e300, past the slider's end",
+         FO_VALUE::MakeDouble(0),
+         -1e300,
+         1e300,
+         {258, 600},
+         1e300,
+         308,
+         nullptr},
+        {"a 32-bit word refused on the way, let go where it fits",
+         FO_VALUE::MakeDWord(30),
+         -50,
+         50,
+         {148, 258},
+         25,
+         258,
+         nullptr},
+        {"an int let go past both ends of 0 to 100",
+         FO_VALUE::MakeInt(30),
+         0,
+         100,
+         {500, 20},
+         0,
+         108,
+         nullptr},
+        {"an int let go past the end of 0 to 1e12",
+         FO_VALUE::MakeInt(5),
+         0,
+         1e12,
+         {600},
+         5,
+         108,
+         L"A slider's value was not written: The value 1000000000000 does not fit the variable #V7 "
+         L"(-2147483648 to "
+         L"2147483647); the variable keeps 5."},
+    };
+    int row = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CString name;
+        name.Format(L"#V%d", row);
+        CParamObj* param = AddGlobal(demo, name.GetString(), c.initial);
+        const int y = 40 + 50 * row++;
+        auto* slider = static_cast<CMyHorzSliderShape*>(
+            AddRunShape(demo.Model(), 624, CRect(100, y, 316, y + 40), name));
+        slider->SetMinValue(c.lo);
+        slider->SetMaxValue(c.hi);
+        auto* label = static_cast<CFOPSimpleLabelShape*>(
+            AddRunShape(demo.Model(), FO_COMP_SIMPLELABEL, CRect(340, y, 460, y + 30), name));
+        const double initial = param->GetValue().GetAsDouble();
+        ASSERT_TRUE(PumpUntil(
+            [&] { return slider->GetCurNumber() == initial && !label->GetDisplayText().IsEmpty(); }));
+        const CString labelBefore = label->GetDisplayText();
+
+        std::vector<CPoint> moves;
+        for (const int x : c.xs)
+            moves.emplace_back(x, y + 15);
+        const DragOutcome out = DragOnCanvas(demo, param, slider->GetThumbRect().CenterPoint(), moves);
+        EXPECT_EQ(param->GetValue().GetAsDouble(), c.kept);
+        EXPECT_EQ(slider->GetThumbRect().CenterPoint().x, c.thumb);
+        EXPECT_EQ(slider->GetCurNumber(), c.kept) << "the slider shows what the variable holds";
+        if (c.said)
+        {
+            EXPECT_EQ(label->GetDisplayText(), labelBefore) << "a shape bound to the variable keeps it too";
+        }
+        ExpectSaidOnce(out, c.said);
+    }
+}
+
+// A move-path shape dragged by the mouse (by its moved shape) along its path, past what its integer
+// variable holds: the moved shape follows the mouse, and let go at a refused value it returns to where
+// the variable's value puts it, said once, naming the value let go at; a double variable takes the
+// value, an int one what fits. A scale driver bound to the same variable stands at what the variable
+// takes and never at what it refuses; given values as a bound tag gives them, it says a run of
+// refusals once.
+TEST(PlayerRuntime, AMovePathOrScaleDriverPastItsIntegerVariableReturnsAndSaysSoOnce)
+{
+    RunningDemo demo;
+    ASSERT_NE(demo.view, nullptr);
     CExtDataModel* model = demo.Model();
-    auto* path = new CFOPMovePathShape;
-    const CPoint pts[] = {{100, 400}, {300, 400}};
-    path->Create(pts, 2);
-    path->SetMaxValue(1e10);
-    path->SetLinkPathShape(L"Rider");
-    path->SetKeyId3(L"#Level");
-    model->InsertShape(path);
-    CFODrawShape* rider = AddRunShape(model, FO_COMP_RECTANGLE, CRect(90, 390, 110, 410));
-    rider->SetKeyId1(L"Rider");
-    ASSERT_EQ(path->GetMoveShape(), rider);
-    Logvane_ClearCaptured();
+    struct Case
+    {
+        const char* what;
+        FO_VALUE initial;
+        std::vector<CPoint> moves; // the last is where the drag lets go
+        double kept;
+        CPoint rider; // the moved shape's centre afterwards
+        const wchar_t* said;
+    };
+    // The path runs from (100, 400) to (300, 400) over 0 to 10^10: 5 x 10^7 a pixel.
+    const Case cases[] = {
+        {"an int let go at 7.5e9",
+         FO_VALUE::MakeInt(12),
+         {{101, 400}, {200, 400}, {250, 400}},
+         5e7,
+         {101, 400},
+         L"A move-path shape's value was not written: The value 7500000000 does not fit the variable #P0 "
+         L"(-2147483648 to 2147483647); the variable keeps 50000000."},
+        {"an int let go off the path, past its end",
+         FO_VALUE::MakeInt(12),
+         {{120, 400}, {420, 470}},
+         1e9,
+         {120, 400},
+         L"A move-path shape's value was not written: The value 10000000000 does not fit the variable #P1 "
+         L"(-2147483648 to 2147483647); the variable keeps 1000000000."},
+        {"an int refused on the way, let go where it fits",
+         FO_VALUE::MakeInt(12),
+         {{250, 400}, {130, 400}},
+         1.5e9,
+         {130, 400},
+         nullptr},
+        {"a double takes the whole range",
+         FO_VALUE::MakeDouble(0),
+         {{200, 400}, {250, 400}},
+         7.5e9,
+         {250, 400},
+         nullptr},
+    };
+    int row = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CString name, link;
+        name.Format(L"#P%d", row);
+        link.Format(L"Rider%d", row++);
+        CParamObj* level = AddGlobal(demo, name.GetString(), c.initial);
+        auto* path = new CFOPMovePathShape;
+        const CPoint pts[] = {{100, 400}, {300, 400}};
+        path->Create(pts, 2);
+        path->SetMaxValue(1e10);
+        path->SetLinkPathShape(link);
+        path->SetKeyId3(name);
+        model->InsertShape(path);
+        CFODrawShape* rider = AddRunShape(model, FO_COMP_RECTANGLE, CRect(90, 390, 110, 410));
+        rider->SetKeyId1(link);
+        ASSERT_EQ(path->GetMoveShape(), rider);
+        CPoint at;
+        ASSERT_TRUE(demo.PointInSight(rider, at));
 
-    CPoint at;
-    ASSERT_TRUE(demo.PointInSight(rider, at));
-    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseButtonPress, at);
-    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(101, 400));
-    EXPECT_EQ(level->GetValue().m_nValue, 50000000) << "a value that fits is written";
-    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(200, 400));
-    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseMove, CPoint(250, 400));
-    CanvasMouse(demo.view->GetCanvas(), QEvent::MouseButtonRelease, CPoint(250, 400));
-    EXPECT_EQ(rider->GetSnapRect().CenterPoint(), CPoint(250, 400)) << "the moved shape follows the drag";
-    EXPECT_EQ(level->GetValue().m_nValue, 50000000);
-    EXPECT_EQ(RefusalLines(L"#Level"), 1);
+        // Held past the variable's range while the clock pushes the variables to their shapes, the
+        // moved shape stays under the mouse.
+        const auto held = [&]
+        {
+            const CPoint under = rider->GetSnapRect().CenterPoint();
+            EXPECT_NE(under, c.rider);
+            const double second = demo.Global(L"$Second");
+            EXPECT_TRUE(PumpUntil([&] { return demo.Global(L"$Second") != second; }));
+            EXPECT_EQ(rider->GetSnapRect().CenterPoint(), under);
+        };
+        const DragOutcome out =
+            DragOnCanvas(demo, level, at, c.moves, c.said ? held : std::function<void()>());
+        EXPECT_EQ(level->GetValue().GetAsDouble(), c.kept);
+        EXPECT_EQ(rider->GetSnapRect().CenterPoint(), c.rider);
+        EXPECT_EQ(path->GetCurrentValue(), c.kept) << "the path stands at what the variable holds";
+        ExpectSaidOnce(out, c.said);
+        model->RemoveShape(rider);
+        model->RemoveShape(path);
+    }
 
-    CRect ref(400, 300, 500, 400);
+    // A slider and a scale driver on one int variable: the driver stretches its target for what the
+    // variable takes, and stays there through a drag the variable refuses.
+    CParamObj* level = AddGlobal(demo, L"#Level", FO_VALUE::MakeInt(0));
+    CFODrawShape* bar = AddRunShape(model, FO_COMP_RECTANGLE, CRect(500, 300, 540, 320));
+    bar->SetKeyId1(L"Bar");
+    CRect ref(500, 100, 540, 300);
     auto* scale =
         dynamic_cast<CFOPScaleRefShape*>(model->DoCreateShapeByType(FO_COMP_SCALEREF, ref, CString()));
     ASSERT_NE(scale, nullptr);
     model->InsertShape(scale);
     scale->Release();
-    scale->SetMaxValue(1e10);
-    scale->SetLinkPathShape(L"Rider");
+    scale->SetMaxValue(4e9);
+    scale->SetLinkPathShape(L"Bar");
     scale->SetKeyId3(L"#Level");
-    for (const double value : {1000.0, 5e9, 6e9, -3e9})
+    scale->PutPropIntValue(FO_PROP_SCALE_ANCHOR, 1);
+    // The groove runs from x 108 to 308 over 0 to 4 x 10^9: 2 x 10^7 a pixel.
+    auto* slider =
+        static_cast<CMyHorzSliderShape*>(AddRunShape(model, 624, CRect(100, 480, 316, 520), L"#Level"));
+    slider->SetMaxValue(4e9);
+    DragOutcome out = DragOnCanvas(demo, level, slider->GetThumbRect().CenterPoint(), {{158, 495}});
+    EXPECT_EQ(level->GetValue().m_nValue, 1000000000);
+    EXPECT_EQ(bar->GetSnapRect(), CRect(500, 250, 540, 300)) << "a quarter of the reference's height";
+    ExpectSaidOnce(out, nullptr);
+    out = DragOnCanvas(demo, level, slider->GetThumbRect().CenterPoint(), {{258, 495}, {298, 495}});
+    EXPECT_EQ(level->GetValue().m_nValue, 1000000000);
+    EXPECT_EQ(bar->GetSnapRect(), CRect(500, 250, 540, 300)) << "the driver never gets the refused values";
+    EXPECT_EQ(slider->GetThumbRect().CenterPoint().x, 158);
+    ExpectSaidOnce(out,
+                   L"A slider's value was not written: The value 3800000000 does not fit the variable #Level "
+                   L"(-2147483648 to 2147483647); the variable keeps 1000000000.");
+
+    // Values as a bound tag gives them: the target follows each, the variable takes what fits, and a
+    // run of refusals is said once.
+    Logvane_ClearCaptured();
+    ::testing::internal::CaptureStderr();
+    for (const double value : {2e9, 3e9, 3.5e9, 1e3, 4e9})
         scale->SetCurrentValue(value);
+    const std::string errorOut = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bar->GetSnapRect(), CRect(500, 100, 540, 300));
     EXPECT_EQ(level->GetValue().m_nValue, 1000);
     EXPECT_EQ(RefusalLines(L"#Level"), 2);
+    EXPECT_EQ(
+        Occurrences(errorOut, "A scale driver's value was not written: The value 3000000000 does not fit"), 1)
+        << errorOut;
+    EXPECT_EQ(
+        Occurrences(errorOut, "A scale driver's value was not written: The value 4000000000 does not fit"), 1)
+        << errorOut;
+    EXPECT_EQ(Occurrences(errorOut, "does not fit"), 2) << errorOut;
 }
 
 // Every template the build writes, copied into a project as the new-project wizard copies it, loads its
