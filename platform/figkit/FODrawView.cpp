@@ -461,6 +461,12 @@ void CFODrawView::OnUpdateCanvasCommand(CCmdUI* pCmdUI)
     case ID_FOP_ROTATE_RIGHT:
         pCmdUI->Enable(design && CanSelectionTake(FO_REFUSE_ROTATE));
         break;
+    case ID_FOP_BRING_FRONT:
+    case ID_FOP_SEND_BACK:
+    case ID_FOP_BRING_FORWARD:
+    case ID_FOP_SEND_BACKWARD:
+        pCmdUI->Enable(design && CanOrderSelection(int(id - ID_FOP_BRING_FRONT)));
+        break;
     default:
         pCmdUI->Enable(design && GetSelectCount() > 0);
         break;

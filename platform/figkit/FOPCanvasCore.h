@@ -404,6 +404,10 @@ public:
     void SameSizeSelection(int nHow);
     // 0 to front, 1 to back, 2 forward one, 3 backward one.
     void OrderSelection(int nHow);
+    // Whether the order command nHow (front, back, forward, backward) would change the stacking.
+    BOOL CanOrderSelection(int nHow) const;
+    // The model's shapes in the order nHow would give them; FALSE when that changes nothing.
+    BOOL OrderedSelection(int nHow, std::vector<CFODrawShape*>& order) const;
     void MoveSelection(CSize offset, BOOL bMerge = FALSE);
     void ResizeSelection(CSize grow);
     void RotateSelection(int nAngle);

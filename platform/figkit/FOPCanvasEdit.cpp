@@ -1289,11 +1289,11 @@ void CFOPCanvasCore::SameSizeSelection(int nHow)
                    });
 }
 
-void CFOPCanvasCore::OrderSelection(int nHow)
+BOOL CFOPCanvasCore::OrderedSelection(int nHow, std::vector<CFODrawShape*>& order) const
 {
     if (!m_pModel || m_listSelect.IsEmpty())
-        return;
-    std::vector<CFODrawShape*> order(m_pModel->GetShapes()->begin(), m_pModel->GetShapes()->end());
+        return FALSE;
+    order.assign(m_pModel->GetShapes()->begin(), m_pModel->GetShapes()->end());
     const auto selected = [this](CFODrawShape* s) { return IsSelected(s); };
     switch (nHow)
     {
@@ -1314,9 +1314,22 @@ void CFOPCanvasCore::OrderSelection(int nHow)
                 std::swap(order[i], order[i - 1]);
         break;
     default:
-        return;
+        return FALSE;
     }
-    if (std::equal(order.begin(), order.end(), m_pModel->GetShapes()->begin()))
+    return !std::equal(order.begin(), order.end(), m_pModel->GetShapes()->begin());
+}
+
+BOOL CFOPCanvasCore::CanOrderSelection(int nHow) const
+{
+    std::vector<CFODrawShape*> order;
+    return OrderedSelection(nHow, order);
+}
+
+void CFOPCanvasCore::OrderSelection(int nHow)
+{
+    std::vector<CFODrawShape*> order;
+    // A selection already in front (or behind) has nowhere to go: no step.
+    if (!OrderedSelection(nHow, order))
         return;
     static const wchar_t* const labels[] = {L"Bring to Front", L"Send to Back", L"Bring Forward",
                                             L"Send Backward"};

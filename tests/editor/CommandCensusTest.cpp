@@ -173,6 +173,9 @@ const std::map<std::pair<UINT, int>, const char*> kAllowed = {
     {{33040, -1}, "the first recent project is the one open: choosing it keeps it"},
     {{57616, -1}, "the first recent file is the screen open: choosing it keeps it in front"},
     {{32841, int(State::Label)}, "the one label is already the selection"},
+    // A group stands where its members stood; made anew of the last shapes drawn, it is in front already.
+    {{35339, int(State::Group)}, "the group made anew may stand in front already (greyed then)"},
+    {{35341, int(State::Group)}, "the group made anew may stand in front already (greyed then)"},
     // A well's face holds the value of the first selected shape (with nothing selected, the canvas's
     // colour): pressed, it gives every selected shape the value it has. It acts where two shapes differ.
     {{32788, -1}, "the Font Colour face holds the selection's own colour"},
@@ -180,6 +183,9 @@ const std::map<std::pair<UINT, int>, const char*> kAllowed = {
     {{32796, -1}, "the Line Style face holds the selection's own style"},
     {{32807, -1}, "the Line Colour face holds the selection's own colour"},
     {{32809, -1}, "the Fill Colour face holds the selection's (or the canvas's) own colour"},
+    // A shape's text stands centred and in the middle of its box until it is aligned otherwise.
+    {{32783, -1}, "the text is centred already: Centre keeps it"},
+    {{32822, -1}, "the text stands in the middle already: Align Middle keeps it"},
 };
 
 // Items that cannot act in any state, with the reason; none today.
@@ -187,15 +193,7 @@ const std::map<UINT, const char*> kCannotAct = {};
 
 // Known dead commands being fixed elsewhere now; this list empties as their work lands.
 // (id, state or -1 for every state) -> what is wrong.
-const std::map<std::pair<UINT, int>, const char*> kPendingFixes = {
-    {{32788, -1}, "the Font Colour face pressed with its own value adds a step that changes nothing"},
-    {{32794, -1}, "the Line Width face pressed with its own value adds a step that changes nothing"},
-    {{32796, -1}, "the Line Style face pressed with its own value adds a step that changes nothing"},
-    {{32807, -1}, "the Line Colour face pressed with its own value adds a step that changes nothing"},
-    {{32809, -1}, "the Fill Colour face pressed with its own value adds a step that changes nothing"},
-    {{30088, -1}, "the Scale Reference tool clicked without a drag makes a shape of no size"},
-    {{32772, -1}, "the Rectangle with Port tool clicked without a drag makes a shape of no size"},
-};
+const std::map<std::pair<UINT, int>, const char*> kPendingFixes = {};
 
 // Dead commands this census found that no one is fixing yet; each is a fault to fix, listed so that
 // the census guards everything else meanwhile. (id, state or -1) -> what is wrong and where.
@@ -794,6 +792,14 @@ struct Census : ToolBoxEditor
         return Command(57600) && DrawApp::Docs(App().m_pScreenTemplate).size() == 2 && StillOpen() &&
                Frame()->MDIGetActive() != view->GetParentFrame();
     }
+    // The label's text aligned to one side first, so that Centre or Align Middle has somewhere to bring it.
+    bool TextAlignedLeft(UINT) { return TextAlignedBy(32782); }
+    bool TextAlignedTop(UINT) { return TextAlignedBy(32820); }
+    bool TextAlignedBy(UINT side)
+    {
+        const QByteArray before = ModelBytes(model);
+        return Command(side) && ModelBytes(model) != before;
+    }
     bool SelectionLocked(UINT) { return Command(35343) && view->GetSelectShapes().GetHead()->IsLock(); }
     // A point added where the pop-up is asked for on the pipe.
     bool PointAdded(UINT)
@@ -1190,6 +1196,9 @@ const std::map<UINT, ItemSetUp>& SetUps()
           &Census::GuideLocked}},
         {31063, {State::Pipe, "a point added to the pipe with the pop-up's Add Point", &Census::PointAdded}},
         {35344, {State::Rectangle, "the rectangle locked with Lock", &Census::SelectionLocked}},
+        {32783, {State::Label, "the label's text aligned left with Align Left", &Census::TextAlignedLeft}},
+        {32822,
+         {State::Label, "the label's text aligned to the top with Align Top", &Census::TextAlignedTop}},
         {32832, link},
         {32833, link},
         {32788, other},
