@@ -173,7 +173,7 @@ const std::map<std::pair<UINT, int>, const char*> kAllowed = {
     {{33040, -1}, "the first recent project is the one open: choosing it keeps it"},
     {{57616, -1}, "the first recent file is the screen open: choosing it keeps it in front"},
     {{32841, int(State::Label)}, "the one label is already the selection"},
-    // A group stands where its members stood; made anew of the last shapes drawn, it is in front already.
+    // A group stands where its members stood: when the state is made anew it may stand in front already.
     {{35339, int(State::Group)}, "the group made anew may stand in front already (greyed then)"},
     {{35341, int(State::Group)}, "the group made anew may stand in front already (greyed then)"},
     // A well's face holds the value of the first selected shape (with nothing selected, the canvas's

@@ -290,38 +290,26 @@ private:
 
     // SIGTERM waits for the run to take it (as /proc shows the process's pending signals); false once
     // it has ended.
-    bool TermPending() const
-    {
-        if (m_runEnded)
-            return false;
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/%d/status", int(m_run));
-        FILE* f = std::fopen(path, "r");
-        if (!f)
-            return false;
-        char line[256];
-        unsigned long long pending = 0;
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "ShdPnd:", 7) == 0)
-                pending = std::strtoull(line + 7, nullptr, 16);
-        std::fclose(f);
-        return pending & (1ULL << (SIGTERM - 1));
-    }
+    bool TermPending() const { return !m_runEnded && (StatusMask("ShdPnd:") & (1ULL << (SIGTERM - 1))); }
 
-    bool CatchesTerm() const
+    bool CatchesTerm() const { return StatusMask("SigCgt:") & (1ULL << (SIGTERM - 1)); }
+
+    // A signal mask of the run's /proc status line (ShdPnd:, SigCgt:, ...); 0 when it cannot be read.
+    unsigned long long StatusMask(const char* key) const
     {
         char path[64];
         std::snprintf(path, sizeof path, "/proc/%d/status", int(m_run));
         FILE* f = std::fopen(path, "r");
         if (!f)
-            return false;
+            return 0;
         char line[256];
-        unsigned long long caught = 0;
+        unsigned long long mask = 0;
+        const size_t keyLen = std::strlen(key);
         while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "SigCgt:", 7) == 0)
-                caught = std::strtoull(line + 7, nullptr, 16);
+            if (std::strncmp(line, key, keyLen) == 0)
+                mask = std::strtoull(line + keyLen, nullptr, 16);
         std::fclose(f);
-        return caught & (1ULL << (SIGTERM - 1));
+        return mask;
     }
 
     void Poll(int timeoutMs)
