@@ -105,12 +105,6 @@ BOOL ParseBarNumber(CString text, int nMin, int nMax, int& n)
     n = int(v);
     return TRUE;
 }
-
-void SayOnStatusBar(LPCWSTR lpszText)
-{
-    if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
-        main->SetMessageText(lpszText);
-}
 } // namespace
 
 void CPlexdraftView::OnFontSizeChange()
@@ -128,7 +122,7 @@ void CPlexdraftView::OnFontSizeChange()
     if (ParseBarNumber(text, 1, 1000, size))
         ChangeSelectionProp(FO_VALUE::MakeInt(size), FO_PROP_POINT_SIZE, TRUE);
     else
-        SayOnStatusBar(L"Font size: please enter a whole number between 1 and 1000.");
+        SetStatusText(L"Font size: please enter a whole number between 1 and 1000.");
     SyncFormatBar();
     SetFocus();
 }
@@ -158,7 +152,7 @@ void CPlexdraftView::OnZoomChange()
     {
         CString say;
         say.Format(L"Zoom: please enter a whole number between %d and %d.", lowest, highest);
-        SayOnStatusBar(say);
+        SetStatusText(say);
     }
     ShowZoomInBox();
 }

@@ -91,10 +91,10 @@ CString SecondsText(LONG lMilliseconds)
     return text;
 }
 
-// The point at a distance along a polyline of at least two points.
 // How far past its ends a driver puts what it drives, at most, in logical units.
 const double kFarPastEnd = 1e6;
 
+// The point at a distance along a polyline of at least two points.
 CPoint PointOnPath(const CPoint* points, int count, double distance)
 {
     double sum = 0.0;
@@ -1294,17 +1294,8 @@ void CPlexrunView::AnimateDriver(CFODrawShape* pDriver, double dValue)
     const CRect region = Union(old, target->GetSnapRect());
     CString key = pDriver->GetKeyId3();
     key.Trim();
-    if (!key.IsEmpty())
-        if (CWorkSpaceObj* ws = GetWorkSpace())
-        {
-            CParamObjList& params = ws->GetParamObjects();
-            for (POSITION pos = params.GetHeadPosition(); pos;)
-            {
-                CParamObj* param = params.GetNext(pos);
-                if (param && param->GetKind() == PARAM_KIND_GLOBAL && param->GetName() == key)
-                    RunWriteVariable(param, dValue, path ? L"A path driver" : L"A scale driver",
-                                     m_pCanvas->IsDraggingValue(pDriver));
-            }
-        }
+    if (CParamObj* param = FindGlobalVariable(key))
+        RunWriteVariable(param, dValue, path ? L"A path driver" : L"A scale driver",
+                         m_pCanvas->IsDraggingValue(pDriver));
     m_pCanvas->InvalidateCanvasRect(region);
 }
