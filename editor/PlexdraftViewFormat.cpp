@@ -120,7 +120,10 @@ void CPlexdraftView::OnFontSizeChange()
     box->GetWindowText(text);
     int size = 0;
     if (ParseBarNumber(text, 1, 1000, size))
+    {
         ChangeSelectionProp(FO_VALUE::MakeInt(size), FO_PROP_POINT_SIZE, TRUE);
+        ClearOwnStatusText();
+    }
     else
         SetStatusText(L"Font size: please enter a whole number between 1 and 1000.");
     SyncFormatBar();
@@ -147,7 +150,10 @@ void CPlexdraftView::OnZoomChange()
     if (index >= 0 && entry == text)
         percent = ZoomPercentOfEntry(index);
     if (percent > 0 || ParseBarNumber(text, lowest, highest, percent))
+    {
         SetZoomScale(percent / 100.0);
+        ClearOwnStatusText();
+    }
     else
     {
         CString say;

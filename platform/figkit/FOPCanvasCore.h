@@ -498,6 +498,12 @@ protected:
     void TellKeptOnStatusBar(int nAct, int nKept, int nSelected);
     // Shows a text in the message pane of the frame's status bar; the next selection clears it.
     virtual void SetStatusText(const CString& strText);
+    // Clears what the canvas itself last put on the status bar (a refusal now mended), and nothing else.
+    void ClearOwnStatusText()
+    {
+        if (m_bStatusTextShown)
+            SetStatusText(CString());
+    }
     // pPoints: the canvas points of a shape drawn click by click.
     CFODrawShape* CreateToolShape(const CRect& rc, CFOToolBoxItem* pItem = nullptr,
                                   const std::vector<CPoint>* pPoints = nullptr);

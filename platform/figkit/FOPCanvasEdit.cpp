@@ -108,8 +108,7 @@ void CFOPCanvasCore::SelectionChanged()
     if (!m_listSelect.IsEmpty())
         DoGenInitItems();
     // What the status bar said of the last act concerned the shapes selected then.
-    if (m_bStatusTextShown)
-        SetStatusText(CString());
+    ClearOwnStatusText();
     if (m_pModel && m_pModel->GetUndoHistory())
         m_pModel->GetUndoHistory()->BreakMerge();
     NotifyFrame(FOP_WM_VIEW_UPDATE, FOP_VIEW_UPDATE_SELECTION);

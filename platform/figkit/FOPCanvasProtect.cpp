@@ -123,8 +123,8 @@ void CFOPCanvasCore::TellKeptOnStatusBar(int nAct, int nKept, int nSelected)
 {
     if (nKept > 0)
         SetStatusText(KeptText(nAct, nKept, nSelected));
-    else if (m_bStatusTextShown)
-        SetStatusText(CString());
+    else
+        ClearOwnStatusText();
 }
 
 void CFOPCanvasCore::SetStatusText(const CString& strText)
